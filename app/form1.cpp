@@ -1,0 +1,902 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <QActionGroup>
+#include <QRegularExpression>
+
+#include "dialogs/ui/info.h"
+#include "dialogs/ui/msgbox.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/inifile.h"
+#include "model/mainstate.h"
+#include "model/messages.h"
+#include "model/settingsfolder.h"
+#include "model/settingstream.h"
+#include "outline/ui/treemodel.h"
+#include "platform/hotkey.h"
+#include "settings/ui/setform.h"
+#include "window/commandtable.h"
+#include "window/ui/icons.h"
+#include "window/ui/labelg.h"
+#include "window/ui/qtext.h"
+
+namespace bq::ui {
+
+namespace {
+
+constexpr std::uint32_t kTitleActive = 11042406;    // #667EA8
+constexpr std::uint32_t kTitleInactive = 11836803;  // #839DB4
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string local(const QString& s) { return s.toStdString(); }
+
+// Japanese UI font: the design's gothic faces mapped to what is installed.
+QFont japaneseFont(int pixelSize) {
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                   QStringLiteral("VL Gothic"), QStringLiteral("Sans Serif")});
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+}  // namespace
+
+TForm1::TForm1(MainState& state, const AppEnvironment& env, QWidget* parent)
+    : QMainWindow(parent), st(state), env_(env) {
+    setObjectName("Form1");
+    CreateParams();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    st.document.removeObserver(this);
+}
+
+// ------------------------------------------------------------- lookups
+
+QAction* TForm1::action(const QString& name) const { return actions_.value(name, nullptr); }
+QMenu* TForm1::menu(const QString& name) const { return menus_.value(name, nullptr); }
+
+QToolBar* TForm1::toolbar(const QString& name) const {
+    if (name == "vtfilet") return vtfilet;
+    if (name == "vviewt") return vviewt;
+    if (name == "vtmemot") return vtmemot;
+    return nullptr;
+}
+
+NotePage* TForm1::pageOfNumber(int number) {
+    auto it = pages_.find(number);
+    return it == pages_.end() ? nullptr : &it.value();
+}
+
+NotePage* TForm1::activePage() { return pageOfNumber(st.document.active().number); }
+
+QTreeView* TForm1::activeTree() {
+    NotePage* p = activePage();
+    return p ? p->TreeView : nullptr;
+}
+
+bool TForm1::commandsBlocked() const {
+    TForm2* f2 = forms().Form2;
+    return (f2 && f2->isActiveWindow()) || st.editflg != 0;
+}
+
+// ------------------------------------------------------------- start-up
+
+void TForm1::CreateParams() {
+    std::string user = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
+    std::string fallback = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
+    SettingsFolders f = prepareSettingsFolder(local(env_.programDir), user, fallback);
+    st.SetFileDir = f.SetFileDir;
+    st.SetFileDirUp = f.SetFileDirUp;
+    for (const auto& p : f.problems) startupProblems_ << qs(p);
+
+    const std::string dat = st.SetFileDir + "outline.dat";
+    outlineDatExisted_ = fileExists(dat);
+    SettingEnvironment senv;
+    senv.programDir = local(env_.programDir);
+    senv.separator = '/';
+    if (outlineDatExisted_) {
+        FileReadResult r = readWholeFile(dat);
+        if (!r.ok) {
+            st.Setting.DefaulfConf(senv);
+            startupProblems_ << qs(r.error);
+        } else {
+            SettingStreamResult res = loadSettingStream(r.bytes, st.Setting, senv);
+            for (const auto& p : res.problems)
+                startupProblems_ << QStringLiteral("outline.dat: ") + qs(describeProblem(p));
+        }
+    } else {
+        st.Setting.DefaulfConf(senv);
+    }
+    // The custom frame replaces the window system's.
+    setWindowFlag(Qt::FramelessWindowHint, st.Setting.winol);
+    // tempdir falls back to the same place as the settings when the program
+    // folder cannot be written.
+    if (st.Setting.tempdir.empty() || !dirExists(st.Setting.tempdir)) st.Setting.tempdir = f.tempDir;
+}
+
+void TForm1::FormCreate() {
+    st.DefSet = false;
+    st.tabcount = 0;
+    st.BqnCaption = MainState::captionFor({});
+    setWindowTitle(qs(st.BqnCaption));
+    setMinimumSize(200, 300);
+    setFont(japaneseFont(12));
+
+    buildMenus();
+    buildToolbars();
+    buildBody();
+
+    if (outlineDatExisted_) SetLoad();
+    Panel2->setVisible(st.Setting.winol);
+
+    st.showflg = true;
+    st.outlist.clear();
+    if (st.Setting.editpath.empty()) st.Setting.editpath = findDefaultEditor();
+
+    applyToolbarLayout();
+    st.edittree = false;
+    st.editflg = 0;
+    st.openflg = true;
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setSingleShot(true);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName("Timer3");
+    Timer3->setInterval(100);
+
+    // Window position: the last exit's, then the fixed one if asked for.
+    QRect g(0, 0, 297, 434);
+    if (st.Setting.windowPos)
+        g = QRect(st.Setting.windowLL, st.Setting.windowTT, st.Setting.windowWW, st.Setting.windowHH);
+    if (st.Setting.windowSet)
+        g = QRect(st.Setting.windowL, st.Setting.windowT, st.Setting.windowW, st.Setting.windowH);
+    resize(std::max(g.width(), 200), std::max(g.height(), 300));
+    move(g.topLeft());
+
+    if (st.Setting.memohide) Timer1->start();
+
+    action("vsearch")->setChecked(st.Setting.vsearch);
+    action("vmemo")->setChecked(st.Setting.vmemo);
+    applyPadVisibility();
+
+    if (!st.Setting.bootopen) st.Setting.lastfile.clear();
+
+    hotKey_ = platform::createHotKey(this);
+    connect(hotKey_.get(), &platform::HotKey::activated, this, &TForm1::onHotKey);
+    applyKeyBindings();
+    registerHotKeyFromBindings();
+
+    CreateMemoPadCategories(st.document.memoPad);
+    setWindowCaption();
+
+    // Status hints follow the pointer, as an idle handler would.
+    idleTimer_.setInterval(150);
+    connect(&idleTimer_, &QTimer::timeout, this, &TForm1::onIdle);
+    idleTimer_.start();
+    qApp->installEventFilter(this);
+
+    if (!startupProblems_.isEmpty()) showStatus(startupProblems_.join(QStringLiteral("; ")));
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    FormShow();
+}
+
+void TForm1::FormShow() {
+    if (!outlineDatExisted_ && st.showflg) {
+        // A first start takes its settings as the settings dialog shows them;
+        // the dialog is filled from the same defaults here.
+    }
+    SetPach();
+    Panel4->setMaximumHeight(std::max(20, Panels->height() / 3 * 2));
+    Panel5->setMaximumHeight(std::max(60, Panels->height() / 3 * 2));
+    if (st.Setting.padhei > 0) {
+        Panel4->setFixedHeight(std::clamp(st.Setting.padhei, 20, std::max(20, Panel4->maximumHeight())));
+        Panel5->setFixedHeight(std::clamp(st.Setting.padhei, 60, std::max(60, Panel5->maximumHeight())));
+    }
+    action("toolbarset")->setChecked(st.Setting.toolbarv);
+    for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
+    if (st.Setting.memoshow && forms().Form2) forms().Form2->show();
+    if (QTreeView* t = activeTree()) t->setFocus();
+
+    if (!st.showflg) return;
+    // First show only.
+    action("tabvis") ? action("tabvis")->setChecked(st.Setting.tabvis) : void();
+    PaintBox1->setVisible(st.Setting.tabvis);
+    st.showflg = false;
+    setWindowCaption();
+}
+
+// ------------------------------------------------------------- settings
+
+void TForm1::SetLoad() {
+    IconIniLoadResult r = loadIconIni(st.SetFileDir + "icon.ini");
+    if (!r.ok && !r.error.empty()) startupProblems_ << qs(r.error);
+    iconVisibility_ = r.visibility;
+    vtfilet->setVisible(iconVisibility_.fileToolbar);
+    if (QAction* a = action("vview")) a->setVisible(iconVisibility_.viewMenuItem);
+    vtmemot->setVisible(iconVisibility_.memoToolbar);
+    for (auto name : kToolbarItems)
+        if (QAction* a = action(qs(name))) a->setVisible(iconVisibility_.itemVisible(name));
+}
+
+void TForm1::SetPach() {
+    TSetting& s = st.Setting;
+    if (forms().Form2) forms().Form2->setOpacityByte(s.alpha);
+    for (int i = 0; i < st.document.noteCount(); ++i) st.document.note(i).tree.autoExpand = s.selexp;
+    action("vtfile")->setChecked(s.vtoolfile);
+    action("vview")->setChecked(s.vtoolview);
+    action("vtmemo")->setChecked(s.vtoolmemo);
+    vtfilet->setVisible(s.vtoolfile);
+    vviewt->setVisible(s.vtoolview);
+    vtmemot->setVisible(s.vtoolmemo);
+    action("vsearch")->setChecked(s.vsearch);
+    action("vmemo")->setChecked(s.vmemo);
+    Timer2->setInterval(s.memopx * 1000);
+    if (s.memohide)
+        Timer1->start();
+    else {
+        Timer1->stop();
+        Timer2->stop();
+    }
+    if (s.memoshow && forms().Form2) forms().Form2->show();
+    PaintBox1->update();
+}
+
+void TForm1::SetSave() {
+    const std::string dat = st.SetFileDir + "outline.dat";
+    FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting));
+    if (!w.ok) startupProblems_ << qs(w.error);
+    IconVisibility v = iconVisibility_;
+    v.fileToolbar = !vtfilet->isHidden() || !st.Setting.vtoolfile ? iconVisibility_.fileToolbar : true;
+    v.memoToolbar = !vtmemot->isHidden() || !st.Setting.vtoolmemo ? iconVisibility_.memoToolbar : true;
+    if (QAction* a = action("vview")) v.viewMenuItem = a->isVisible();
+    for (auto name : kToolbarItems)
+        if (QAction* a = action(qs(name))) v.items[std::string(name)] = a->isVisible();
+    FileWriteResult wi = saveIconIni(st.SetFileDir + "icon.ini", v);
+    if (!wi.ok) startupProblems_ << qs(wi.error);
+}
+
+void TForm1::applyKeyBindings() {
+    FileReadResult r = readWholeFile(st.SetFileDir + "key.ini");
+    if (!r.ok) return;
+    IniFile ini = IniFile::parse(r.bytes);
+    for (const auto& [key, value] : ini.entries("KeyBind")) {
+        QAction* a = action(fromSj(key));
+        if (!a) continue;  // names no item of this window
+        a->setShortcut(QKeySequence(fromSj(value), QKeySequence::PortableText));
+    }
+}
+
+void TForm1::registerHotKeyFromBindings() {
+    QAction* edits = action("edits");
+    if (!edits || edits->shortcut().isEmpty()) return;
+    const QKeyCombination kc = edits->shortcut()[0];
+    unsigned mods = 0;
+    if (kc.keyboardModifiers() & Qt::ShiftModifier) mods |= platform::kModShift;
+    if (kc.keyboardModifiers() & Qt::ControlModifier) mods |= platform::kModCtrl;
+    if (kc.keyboardModifiers() & Qt::AltModifier) mods |= platform::kModAlt;
+    hotKey_->registerHotKey(MainState::hotkeyid, kc.key(), mods);
+}
+
+void TForm1::onHotKey(int id) {
+    if (id != MainState::hotkeyid) return;
+    if (QAction* a = action("edits")) a->trigger();
+}
+
+// ------------------------------------------------------------- building
+
+QMenu* TForm1::popup(const QString& name) {
+    QMenu* m = menus_.value(name);
+    if (!m) {
+        m = new QMenu(this);
+        m->setObjectName(name);
+        menus_.insert(name, m);
+    }
+    return m;
+}
+
+void TForm1::buildMenus() {
+    menu1 = new QMenuBar;
+    menu1->setObjectName("menu1");
+    // Actions first, so an item that appears in several containers (menu
+    // item and toolbar button share a command but not a name) is one action
+    // per name.
+    for (const CommandItem& c : commandItems()) {
+        const QString name = qs(c.name);
+        if (c.kind == ItemKind::Submenu) {
+            auto* m = new QMenu(qs(c.caption), this);
+            m->setObjectName(name);
+            menus_.insert(name, m);
+            actions_.insert(name, m->menuAction());
+            m->menuAction()->setObjectName(name);
+            continue;
+        }
+        if (c.kind == ItemKind::Separator) {
+            auto* a = new QAction(this);
+            a->setSeparator(true);
+            a->setObjectName(name);
+            actions_.insert(name, a);
+            continue;
+        }
+        auto* a = new QAction(qs(c.caption), this);
+        a->setObjectName(name);
+        a->setStatusTip(qs(c.hint));
+        a->setToolTip(c.hint[0] ? qs(c.hint) : QString(qs(c.caption)).remove(QRegularExpression("\\(&.\\)")));
+        a->setCheckable(c.checkable);
+        a->setChecked(c.checked);
+        a->setVisible(c.visible);
+        a->setEnabled(c.enabled);
+        a->setIcon(commandIcon(name));
+        a->setIconVisibleInMenu(false);
+        a->setData(c.tag);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        actions_.insert(name, a);
+    }
+    // Place every item into its container.
+    for (const CommandItem& c : commandItems()) {
+        const QString name = qs(c.name);
+        const QString parent = qs(c.parent);
+        QAction* a = actions_.value(name);
+        if (!a) continue;
+        if (parent == qs(kMenuBar)) {
+            menu1->addAction(a);
+        } else if (QMenu* m = menus_.value(parent)) {
+            m->addAction(a);
+        } else if (parent == qs(kTreePopup) || parent == qs(kMemoPadPopup) || parent == qs(kDropPopup) ||
+                   parent == qs(kRenamePopup)) {
+            popup(parent)->addAction(a);
+        }
+    }
+    // Radio groups.
+    QMap<int, QActionGroup*> groups;
+    for (const CommandItem& c : commandItems()) {
+        if (!c.group) continue;
+        QActionGroup*& g = groups[c.group];
+        if (!g) g = new QActionGroup(this);
+        g->addAction(actions_.value(qs(c.name)));
+    }
+
+    // Handlers of this window's own commands.
+    auto on = [this](const char* name, auto fn) {
+        if (QAction* a = action(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, fn);
+    };
+    on("ExitApp", [this] { ExitAppClick(); });
+    on("iexit", [this] { ExitAppClick(); });
+    on("vsearch", [this] { vsearchClick(); });
+    on("tvsearch", [this] { vsearchClick(); });
+    on("vmemo", [this] { vmemoClick(); });
+    on("tvmemo", [this] { vmemoClick(); });
+    for (const char* n : {"vtfile", "vview", "vtmemo"}) on(n, [this, n] { vtfileClick(action(QString::fromLatin1(n))); });
+    on("toolbarset", [this] { toolbarsetClick(); });
+    on("version", [this] { versionClick(); });
+    on("settings", [this] { msettingClick(); });
+    on("isetting", [this] { msettingClick(); });
+}
+
+void TForm1::buildToolbars() {
+    auto make = [this](std::string_view name, const QString& title) {
+        auto* tb = new QToolBar(title, this);
+        tb->setObjectName(qs(name));
+        tb->setIconSize(QSize(16, 16));
+        tb->setFloatable(false);
+        for (const CommandItem* c : childrenOf(name)) {
+            QAction* a = action(qs(c->name));
+            if (!a) continue;
+            tb->addAction(a);
+        }
+        return tb;
+    };
+    vtfilet = make(kFileToolbar, QStringLiteral("ファイル"));
+    vviewt = make(kViewToolbar, QStringLiteral("表示"));
+    vtmemot = make(kMemoToolbar, QStringLiteral("メモ"));
+    addToolBar(Qt::TopToolBarArea, vtfilet);
+    addToolBar(Qt::TopToolBarArea, vviewt);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, vtmemot);
+    // Submenus on toolbars (the icon palette) open as drop-down buttons.
+    for (QToolBar* tb : {vtfilet, vviewt, vtmemot})
+        for (QAction* a : tb->actions())
+            if (a->menu())
+                if (auto* b = qobject_cast<QToolButton*>(tb->widgetForAction(a)))
+                    b->setPopupMode(QToolButton::InstantPopup);
+}
+
+QWidget* TForm1::buildPad(const QString& name, const QString& headerName, const QString& caption) {
+    auto* pad = new QWidget;
+    pad->setObjectName(name);
+    auto* v = new QVBoxLayout(pad);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* header = new TLabelG(pad);
+    header->setObjectName(headerName);
+    header->setText(caption);
+    header->setFixedHeight(16);
+    header->setColor(15393757);
+    header->setGradationColor(12889745);
+    header->lineX = false;
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    header->setFont(f);
+    v->addWidget(header);
+    if (headerName == "LabelG1") LabelG1 = header;
+    else LabelG2 = header;
+    return pad;
+}
+
+void TForm1::setUpTreeView(QTreeView* view, TreeModel* model, bool memoPad) {
+    view->setModel(model);
+    view->setHeaderHidden(true);
+    view->setIndentation(memoPad ? 19 : 18);
+    view->setRootIsDecorated(!memoPad);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setIconSize(QSize(14, 14));
+    view->setUniformRowHeights(true);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection stays visible when the tree loses the focus.
+    QPalette p = view->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    view->setPalette(p);
+    model->setIcons(memoIcons());
+
+    // Keep view and core in step: the core holds expansion and selection.
+    connect(view, &QTreeView::expanded, model, [model](const QModelIndex& i) {
+        if (TreeNode* n = model->nodeOf(i)) n->setExpanded(true);
+    });
+    connect(view, &QTreeView::collapsed, model, [model](const QModelIndex& i) {
+        if (TreeNode* n = model->nodeOf(i)) n->setExpanded(false);
+    });
+    connect(model, &TreeModel::expandedChangedInCore, view,
+            [view](const QModelIndex& i, bool e) { view->setExpanded(i, e); });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, model,
+            [model](const QModelIndex& cur) {
+                TreeNode* n = model->nodeOf(cur);
+                if (n && !n->selected()) model->tree().Select(n, QApplication::keyboardModifiers() & Qt::ControlModifier);
+            });
+    connect(model, &TreeModel::selectionChangedInCore, view, [view](const QModelIndex& cur) {
+        if (view->currentIndex() != cur)
+            view->selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
+    });
+    const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
+        if (QMenu* m = menus_.value(popupName)) m->popup(view->viewport()->mapToGlobal(pos));
+    });
+}
+
+NotePage& TForm1::createPage(Note& note, int pageIndex) {
+    NotePage p;
+    p.TabSheet = new QWidget;
+    p.TabSheet->setObjectName(qs(note.pageName()));
+    auto* v = new QVBoxLayout(p.TabSheet);
+    v->setContentsMargins(0, 0, 0, 0);
+    p.ScrollBox = new QWidget(p.TabSheet);
+    p.ScrollBox->setObjectName(qs(note.scrollBoxName()));
+    auto* sv = new QVBoxLayout(p.ScrollBox);
+    sv->setContentsMargins(0, 0, 0, 0);
+    p.TreeView = new QTreeView(p.ScrollBox);
+    p.TreeView->setObjectName(qs(note.treeName()));
+    p.TreeView->setFrameShape(QFrame::NoFrame);
+    sv->addWidget(p.TreeView);
+    v->addWidget(p.ScrollBox);
+    p.model = new TreeModel(note.tree, p.TreeView);
+    setUpTreeView(p.TreeView, p.model, false);
+    note.tree.autoExpand = st.Setting.selexp;
+    Panel9->insertWidget(pageIndex, p.TabSheet);
+    pages_.insert(note.number, p);
+    return pages_[note.number];
+}
+
+void TForm1::buildBody() {
+    // Own title bar above the menu bar, shown only with the custom frame.
+    auto* top = new QWidget;
+    auto* tv = new QVBoxLayout(top);
+    tv->setContentsMargins(0, 0, 0, 0);
+    tv->setSpacing(0);
+    Panel2 = new QWidget(top);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFixedHeight(20);
+    auto* th = new QHBoxLayout(Panel2);
+    th->setContentsMargins(0, 1, 2, 0);
+    Label1 = new TLabelG(Panel2);
+    Label1->setObjectName("Label1");
+    Label1->setColor(kTitleActive);
+    Label1->setGradationColor(15328216);
+    Label1->centreLayout = true;
+    QFont tf(QStringLiteral("Tahoma"));
+    tf.setPixelSize(11);
+    Label1->setFont(tf);
+    QPalette lp = Label1->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(lp);
+    th->addWidget(Label1);
+    tv->addWidget(Panel2);
+    tv->addWidget(menu1);
+    setMenuWidget(top);
+
+    Panels = new QWidget;
+    Panels->setObjectName("Panels");
+    auto* pv = new QVBoxLayout(Panels);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+
+    Panel3 = new QWidget(Panels);
+    Panel3->setObjectName("Panel3");
+    auto* n3 = new QVBoxLayout(Panel3);
+    n3->setContentsMargins(0, 0, 0, 0);
+    n3->setSpacing(0);
+    PaintBox1 = new QWidget(Panel3);
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->setFixedHeight(23);
+    PaintBox1->setAutoFillBackground(true);
+    QPalette sp = PaintBox1->palette();
+    sp.setColor(QPalette::Window, QColor(0xE4, 0xE2, 0xDE));
+    PaintBox1->setPalette(sp);
+    n3->addWidget(PaintBox1);
+    Panel9 = new QStackedWidget(Panel3);
+    Panel9->setObjectName("Panel9");
+    n3->addWidget(Panel9, 1);
+    Panel8 = new QLabel(QStringLiteral("編集保護中"), Panel3);
+    Panel8->setObjectName("Panel8");
+    Panel8->hide();
+    n3->addWidget(Panel8);
+    pv->addWidget(Panel3, 1);
+
+    Panel5 = buildPad("Panel5", "LabelG2", QStringLiteral("\u3000Search Pad"));
+    Panel5->setMinimumHeight(60);
+    {
+        auto* row = new QWidget(Panel5);
+        row->setObjectName("Panel6");
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(2, 2, 2, 2);
+        auto* edit = new QLineEdit(row);
+        edit->setObjectName("Edit1");
+        auto* go = new QPushButton(QStringLiteral("検索"), row);
+        go->setObjectName("searchb");
+        h->addWidget(edit, 1);
+        h->addWidget(go);
+        Panel5->layout()->addWidget(row);
+        auto* gauge = new QProgressBar(Panel5);
+        gauge->setObjectName("Gauge1");
+        gauge->setTextVisible(false);
+        gauge->setFixedHeight(4);
+        Panel5->layout()->addWidget(gauge);
+        auto* list = new QListWidget(Panel5);
+        list->setObjectName("ListBox1");
+        Panel5->layout()->addWidget(list);
+    }
+    pv->addWidget(Panel5);
+
+    Panel4 = buildPad("Panel4", "LabelG1", QStringLiteral("\u3000Memo Pad"));
+    Panel4->setMinimumHeight(20);
+    TreeMemoPad = new QTreeView(Panel4);
+    TreeMemoPad->setObjectName("TreeMemoPad");
+    TreeMemoPad->setFrameShape(QFrame::NoFrame);
+    memoPadModel = new TreeModel(st.document.memoPad, TreeMemoPad);
+    setUpTreeView(TreeMemoPad, memoPadModel, true);
+    Panel4->layout()->addWidget(TreeMemoPad);
+    pv->addWidget(Panel4);
+
+    setCentralWidget(Panels);
+
+    Status = new QStatusBar(this);
+    Status->setObjectName("Status");
+    StatusPanel0 = new QLabel(Status);
+    Status->addWidget(StatusPanel0, 1);
+    Status->setSizeGripEnabled(false);
+    setStatusBar(Status);
+
+    // The first note's widgets; later notes come through the observer.
+    createPage(st.document.note(0), 0);
+    st.document.addObserver(this);
+}
+
+// ------------------------------------------------------------- notes
+
+void TForm1::noteInserted(int pageIndex) {
+    Note& n = st.document.note(pageIndex);
+    createPage(n, pageIndex);
+    PaintBox1->update();
+}
+
+void TForm1::noteAboutToBeRemoved(int pageIndex) {
+    const int number = st.document.note(pageIndex).number;
+    NotePage* p = pageOfNumber(number);
+    if (!p) return;
+    Panel9->removeWidget(p->TabSheet);
+    delete p->TabSheet;  // the model goes with its view
+    pages_.remove(number);
+    PaintBox1->update();
+}
+
+void TForm1::noteMoved(int from, int to) {
+    QWidget* w = Panel9->widget(from);
+    Panel9->removeWidget(w);
+    Panel9->insertWidget(to, w);
+    activeNoteChanged(st.document.activeIndex());
+}
+
+void TForm1::noteTitleChanged(int) {
+    setWindowCaption();
+    PaintBox1->update();
+}
+
+void TForm1::activeNoteChanged(int pageIndex) {
+    Panel9->setCurrentIndex(pageIndex);
+    setWindowCaption();
+    PaintBox1->update();
+}
+
+// ------------------------------------------------------------- caption, status
+
+void TForm1::setWindowCaption() {
+    const QString c = qs(st.windowCaption());
+    Label1->setText(c);
+    setWindowTitle(c);
+}
+
+void TForm1::showStatus(const QString& text) { StatusPanel0->setText(text); }
+QString TForm1::statusText() const { return StatusPanel0->text(); }
+
+int TForm1::MsgBox(const QString& mes, int typ) {
+    if (!forms().CForms2) return 2;
+    return forms().CForms2->MsgBox(mes, typ, this);
+}
+
+bool TForm1::EditChecks() {
+    if (!st.edittree) return true;
+    if (st.Setting.saved) {
+        SaveClick();
+        return true;
+    }
+    switch (MsgBox(QString::fromUtf8(msg::kSaveChanges), 3)) {
+        case 1: SaveClick(); return true;
+        case 7: return true;
+        default: return false;
+    }
+}
+
+void TForm1::SaveClick() {}
+
+// ------------------------------------------------------------- activation
+
+void TForm1::setTitleColour(bool active) { Label1->setColor(active ? kTitleActive : kTitleInactive); }
+
+void TForm1::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) setTitleColour(isActiveWindow());
+    QMainWindow::changeEvent(e);
+}
+
+void TForm1::onIdle() {
+    QWidget* w = QApplication::widgetAt(QCursor::pos());
+    if (!w || w->window() != this) return;
+    QString hint;
+    for (QWidget* p = w; p && p != this; p = p->parentWidget()) {
+        if (auto* tb = qobject_cast<QToolBar*>(p)) {
+            if (QAction* a = tb->actionAt(tb->mapFromGlobal(QCursor::pos()))) hint = a->statusTip();
+            break;
+        }
+        if (qobject_cast<QTreeView*>(p)) {
+            hint = p->toolTip();
+            break;
+        }
+    }
+    if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    // A press outside the search options panel closes it.
+    if (e->type() == QEvent::MouseButtonPress && Panel10 && Panel10->isVisible()) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+            const QPoint p = Panel10->mapFromGlobal(me->globalPosition().toPoint());
+            if (!Panel10->rect().contains(p)) Panel10->hide();
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ------------------------------------------------------------- commands
+
+void TForm1::ExitAppClick() {
+    if (commandsBlocked()) return;
+    close();
+}
+
+void TForm1::applyPadVisibility() {
+    Panel5->setVisible(action("vsearch")->isChecked());
+    Panel4->setVisible(action("vmemo")->isChecked());
+}
+
+void TForm1::vsearchClick() {
+    if (commandsBlocked()) return;
+    QAction* a = action("vsearch");
+    a->setChecked(!st.Setting.vsearch);
+    st.Setting.vsearch = a->isChecked();
+    if (st.Setting.vsearch) {
+        action("vmemo")->setChecked(false);
+        st.Setting.vmemo = false;
+    }
+    applyPadVisibility();
+}
+
+void TForm1::vmemoClick() {
+    if (commandsBlocked()) return;
+    QAction* a = action("vmemo");
+    a->setChecked(!st.Setting.vmemo);
+    st.Setting.vmemo = a->isChecked();
+    if (st.Setting.vmemo) {
+        action("vsearch")->setChecked(false);
+        st.Setting.vsearch = false;
+    }
+    applyPadVisibility();
+}
+
+void TForm1::vtfileClick(QAction* item) {
+    if (commandsBlocked() || !item) return;
+    const QString n = item->objectName();
+    QToolBar* tb = toolbar(n + "t");
+    if (tb) tb->setVisible(item->isChecked());
+    if (n == "vtfile") st.Setting.vtoolfile = item->isChecked();
+    if (n == "vview") st.Setting.vtoolview = item->isChecked();
+    if (n == "vtmemo") st.Setting.vtoolmemo = item->isChecked();
+}
+
+void TForm1::toolbarsetClick() {
+    TForm2* f2 = forms().Form2;
+    if (f2 && f2->isActiveWindow()) return;
+    st.Setting.toolbarv = action("toolbarset")->isChecked();
+    for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
+}
+
+void TForm1::versionClick() {
+    if (forms().CForms3) forms().CForms3->exec();
+}
+
+void TForm1::msettingClick() {
+    if (commandsBlocked()) return;
+    hotKey_->unregisterHotKey(MainState::hotkeyid);
+    if (forms().CForms1 && forms().CForms1->exec() == QDialog::Accepted) SetPach();
+    if (st.DefSet) close();
+    registerHotKeyFromBindings();
+}
+
+// ------------------------------------------------------------- toolbar layout
+
+void TForm1::applyToolbarLayout() {
+    const auto& d = st.Setting.tooldock;
+    struct Placed {
+        QToolBar* tb;
+        Qt::ToolBarArea area;
+        int pos, row;
+    };
+    std::vector<Placed> placed;
+    for (std::size_t i = 0; i + 3 < d.size(); i += 4) {
+        QToolBar* tb = toolbar(fromSj(d[i]));
+        bool okp = false, okr = false;
+        const int pos = fromSj(d[i + 1]).toInt(&okp);
+        const int row = fromSj(d[i + 2]).toInt(&okr);
+        const QString dock = fromSj(d[i + 3]);
+        Qt::ToolBarArea area = Qt::TopToolBarArea;
+        if (dock == "TBDock2") area = Qt::LeftToolBarArea;
+        else if (dock == "TBDock3") area = Qt::BottomToolBarArea;
+        else if (dock == "TBDock4") area = Qt::RightToolBarArea;
+        else if (dock != "TBDock1") continue;
+        if (!tb || !okp || !okr) continue;
+        placed.push_back({tb, area, pos, row});
+    }
+    if (placed.empty()) return;
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.area != b.area) return a.area < b.area;
+        if (a.row != b.row) return a.row < b.row;
+        return a.pos < b.pos;
+    });
+    for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) removeToolBar(tb);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (i > 0 && placed[i].area == placed[i - 1].area && placed[i].row != placed[i - 1].row)
+            addToolBarBreak(placed[i].area);
+        addToolBar(placed[i].area, placed[i].tb);
+        placed[i].tb->show();
+    }
+    // A toolbar the list forgot still belongs somewhere.
+    for (QToolBar* tb : {vtfilet, vviewt, vtmemot})
+        if (toolBarArea(tb) == Qt::NoToolBarArea) addToolBar(Qt::TopToolBarArea, tb);
+}
+
+void TForm1::storeToolbarLayout() {
+    auto& d = st.Setting.tooldock;
+    d.clear();
+    const std::pair<Qt::ToolBarArea, const char*> docks[] = {{Qt::TopToolBarArea, "TBDock1"},
+                                                             {Qt::LeftToolBarArea, "TBDock2"},
+                                                             {Qt::BottomToolBarArea, "TBDock3"},
+                                                             {Qt::RightToolBarArea, "TBDock4"}};
+    for (const auto& [area, dockName] : docks) {
+        const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+        std::vector<QToolBar*> tbs;
+        for (QToolBar* tb : {vtfilet, vviewt, vtmemot})
+            if (toolBarArea(tb) == area) tbs.push_back(tb);
+        // Rows are the distinct lines the toolbars sit on, counted from the
+        // window's edge; positions run along the line.
+        std::vector<int> lines;
+        for (QToolBar* tb : tbs) lines.push_back(horizontal ? tb->y() : tb->x());
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        std::sort(tbs.begin(), tbs.end(), [&](QToolBar* a, QToolBar* b) {
+            const int la = horizontal ? a->y() : a->x(), lb = horizontal ? b->y() : b->x();
+            if (la != lb) return la < lb;
+            return (horizontal ? a->x() : a->y()) < (horizontal ? b->x() : b->y());
+        });
+        for (QToolBar* tb : tbs) {
+            const int line = horizontal ? tb->y() : tb->x();
+            const int row = static_cast<int>(std::lower_bound(lines.begin(), lines.end(), line) - lines.begin());
+            d.push_back(local(tb->objectName()));
+            d.push_back(std::to_string(horizontal ? tb->x() : tb->y()));
+            d.push_back(std::to_string(row));
+            d.push_back(dockName);
+        }
+    }
+}
+
+// ------------------------------------------------------------- shut-down
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!FormClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (forms().Form2) forms().Form2->hide();
+}
+
+bool TForm1::FormClose() {
+    if (!EditChecks()) return false;
+    if (!st.DefSet) {
+        const QRect g = geometry();
+        st.Setting.windowLL = g.x();
+        st.Setting.windowTT = g.y();
+        st.Setting.windowWW = g.width();
+        st.Setting.windowHH = g.height();
+        if (QAction* a = action("tabvis")) st.Setting.tabvis = a->isChecked();
+    }
+    for (const std::string& f : st.outlist) std::remove(f.c_str());
+    st.outlist.clear();
+    return true;
+}
+
+void TForm1::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    idleTimer_.stop();
+    qApp->removeEventFilter(this);
+    if (!st.DefSet) storeToolbarLayout();
+    SetSave();
+    if (hotKey_) hotKey_->unregisterHotKey(MainState::hotkeyid);
+}
+
+}  // namespace bq::ui

@@ -1,0 +1,61 @@
+// bquill: the program.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <cstdlib>
+#include <exception>
+
+#include "app/form1.h"
+#include "app/forms.h"
+#include "model/mainstate.h"
+
+namespace {
+
+// An error no command handled ends the program with its message, saving
+// nothing: every file the program writes is replaced atomically, so what is
+// on disk stays whole.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::exception& ex) {
+            fatal(QString::fromLocal8Bit(ex.what()));
+        } catch (...) {
+            fatal(QStringLiteral("unknown error"));
+        }
+        return false;
+    }
+    [[noreturn]] static void fatal(const QString& text) {
+        QMessageBox::critical(nullptr, QStringLiteral("BranchQuill"), text);
+        std::_Exit(1);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("BranchQuill"));
+    app.setQuitOnLastWindowClosed(false);
+
+    bq::ui::AppEnvironment env;
+    env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
+    QStringList args = app.arguments();
+    args.removeFirst();
+    env.args = args;
+
+    bq::MainState state;
+    bq::ui::createForms(state, env);
+    bq::ui::TForm1* main = bq::ui::forms().Form1;
+    QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
+    // Closing the main window ends the loop; destruction then saves.
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    app.setQuitOnLastWindowClosed(true);
+    main->show();
+    const int rc = app.exec();
+    bq::ui::destroyForms();
+    return rc;
+}

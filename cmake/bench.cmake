@@ -1,0 +1,8 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  file(GLOB BQ_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  add_executable(bq_bench ${BQ_BENCH_SOURCES})
+  target_link_libraries(bq_bench PRIVATE bq_core benchmark::benchmark benchmark::benchmark_main)
+else()
+  message(STATUS "Google Benchmark not found: bq_bench is not built")
+endif()

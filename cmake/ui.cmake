@@ -1,0 +1,35 @@
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+set(CMAKE_AUTOMOC ON)
+
+# UI sources: the "ui/" subfolder of every layout folder, the main window in
+# app/ and the platform layer.
+set(BQ_UI_SOURCES)
+foreach(dir ${BQ_LAYOUT_DIRS})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/ui/*.h)
+  list(APPEND BQ_UI_SOURCES ${_src})
+endforeach()
+file(GLOB _app CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+list(REMOVE_ITEM _app ${CMAKE_SOURCE_DIR}/app/main.cpp)
+file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h)
+list(APPEND BQ_UI_SOURCES ${_app} ${_platform})
+
+add_library(bq_ui STATIC ${BQ_UI_SOURCES})
+target_link_libraries(bq_ui PUBLIC bq_core Qt6::Widgets)
+
+add_executable(bquill app/main.cpp)
+target_link_libraries(bquill PRIVATE bq_ui)
+
+# The default settings folder beside the program, written by our own tool so
+# that it always matches the code.
+set(BQ_SEED_DIR ${CMAKE_BINARY_DIR}/opt/default)
+add_custom_command(
+  OUTPUT ${BQ_SEED_DIR}/outline.dat ${BQ_SEED_DIR}/icon.ini ${BQ_SEED_DIR}/key.ini ${BQ_SEED_DIR}/icon.dat
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BQ_SEED_DIR}
+  COMMAND bqtool seed ${BQ_SEED_DIR}
+  DEPENDS bqtool
+  COMMENT "Writing the default settings folder")
+add_custom_target(bq_seed ALL DEPENDS ${BQ_SEED_DIR}/outline.dat)
+add_dependencies(bquill bq_seed)
+
+install(TARGETS bquill bqtool RUNTIME DESTINATION lib/branchquill)
+install(DIRECTORY ${BQ_SEED_DIR} DESTINATION lib/branchquill/opt)

@@ -1,0 +1,497 @@
+#include "files/notefile.h"
+
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/messages.h"
+
+namespace bq {
+
+namespace {
+
+constexpr std::string_view kBlockStart = "::/memo/::";
+constexpr std::string_view kTitleSeparator = "-:::-";
+constexpr std::string_view kTextStart = "set Begin<<<";
+constexpr std::string_view kTextEnd = ">>>EOM;";
+constexpr std::string_view kCrLf = "\r\n";
+
+// Lines of a block before its text: marker, index and title, level, caption,
+// icon, selected, Fexpand, two unused lines, linked file.
+constexpr std::size_t kHeaderLines = 10;
+
+// Spaces and control characters. None of these bytes is ever the second
+// byte of a double-byte character, so trimming cannot split one.
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<int> parseNumber(std::string_view s) {
+    s = trimmed(s);
+    if (s.size() > 1 && s[0] == '+' && s[1] >= '0' && s[1] <= '9') s.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+bool isBlockStart(std::string_view line) { return trimmed(line) == kBlockStart; }
+
+// ------------------------------------------------------------- the ledger
+//
+// What each linked file held when this program last read or wrote it, as a
+// hash of its lines. Process-wide like the document itself; the mutex only
+// keeps it sound should a second thread ever save.
+
+std::uint64_t hashLines(const std::vector<std::string>& lines) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto add = [&h](std::string_view s) {
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const std::string& line : lines) {
+        add(line);
+        add(kCrLf);
+    }
+    return h;
+}
+
+struct Ledger {
+    std::mutex mutex;
+    std::map<std::string, std::uint64_t> known;
+};
+
+Ledger& ledger() {
+    static Ledger l;
+    return l;
+}
+
+void rememberHash(const std::string& path, std::uint64_t h) {
+    std::lock_guard lock(ledger().mutex);
+    ledger().known[path] = h;
+}
+
+std::optional<std::uint64_t> rememberedHash(const std::string& path) {
+    std::lock_guard lock(ledger().mutex);
+    auto it = ledger().known.find(path);
+    if (it == ledger().known.end()) return std::nullopt;
+    return it->second;
+}
+
+// ------------------------------------------------------------- the reader
+
+struct BlockHeader {
+    int noteIndex = 0;
+    std::string_view title;
+    int level = 0;
+    int icon = 0;
+    int selected = 0;
+    int expand = 0;
+};
+
+struct HeaderFault {
+    std::size_t line;  // 0-based
+    const char* message;
+};
+
+// Reads the fixed lines of the block starting at `k`.
+std::optional<HeaderFault> parseHeader(const std::vector<std::string>& lines, std::size_t k, BlockHeader& h) {
+    if (lines.size() - k < kHeaderLines) return HeaderFault{k, msg::kNoteFileBlockTruncated};
+    const std::string_view indexLine = lines[k + 1];
+    const std::size_t sep = indexLine.find(kTitleSeparator);
+    if (sep == std::string_view::npos) return HeaderFault{k + 1, msg::kNoteFileNoSeparator};
+    const auto noteIndex = parseNumber(indexLine.substr(0, sep));
+    if (!noteIndex) return HeaderFault{k + 1, msg::kNoteFileNotNumber};
+    h.noteIndex = *noteIndex;
+    h.title = indexLine.substr(sep + kTitleSeparator.size());
+    // The selected flag is checked even when it is not going to be used:
+    // whether a file is sound must not depend on a setting.
+    const std::pair<std::size_t, int*> numbers[] = {
+        {k + 2, &h.level}, {k + 4, &h.icon}, {k + 5, &h.selected}, {k + 6, &h.expand}};
+    for (const auto& [at, field] : numbers) {
+        const auto v = parseNumber(lines[at]);
+        if (!v) return HeaderFault{at, msg::kNoteFileNotNumber};
+        *field = *v;
+    }
+    return std::nullopt;
+}
+
+class Reader {
+public:
+    Reader(Document& doc, int& tabcount, TreeView& first, bool addMode, const LoadOptions& options,
+           std::vector<std::string>& lines, LoadResult& result)
+        : doc_(doc), tabcount_(tabcount), addMode_(addMode), options_(options), lines_(lines), result_(result) {
+        receiveInto(first, pageIndexOf(first));
+    }
+
+    // Every tree that received memos gets its update ended, even on a throw.
+    ~Reader() {
+        for (TreeView* t : updating_) t->EndUpdate();
+    }
+
+    void run() {
+        if (!addMode_) receiving_->Clear();
+        readActiveNote();
+        for (std::size_t i = 3; i < lines_.size();) {
+            if (!isBlockStart(lines_[i])) {
+                ++i;
+                continue;
+            }
+            i = readBlock(i);
+        }
+        if (receiving_->name() == Document::kMemoPadName) return;
+        if (options_.treeexp) Expands(doc_);
+        if (!addMode_) {
+            const int v = result_.activeNoteValue;
+            doc_.setActive(options_.treeselect && v >= 0 && v < doc_.noteCount() ? v : 0);
+        }
+    }
+
+private:
+    int pageIndexOf(const TreeView& tv) const {
+        for (int i = 0; i < doc_.noteCount(); ++i)
+            if (&doc_.note(i).tree == &tv) return i;
+        return -1;  // the Memo Pad: it has no title to take
+    }
+
+    void receiveInto(TreeView& tv, int pageIndex) {
+        receiving_ = &tv;
+        receivingPage_ = pageIndex;
+        previous_ = nullptr;
+        previousLevel_ = 0;
+        tv.BeginUpdate();
+        updating_.push_back(&tv);
+    }
+
+    void problem(std::size_t line, const char* message) {
+        result_.problems.push_back({static_cast<int>(line + 1), message});
+    }
+
+    void readActiveNote() {
+        if (lines_.size() < 3) {
+            problem(2, msg::kNoteFileNoActiveNote);
+            return;
+        }
+        if (trimmed(lines_[2]).empty()) return;
+        if (const auto v = parseNumber(lines_[2]))
+            result_.activeNoteValue = *v;
+        else
+            problem(2, msg::kNoteFileActiveNoteNotNumber);
+    }
+
+    // Reads the block at `k` and answers where scanning goes on.
+    std::size_t readBlock(std::size_t k) {
+        BlockHeader h;
+        if (const auto fault = parseHeader(lines_, k, h)) {
+            problem(fault->line, fault->message);
+            // Nothing of this block is trusted; its remaining lines are
+            // passed over like any line that does not start a block.
+            return fault->line + 1;
+        }
+
+        if (h.noteIndex != previousIndex_) {
+            Note& added = doc_.addNote(std::string{}, tabcount_);
+            receiveInto(added.tree, doc_.noteCount() - 1);
+        }
+        previousIndex_ = h.noteIndex;
+        if (receivingPage_ >= 0 && doc_.note(receivingPage_).title != h.title)
+            doc_.setTitle(receivingPage_, std::string(h.title));
+
+        TreeNode* node = newMemo(place(h.level, std::move(lines_[k + 3])));
+        node->setImageIndex(h.icon);
+        node->setSelectedIndex(h.icon);
+        TNodeText& data = *node->data();
+        data.Fexpand = h.expand;
+
+        std::size_t next;
+        const std::string& path = lines_[k + 9];
+        if (!path.empty()) {
+            readLinkedFile(path, k + 9, data);
+            next = k + 10;
+        } else {
+            next = readText(k, data);
+        }
+
+        if (options_.treeselect && h.selected == 1) receiving_->Select(node);
+        return next;
+    }
+
+    // The level only says where the memo goes relative to the previous one:
+    // a jump down by several levels still lands one level deeper.
+    TreeNode* place(int level, std::string caption) {
+        TreeNode* node;
+        if (!previous_) {
+            node = receiving_->Add(nullptr, std::move(caption));
+            previousLevel_ = 0;
+        } else if (level == previousLevel_) {
+            node = receiving_->Add(previous_, std::move(caption));
+        } else if (level > previousLevel_) {
+            node = receiving_->AddChild(previous_, std::move(caption));
+            ++previousLevel_;
+        } else {
+            TreeNode* up = previous_;
+            while (previousLevel_ > 0 && level < previousLevel_) {
+                up = up->parent();
+                --previousLevel_;
+            }
+            node = receiving_->Add(up, std::move(caption));
+        }
+        previous_ = node;
+        return node;
+    }
+
+    void readLinkedFile(const std::string& path, std::size_t line, TNodeText& data) {
+        // A missing file turns the memo into an ordinary one without text.
+        if (!options_.readLinkedFiles || !fileExists(path)) return;
+        FileReadResult content = readWholeFile(path);
+        if (!content.ok) {
+            // Keeping the link with no text would let the next save empty
+            // the file, so the link goes, and the user is told.
+            problem(line, msg::kNoteFileLinkUnreadable);
+            return;
+        }
+        data.FText = cp932::splitLines(content.bytes);
+        data.FFile = path;
+        rememberHash(path, hashLines(data.FText));
+    }
+
+    std::size_t readText(std::size_t k, TNodeText& data) {
+        const std::size_t from = k + kHeaderLines;
+        std::size_t end = findTextEnd(from);
+        std::size_t next = end + 1;
+        if (end == lines_.size()) {
+            // The end marker is missing, so the rules would make every line
+            // to the end of the file this memo's text, blocks included.
+            // Where a sound block starts, the text is taken to end before
+            // it; the lines are the user's either way, so they are kept.
+            end = next = findSoundBlock(from);
+            problem(k, end == lines_.size() ? msg::kNoteFileEndMissingAtEof : msg::kNoteFileEndMissingBeforeNext);
+        }
+        data.FText.reserve(end - from);
+        for (std::size_t j = from; j < end; ++j)
+            if (trimmed(lines_[j]) != kTextStart) data.FText.push_back(std::move(lines_[j]));
+        return next;
+    }
+
+    // Index of the first end marker at or after `from`, or the line count.
+    std::size_t findTextEnd(std::size_t from) {
+        // Once a search ran to the end of the file in vain, no later one can
+        // succeed; remembering that keeps a file without end markers linear.
+        if (from >= noEndMarkerFrom_) return lines_.size();
+        for (std::size_t j = from; j < lines_.size(); ++j)
+            if (trimmed(lines_[j]) == kTextEnd) return j;
+        noEndMarkerFrom_ = from;
+        return lines_.size();
+    }
+
+    std::size_t findSoundBlock(std::size_t from) const {
+        BlockHeader ignored;
+        for (std::size_t j = from; j < lines_.size(); ++j)
+            if (isBlockStart(lines_[j]) && !parseHeader(lines_, j, ignored)) return j;
+        return lines_.size();
+    }
+
+    Document& doc_;
+    int& tabcount_;
+    const bool addMode_;
+    const LoadOptions& options_;
+    std::vector<std::string>& lines_;  // consumed: captions and text are moved out
+    LoadResult& result_;
+
+    TreeView* receiving_ = nullptr;
+    int receivingPage_ = -1;
+    TreeNode* previous_ = nullptr;
+    int previousLevel_ = 0;
+    int previousIndex_ = 0;
+    std::size_t noEndMarkerFrom_ = static_cast<std::size_t>(-1);
+    std::vector<TreeView*> updating_;
+};
+
+// ------------------------------------------------------------- the writer
+
+// A line break inside a one-line field would shift every following line of
+// the block, and a NUL byte ends the whole text for the reader; neither can
+// come from a file, so a space in their place loses nothing that was read.
+void appendField(std::string& out, std::string_view s, bool oneLine) {
+    const std::size_t start = out.size();
+    out += s;
+    for (std::size_t i = start; i < out.size(); ++i) {
+        const char c = out[i];
+        if (c == '\0' || (oneLine && (c == '\r' || c == '\n'))) out[i] = ' ';
+    }
+    out += kCrLf;
+}
+
+void appendLine(std::string& out, std::string_view s) { appendField(out, s, true); }
+
+void appendNumber(std::string& out, long long v) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
+    out += kCrLf;
+}
+
+// Pre-order with the depth kept on the way; asking each node for its level
+// would walk up to the root every time.
+template <class F>
+void forEachMemo(const TreeView& tv, F&& f) {
+    int level = 0;
+    const TreeNode* n = tv.GetFirstNode();
+    while (n) {
+        f(n, level);
+        if (n->hasChildren()) {
+            n = n->getFirstChild();
+            ++level;
+            continue;
+        }
+        while (n && !n->getNextSibling()) {
+            n = n->parent();
+            --level;
+        }
+        if (n) n = n->getNextSibling();
+    }
+}
+
+std::size_t estimatedSize(const Document& doc) {
+    std::size_t size = 64;
+    for (int i = 0; i < doc.noteCount(); ++i) {
+        const Note& note = doc.note(i);
+        forEachMemo(note.tree, [&](const TreeNode* n, int) {
+            size += 80 + note.title.size() + n->text().size();
+            if (const TNodeText* d = n->data(); d && d->FFile.empty())
+                for (const std::string& line : d->FText) size += line.size() + 2;
+            else if (d)
+                size += d->FFile.size();
+        });
+    }
+    return size;
+}
+
+void syncLinkedFile(const std::string& path, const std::vector<std::string>& lines, SaveResult& result) {
+    const std::uint64_t mine = hashLines(lines);
+    if (fileExists(path)) {
+        const FileReadResult current = readWholeFile(path);
+        if (current.ok) {
+            // Lines are compared, not bytes: a file that already says what
+            // the memo says keeps its bytes and its modification time.
+            if (cp932::splitLines(current.bytes) == lines) {
+                rememberHash(path, mine);
+                return;
+            }
+            if (rememberedHash(path) == mine) {
+                result.linksKept.push_back({path, msg::kLinkedFileChangedElsewhere, {}});
+                return;
+            }
+        }
+    }
+    const FileWriteResult written = writeFileAtomic(path, cp932::joinLinesCrLf(lines));
+    if (!written.ok) {
+        result.linkErrors.push_back({path, msg::kLinkedFileNotWritten, written.error});
+        return;
+    }
+    rememberHash(path, mine);
+}
+
+}  // namespace
+
+LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes, bool addMode,
+                                 const LoadOptions& options) {
+    LoadResult result;
+    std::vector<std::string> lines = cp932::splitLines(bytes);
+    if (lines.empty()) return result;
+    if (lines[0] != kNoteFileMagic || lines.size() < 2) {
+        result.status = LoadStatus::NotNoteFile;
+        return result;
+    }
+    if (trimmed(lines[1]) != kNoteFileVersion) {
+        result.status = LoadStatus::TooOld;
+        return result;
+    }
+    Reader reader(doc, tabcount, tv ? *tv : doc.note(0).tree, addMode, options, lines, result);
+    reader.run();
+    return result;
+}
+
+LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, const std::string& FileName,
+                                const std::string& LoadType, const LoadOptions& options) {
+    FileReadResult file = readWholeFile(FileName);
+    if (!file.ok) {
+        LoadResult result;
+        result.status = LoadStatus::ReadError;
+        result.error = std::move(file.error);
+        return result;
+    }
+    return LoadTreeviewFromBytes(doc, tabcount, tv, file.bytes, !LoadType.empty(), options);
+}
+
+std::string BuildNoteFile(const Document& doc) {
+    std::string out;
+    out.reserve(estimatedSize(doc));
+    appendLine(out, kNoteFileMagic);
+    appendLine(out, kNoteFileVersion);
+    int savedUpToActive = 0;
+    for (int i = 0; i <= doc.activeIndex(); ++i)
+        if (!doc.note(i).tree.empty()) ++savedUpToActive;
+    appendNumber(out, savedUpToActive - 1);
+    appendLine(out, "");
+
+    int noteIndex = 0;
+    std::string indexLine;
+    for (int i = 0; i < doc.noteCount(); ++i) {
+        const Note& note = doc.note(i);
+        if (note.tree.empty()) continue;
+        indexLine = std::to_string(noteIndex) + std::string(kTitleSeparator) + note.title;
+        const TreeNode* selected = note.tree.Selected();
+        forEachMemo(note.tree, [&](const TreeNode* n, int level) {
+            const TNodeText* d = n->data();
+            appendLine(out, kBlockStart);
+            appendLine(out, indexLine);
+            appendNumber(out, level);
+            appendLine(out, n->text());
+            appendNumber(out, n->imageIndex());
+            appendLine(out, n == selected ? "1" : "0");
+            appendNumber(out, d ? d->Fexpand : 0);
+            appendLine(out, "");
+            appendLine(out, "");
+            appendLine(out, d ? std::string_view(d->FFile) : std::string_view());
+            appendLine(out, kTextStart);
+            if (d && d->FFile.empty())
+                for (const std::string& line : d->FText) appendField(out, line, false);
+            appendLine(out, kTextEnd);
+            appendLine(out, "");
+        });
+        ++noteIndex;
+    }
+    return out;
+}
+
+SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) {
+    SaveResult result;
+    const FileWriteResult written = writeFileAtomic(FileName, BuildNoteFile(doc));
+    if (!written.ok) {
+        result.error = written.error;
+        return result;
+    }
+    result.ok = true;
+    // After the note file, so that a save that failed changed nothing. The
+    // Memo Pad is not part of the document and its links are never written.
+    for (int i = 0; i < doc.noteCount(); ++i)
+        forEachMemo(doc.note(i).tree, [&](const TreeNode* n, int) {
+            if (const TNodeText* d = n->data(); d && !d->FFile.empty()) syncLinkedFile(d->FFile, d->FText, result);
+        });
+    return result;
+}
+
+void RememberLinkedFileText(const std::string& path, const std::vector<std::string>& lines) {
+    rememberHash(path, hashLines(lines));
+}
+
+}  // namespace bq

@@ -1,0 +1,126 @@
+// The note file ("bqn"): the document's own line-oriented format.
+//
+// Layout, every line ended by CR LF:
+//
+//   BranchQuill data            magic, compared exactly
+//   v0.12                       version, compared after trimming
+//   <n>                         saved notes up to the active one, minus 1
+//   (empty)
+//   then one block per memo, note by note, each memo tree in pre-order:
+//   ::/memo/::
+//   <note index>-:::-<title>    index among the saved notes, title unchanged
+//   <level>
+//   <caption>
+//   <icon>
+//   1 | 0                       the tree's selected memo
+//   <Fexpand>
+//   (empty)
+//   (empty)
+//   <linked file path> | (empty)
+//   set Begin<<<
+//   <text lines>                none for a file link: its text is its file
+//   >>>EOM;
+//   (empty)
+//
+// Notes without memos are not written. Text stays CP932 bytes throughout;
+// nothing here decodes it, so any byte sequence survives a load and a save.
+//
+// What stays with the caller (the UI): clearing `openflg` before a load,
+// emptying the memo view's editor, showing refusals and problems through the
+// message box, running TabcChange after a replace-mode load (setActive only
+// notifies when the index really changes), fitting the trees, and keeping
+// `edittree` set when a save reports linked files it could not write.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/document.h"
+#include "model/tree.h"
+
+namespace bq {
+
+inline constexpr std::string_view kNoteFileMagic = "BranchQuill data";
+inline constexpr std::string_view kNoteFileVersion = "v0.12";
+
+// Something in a file that could not be read as written. Reading goes on
+// past it; no memo is ever made from the lines at fault.
+struct NoteFileProblem {
+    int line = 0;         // 1-based
+    std::string message;  // UTF-8, one of the msg::kNoteFile... texts
+};
+
+enum class LoadStatus {
+    Loaded,       // read, possibly with problems
+    NotNoteFile,  // first line is not the magic: show msg::kNotBqnFormat
+    TooOld,       // version line does not match: show msg::kBqnTooOld
+    ReadError,    // the file could not be read; `error` says why
+};
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::Loaded;
+    std::vector<NoteFileProblem> problems;
+    int activeNoteValue = 0;  // line 3 as read (0 when missing or unreadable)
+    std::string error;        // for ReadError
+    // The reader's Boolean answer: false when the file was refused or could
+    // not be read, in which case the document is untouched.
+    bool ok() const { return status == LoadStatus::Loaded; }
+};
+
+struct LoadOptions {
+    bool treeselect = true;  // restore the selected memo and the active note
+    bool treeexp = true;     // restore every memo's expanded state
+    // Off: file links are read as if their files were missing, so loading
+    // bytes of unknown origin touches no other file.
+    bool readLinkedFiles = true;
+};
+
+// Reads note-file content into `doc`. `tv` receives the file's first note;
+// null means the first note's tree. Replace mode (addMode false) empties
+// that tree first and makes the recorded note active afterwards; add mode
+// keeps everything that is there, the active note included. Every further
+// note index in the file appends a note numbered through `tabcount`.
+LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes,
+                                 bool addMode, const LoadOptions& options = {});
+
+// The same for a file; an empty LoadType means replace mode, anything else
+// (the callers pass "Add") add mode.
+LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, const std::string& FileName,
+                                const std::string& LoadType, const LoadOptions& options = {});
+
+// The complete file content for the document. Touches no file.
+std::string BuildNoteFile(const Document& doc);
+
+struct LinkedFileIssue {
+    std::string path;     // the memo's FFile, CP932
+    std::string message;  // UTF-8: one of the msg::kLinkedFile... texts
+    std::string detail;   // the system's reason, when there is one
+};
+
+struct SaveResult {
+    bool ok = false;    // the note file now holds the document
+    std::string error;  // why not, when !ok; the old file is then untouched
+    // Linked files that could not be written: their text exists only in
+    // memory, so the document must still count as modified.
+    std::vector<LinkedFileIssue> linkErrors;
+    // Linked files left alone because another program changed them while
+    // their memo stayed as it was read; nothing of the memo's is lost.
+    std::vector<LinkedFileIssue> linksKept;
+};
+
+// Writes the note file in one piece: a temporary file beside the target,
+// renamed over it, so the target always holds either the old or the new
+// document. Only after that succeeded are the linked files brought up to
+// date, each on its own; a link that fails is reported and the rest go on.
+SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName);
+
+// Records what a linked file held when this program read or wrote it. The
+// writer rewrites a linked file only when its memo differs from the file,
+// and leaves it alone when the memo still holds this recorded text but the
+// file does not (another program changed it). The reader records every
+// file it loads; whatever else reads a file into a file-link memo should
+// call this too.
+void RememberLinkedFileText(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace bq

@@ -1,0 +1,443 @@
+// CP932 (Windows Shift_JIS) codec: see cp932.h.
+//
+// Design
+// ------
+// glibc's "CP932" iconv converter is asked once, at first use, for every
+// single byte and every double-byte code; the answers go into flat lookup
+// tables (decode: 64K entries indexed by lead << 8 | trail; encode: 64K
+// entries indexed by BMP code point). After that no conversion calls iconv;
+// ASCII (0x00..0x7F) is copied directly without touching any table.
+//
+// Facts about glibc's CP932 converter this relies on (checked by the
+// Cp932Glibc tests in tests/core/cp932_test.cpp):
+//  * It follows Microsoft's table: 0x5C -> U+005C, 0x7E -> U+007E,
+//    0x815F -> U+FF3C, 0x8160 -> U+FF5E, 0x8161 -> U+2225, 0x817C -> U+FF0D,
+//    0x8191 -> U+FFE0, 0x8192 -> U+FFE1, 0x81CA -> U+FFE2, 0x815C -> U+2015.
+//  * The single bytes 0x80, 0xA0 and 0xFD..0xFF are rejected (EILSEQ); they
+//    decode here to raw-byte code points U+F780, U+F7A0, U+F7FD..U+F7FF.
+//  * The user-defined area 0xF040..0xF9FC decodes to U+E000..U+E757, so it
+//    never meets the raw-byte block U+F700..U+F7FF.
+//  * Every double-byte code decodes to exactly one BMP code point.
+//
+// Lossless decoding
+// -----------------
+// A byte that does not start a valid character decodes to U+F700 + byte:
+//  * a lone trail byte or other invalid single byte (0x80, 0xA0, 0xFD..0xFF);
+//  * a lead byte at the very end of the text;
+//  * a lead byte followed by a byte outside the trail ranges 0x40..0x7E,
+//    0x80..0xFC: only the lead becomes U+F700 + lead; the next byte is then
+//    decoded on its own (it may be ASCII, a CR or another lead byte);
+//  * an unassigned double-byte code (both bytes in range, no character):
+//    both bytes become raw-byte code points.
+// Microsoft's table maps 398 double-byte codes onto characters that have a
+// preferred code elsewhere (NEC-selected IBM extensions 0xED40..0xEEFC, nine
+// NEC row 13 symbols such as 0x8790, the IBM extension duplicates
+// 0xFA4A..0xFA54 and 0xFA58..0xFA5B). Encoding a character can give only one
+// byte sequence, so to keep the byte-exact round trip these non-preferred
+// codes decode like unassigned codes (two raw-byte code points) and encode
+// back to themselves; the preferred code of each such character decodes
+// normally. The preference is Microsoft's (and glibc's): JIS X 0208 rows over
+// NEC row 13 over IBM extensions (0xFA..0xFC) over NEC-selected IBM
+// extensions (0xED, 0xEE).
+//
+// Encoding extras
+// ---------------
+// Besides the inverse of the decode table, encoding accepts the code points
+// that JIS-style converters and Linux input methods use for the same JIS
+// characters (kJisStyleExtras below) and U+F700..U+F7FF (raw bytes).
+#include "model/cp932.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace bq::cp932 {
+namespace {
+
+constexpr char32_t kReplacementChar = 0xFFFD;
+constexpr char kUnmappableByte = '?';
+
+// Encoding-only mappings: {code point, CP932 code}. They are "irreversible":
+// decoding the code gives the Microsoft code point shown in the comment.
+struct ExtraMapping {
+    char32_t codePoint;
+    std::uint16_t code;
+};
+constexpr ExtraMapping kJisStyleExtras[] = {
+    // JIS X 0208 characters that JIS-style tables (EUC-JP, Shift_JIS, the
+    // Linux input methods) map differently from Microsoft. glibc's CP932
+    // encoder accepts all of these as well.
+    {0x00A2, 0x8191},  // CENT SIGN -> U+FFE0 FULLWIDTH CENT SIGN
+    {0x00A3, 0x8192},  // POUND SIGN -> U+FFE1 FULLWIDTH POUND SIGN
+    {0x00AC, 0x81CA},  // NOT SIGN -> U+FFE2 FULLWIDTH NOT SIGN
+    {0x2014, 0x815C},  // EM DASH -> U+2015 HORIZONTAL BAR
+    {0x2016, 0x8161},  // DOUBLE VERTICAL LINE -> U+2225 PARALLEL TO
+    {0x2212, 0x817C},  // MINUS SIGN -> U+FF0D FULLWIDTH HYPHEN-MINUS
+    {0x301C, 0x8160},  // WAVE DASH -> U+FF5E FULLWIDTH TILDE
+    // JIS X 0212 BROKEN BAR, which eucJP-ms / CP51932 put on the IBM
+    // extension 0xFA55 (not accepted by glibc's CP932 encoder).
+    {0x00A6, 0xFA55},  // BROKEN BAR -> U+FFE4 FULLWIDTH BROKEN BAR
+    // JIS X 0201 Roman: in JIS-style Shift_JIS 0x5C is YEN SIGN and 0x7E is
+    // OVERLINE; Japanese Windows fonts draw CP932 0x5C as a yen sign. glibc's
+    // CP932 encoder, Windows' best-fit table and the WHATWG Shift_JIS encoder
+    // all accept these two. They reload as '\' and '~'.
+    {0x00A5, 0x005C},  // YEN SIGN -> U+005C REVERSE SOLIDUS
+    {0x203E, 0x007E},  // OVERLINE -> U+007E TILDE
+    // Not added: JIS-style tables map 0x815F (JIS 0x2140) to U+005C REVERSE
+    // SOLIDUS, but U+005C must stay ASCII 0x5C; U+FF3C is the 0x815F code.
+};
+
+inline bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Lower is preferred when several codes decode to the same code point.
+int codePreference(std::uint16_t code) {
+    if (code < 0x100) return 0;
+    const unsigned lead = code >> 8;
+    if (lead == 0x87) return 2;                  // NEC row 13
+    if (lead >= 0xFA && lead <= 0xFC) return 3;  // IBM extensions
+    if (lead == 0xED || lead == 0xEE) return 4;  // NEC-selected IBM extensions
+    return 1;                                    // JIS X 0208, user-defined area
+}
+
+struct Tables {
+    // Decoding of single bytes: a non-lead byte gives its character, or
+    // U+F700 + byte when it is invalid on its own. Unused for lead bytes.
+    std::array<std::uint16_t, 256> single{};
+    // Decoding of double-byte codes (lead << 8 | trail); 0 = no character
+    // (unassigned, invalid trail, or non-preferred duplicate).
+    std::array<std::uint16_t, 0x10000> dbl{};
+    // Encoding of BMP code points >= 0x80: the CP932 code (a single byte
+    // 0x80..0xFF or a double-byte code 0x8140..0xFCFC); 0 = unmappable.
+    std::array<std::uint16_t, 0x10000> enc{};
+};
+
+constexpr const char* kUtf32Native = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+
+// Decodes exactly `len` bytes with iconv; returns the code point, or 0 when
+// they are not exactly one character.
+char32_t iconvDecodeOne(iconv_t cd, const unsigned char* bytes, std::size_t len) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {static_cast<char>(bytes[0]), len > 1 ? static_cast<char>(bytes[1]) : '\0'};
+    char* inPtr = in;
+    std::size_t inLeft = len;
+    char32_t out[4] = {};
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t outLeft = sizeof out;
+    const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    if (r == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != sizeof(char32_t)) return 0;
+    return out[0];
+}
+
+std::unique_ptr<Tables> buildTables() {
+    auto t = std::make_unique<Tables>();
+
+    // Singles: ASCII is the identity; everything else defaults to raw bytes.
+    for (unsigned b = 0; b < 0x100; ++b) t->single[b] = static_cast<std::uint16_t>(b < 0x80 ? b : kRawBytePuaBase + b);
+
+    // Decoded code point must be a BMP character that cannot be confused with
+    // ASCII (fast path) or with the raw-byte block.
+    auto usable = [](char32_t c) {
+        return c >= 0x80 && c <= 0xFFFF && !(c >= 0xD800 && c <= 0xDFFF) &&
+               !(c >= kRawBytePuaBase && c <= kRawBytePuaBase + 0xFF);
+    };
+
+    iconv_t cd = iconv_open(kUtf32Native, "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No glibc converter (e.g. missing gconv modules). Stay lossless:
+        // ASCII and half-width katakana still decode; everything else is
+        // carried as raw bytes.
+        std::fprintf(stderr, "bq::cp932: iconv_open(\"CP932\") failed; non-ASCII text is shown as raw bytes\n");
+        for (unsigned b = 0xA1; b <= 0xDF; ++b) t->single[b] = static_cast<std::uint16_t>(0xFF61 + (b - 0xA1));
+    } else {
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            if (isLeadByte(static_cast<unsigned char>(b))) continue;
+            const unsigned char in = static_cast<unsigned char>(b);
+            const char32_t c = iconvDecodeOne(cd, &in, 1);
+            if (usable(c)) t->single[b] = static_cast<std::uint16_t>(c);
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrailByte(static_cast<unsigned char>(trail))) continue;
+                const unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+                const char32_t c = iconvDecodeOne(cd, in, 2);
+                if (usable(c)) t->dbl[lead << 8 | trail] = static_cast<std::uint16_t>(c);
+            }
+        }
+        iconv_close(cd);
+    }
+
+    // Encoding: invert, choosing the preferred code among duplicates.
+    auto offer = [&](std::uint16_t c, std::uint16_t code) {
+        std::uint16_t& slot = t->enc[c];
+        if (slot == 0 || codePreference(code) < codePreference(slot) ||
+            (codePreference(code) == codePreference(slot) && code < slot))
+            slot = code;
+    };
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+        const std::uint16_t c = t->single[b];
+        if (!isLeadByte(static_cast<unsigned char>(b)) && !(c >= kRawBytePuaBase && c <= kRawBytePuaBase + 0xFF))
+            offer(c, static_cast<std::uint16_t>(b));
+    }
+    for (unsigned code = 0x8100; code < 0x10000; ++code)
+        if (t->dbl[code] != 0) offer(t->dbl[code], static_cast<std::uint16_t>(code));
+    // Non-preferred duplicates decode as raw bytes (see the file comment).
+    for (unsigned code = 0x8100; code < 0x10000; ++code)
+        if (t->dbl[code] != 0 && t->enc[t->dbl[code]] != code) t->dbl[code] = 0;
+
+    for (const ExtraMapping& m : kJisStyleExtras)
+        if (t->enc[m.codePoint] == 0) t->enc[m.codePoint] = m.code;
+    return t;
+}
+
+const Tables& tables() {
+    static const std::unique_ptr<Tables> instance = buildTables();  // thread-safe lazy init
+    return *instance;
+}
+
+// Decodes [p, end) into out, which has room for one unit per input byte
+// (UTF-32, UTF-16) or three bytes per input byte (UTF-8). ASCII is written
+// directly; put(out, c) writes a non-ASCII BMP code point and returns the
+// advanced pointer.
+template <typename Unit, typename Put>
+Unit* decodeInto(const unsigned char* p, const unsigned char* end, Unit* out, Put put) {
+    const Tables* t = nullptr;  // not needed (nor built) for pure ASCII
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *out++ = static_cast<Unit>(b);
+            ++p;
+            continue;
+        }
+        if (!t) t = &tables();
+        if (!isLeadByte(b)) {
+            out = put(out, t->single[b]);
+            ++p;
+        } else if (end - p > 1 && isTrailByte(p[1])) {
+            if (const std::uint16_t c = t->dbl[b << 8 | p[1]]) {
+                out = put(out, c);
+            } else {  // unassigned or non-preferred code: both bytes raw
+                out = put(out, kRawBytePuaBase + b);
+                out = put(out, kRawBytePuaBase + p[1]);
+            }
+            p += 2;
+        } else {  // lead at end of text, or invalid trail decoded on its own next
+            out = put(out, kRawBytePuaBase + b);
+            ++p;
+        }
+    }
+    return out;
+}
+
+template <typename String, typename Put>
+String decodeString(std::string_view bytes, std::size_t unitsPerByte, Put put) {
+    String out(bytes.size() * unitsPerByte, typename String::value_type{});
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto* end = decodeInto(p, p + bytes.size(), out.data(), put);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+// Writes the CP932 bytes of one code point at o; nullptr when unmappable.
+// `t` is looked up on first need.
+inline char* encodeOne(char32_t c, char* o, const Tables*& t) {
+    if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+        return o;
+    }
+    if (c >= kRawBytePuaBase && c <= kRawBytePuaBase + 0xFF) {
+        *o++ = static_cast<char>(c - kRawBytePuaBase);
+        return o;
+    }
+    if (c > 0xFFFF) return nullptr;
+    if (!t) t = &tables();
+    const std::uint16_t code = t->enc[c];
+    if (code == 0) return nullptr;
+    if (code >= 0x100) *o++ = static_cast<char>(code >> 8);
+    *o++ = static_cast<char>(code & 0xFF);
+    return o;
+}
+
+inline bool isScalarValue(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+inline char* encodeOrReport(char32_t c, char* o, const Tables*& t, std::vector<char32_t>* unmappable) {
+    if (char* next = encodeOne(c, o, t)) return next;
+    *o++ = kUnmappableByte;
+    // Ill-formed code units (surrogates, values past U+10FFFF) are reported
+    // as U+FFFD so the list is always valid Unicode.
+    if (unmappable) unmappable->push_back(isScalarValue(c) ? c : kReplacementChar);
+    return o;
+}
+
+// UTF-8 of a BMP code point >= 0x80.
+inline char* putUtf8(char* o, char32_t c) {
+    if (c < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (c >> 6));
+    } else {
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    return o;
+}
+
+// Decodes one well-formed UTF-8 sequence at p[0..n); returns its length, or
+// 0 when p[0] does not start one (overlong forms, surrogates and values past
+// U+10FFFF are ill-formed).
+inline std::size_t decodeUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
+    const unsigned char b0 = p[0];
+    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return k < n && p[k] >= lo && p[k] <= hi;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (!cont(1)) return 0;
+        c = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
+        if (!cont(1, lo, hi) || !cont(2)) return 0;
+        c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
+        if (!cont(1, lo, hi) || !cont(2) || !cont(3)) return 0;
+        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+            (p[3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+std::u32string toUtf32(std::string_view bytes) {
+    return decodeString<std::u32string>(bytes, 1, [](char32_t* o, char32_t c) {
+        *o = c;
+        return o + 1;
+    });
+}
+
+std::u16string toUtf16(std::string_view bytes) {
+    return decodeString<std::u16string>(bytes, 1, [](char16_t* o, char32_t c) {
+        *o = static_cast<char16_t>(c);  // decoding only gives BMP code points
+        return o + 1;
+    });
+}
+
+std::string toUtf8(std::string_view bytes) {
+    return decodeString<std::string>(bytes, 3, putUtf8);
+}
+
+std::string fromUtf32(std::u32string_view text, std::vector<char32_t>* unmappable) {
+    std::string out(text.size() * 2, '\0');
+    const Tables* t = nullptr;
+    char* o = out.data();
+    for (const char32_t c : text) o = encodeOrReport(c, o, t, unmappable);
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string fromUtf16(std::u16string_view text, std::vector<char32_t>* unmappable) {
+    std::string out(text.size() * 2, '\0');
+    const Tables* t = nullptr;
+    char* o = out.data();
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t u = text[i];
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            o = encodeOrReport(c, o, t, unmappable);  // outside the BMP: always unmappable
+            ++i;
+        } else {
+            o = encodeOrReport(u, o, t, unmappable);  // a lone surrogate is reported as U+FFFD
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string fromUtf8(std::string_view text, std::vector<char32_t>* unmappable) {
+    // Never longer than the input: a 2..4-byte sequence gives at most 2 bytes.
+    std::string out(text.size(), '\0');
+    const Tables* t = nullptr;
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            *o++ = static_cast<char>(p[i]);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if (const std::size_t len = decodeUtf8(p + i, n - i, c)) {
+            o = encodeOrReport(c, o, t, unmappable);
+            i += len;
+        } else {  // each invalid byte is one unmappable U+FFFD
+            *o++ = kUnmappableByte;
+            if (unmappable) unmappable->push_back(kReplacementChar);
+            ++i;
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+bool representable(std::u32string_view text) {
+    const Tables* t = nullptr;
+    char scratch[2];
+    for (const char32_t c : text)
+        if (c >= 0x80 && !encodeOne(c, scratch, t)) return false;
+    return true;
+}
+
+std::size_t charCount(std::string_view bytes) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++count)
+        i += isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;  // a lead at the end counts once
+    return count;
+}
+
+std::vector<std::string> splitLines(std::string_view content) {
+    // CR, LF and NUL never occur as CP932 trail bytes, so a byte scan is safe.
+    if (const std::size_t nul = content.find('\0'); nul != std::string_view::npos) content = content.substr(0, nul);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::size_t n = content.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ch = content[i];
+        if (ch != '\r' && ch != '\n') continue;
+        lines.emplace_back(content.substr(start, i - start));
+        if (ch == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.emplace_back(content.substr(start));
+    return lines;
+}
+
+std::string joinLinesCrLf(const std::vector<std::string>& lines) {
+    std::size_t total = 0;
+    for (const std::string& line : lines) total += line.size() + 2;
+    std::string out;
+    out.reserve(total);
+    for (const std::string& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace bq::cp932

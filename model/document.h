@@ -1,0 +1,107 @@
+// The document: an ordered, never empty list of notes, each owning a memo
+// tree, plus the Memo Pad tree that lives beside them for the whole run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/tree.h"
+
+namespace bq {
+
+// Converts a UTF-8 literal of this program's own texts to CP932 bytes.
+std::string sj(std::string_view utf8);
+
+struct Note {
+    Note(int number, std::string title);
+    std::string title;  // CP932
+    int number;         // the page's Tag; never reused within a run
+    TreeView tree;
+
+    std::string pageName() const;       // "TabSheet" + (number + 1)
+    std::string scrollBoxName() const;  // "ScrollBox" + number
+    std::string treeName() const;       // "TreeView" + number
+};
+
+// Follows changes to the list of notes (the tab strip and the page area).
+class DocumentObserver {
+public:
+    virtual ~DocumentObserver() = default;
+    virtual void noteInserted(int /*pageIndex*/) {}
+    virtual void noteAboutToBeRemoved(int /*pageIndex*/) {}
+    virtual void noteRemoved(int /*pageIndex*/) {}
+    virtual void noteMoved(int /*from*/, int /*to*/) {}
+    virtual void noteTitleChanged(int /*pageIndex*/) {}
+    virtual void activeNoteChanged(int /*pageIndex*/) {}
+};
+
+class Document {
+public:
+    static constexpr const char* kMemoPadName = "TreeMemoPad";
+
+    Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    int noteCount() const { return static_cast<int>(notes_.size()); }
+    Note& note(int pageIndex) { return *notes_.at(pageIndex); }
+    const Note& note(int pageIndex) const { return *notes_.at(pageIndex); }
+    int activeIndex() const { return active_; }
+    Note& active() { return *notes_[active_]; }
+    void setActive(int pageIndex);
+
+    // Appends a note numbered ++tabcount (the core of NoteTabAdd).
+    Note& addNote(std::string title, int& tabcount);
+    // Refused (false) while it is the only note.
+    bool deleteNote(int pageIndex);
+    void moveNote(int from, int to);
+    void setTitle(int pageIndex, std::string title);
+    // Deletes every note but the first and empties the first note's tree;
+    // the remaining note keeps its number.
+    void resetToOneNote();
+
+    Note* findNoteByNumber(int number);
+    int pageIndexOfNumber(int number) const;
+    // Looks a tree up by its component name: "TreeView<n>" or "TreeMemoPad".
+    TreeView* findTree(std::string_view name);
+    int totalMemoCount() const;
+
+    TreeView memoPad{kMemoPadName};
+
+    // Attached to every note tree, present and future, and to the Memo Pad.
+    void addTreeObserver(TreeObserver* o);
+    void removeTreeObserver(TreeObserver* o);
+    void addObserver(DocumentObserver* o);
+    void removeObserver(DocumentObserver* o);
+
+private:
+    void setUpTree(Note& n);
+    std::vector<std::unique_ptr<Note>> notes_;
+    int active_ = 0;
+    std::vector<TreeObserver*> treeObservers_;
+    std::vector<DocumentObserver*> observers_;
+};
+
+// The Memo Pad's fixed root categories, in order.
+enum MemoPadCategory { kTrashCategory = 0, kClipboardCategory = 1, kNoteTabCategory = 2 };
+void CreateMemoPadCategories(TreeView& memoPad);
+
+// Copies SrcNode's subtree into DstNodes: with c false the source memo
+// itself is copied as the last child of DstNode (last root when none) and
+// its children below the copy; with c true the children go straight under
+// DstNode. Only captions and lines are copied; copies are collapsed with
+// icon 0. Returns the node that received the children.
+TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, TreeView& DstNodes);
+// Deletes SrcNode's descendants, and SrcNode itself when parentdel.
+void DeleteAllChild(TreeNode* SrcNode, bool parentdel);
+// True when Parent lies below Source at any depth.
+bool IsFamily(const TreeNode* Parent, const TreeNode* Source);
+// Restores every memo's expanded state from its Fexpand.
+void Expands(Document& doc);
+
+// Adds a memo with a fresh TNodeText, as every command and reader does.
+TreeNode* newMemo(TreeNode* created);
+
+}  // namespace bq

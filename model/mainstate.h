@@ -1,0 +1,60 @@
+// The process-wide state that several parts of the program share: the
+// document, the settings record and the flags of the main unit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+#include "model/setting.h"
+
+namespace bq {
+
+// One hit of a search.
+struct TSearchItem {
+    std::string Caption;  // the memo's caption (CP932)
+    std::string Text;     // the line around the hit (CP932)
+    int Page = 0;         // page index of the note
+    int Line = 0;         // absolute index of the memo in its note's tree
+    int Pos = 0;          // position of the hit in the memo's text
+};
+
+class MainState : public TreeObserver {
+public:
+    static constexpr int hotkeyid = 207;
+
+    MainState();
+    ~MainState() override;
+    MainState(const MainState&) = delete;
+    MainState& operator=(const MainState&) = delete;
+
+    Document document;
+    TSetting Setting;
+
+    std::string SetFileDir;    // settings folder, trailing separator
+    std::string SetFileDirUp;  // default settings folder, trailing separator
+    std::string BqnCaption;    // UTF-8: the first half of the window caption
+
+    bool edittree = false;  // unsaved changes
+    bool openflg = true;    // false while a load's selection must not move text
+    bool showflg = true;    // the first show is still to come
+    bool DefSet = false;    // settings were reset; do not store window state
+    int tabcount = 0;       // last note number given out
+    TreeNode* SelectNodes = nullptr;  // the memo whose text the memo view shows
+    int editflg = 0;        // external edit: 0 none, 1 starting, 2 running
+    std::vector<std::string> outlist;  // temporary files of external edits
+    std::string DropName;              // last dropped file
+    std::vector<TSearchItem> SearchList;
+
+    // "　BranchQuill - " + file name, or the BlankNote caption (UTF-8).
+    static std::string captionFor(const std::string& lastfileCp932);
+    // BqnCaption + " / " + the active note's title (UTF-8).
+    std::string windowCaption() const;
+
+private:
+    // A memo on its way out must not stay referenced as the shown memo.
+    void nodeAboutToBeRemoved(TreeNode* node) override;
+    void aboutToBeCleared(TreeView* tree) override;
+};
+
+}  // namespace bq

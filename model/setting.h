@@ -1,0 +1,157 @@
+// The settings record: every user preference and the remembered state of the
+// last run. One instance lives for the whole run; "outline.dat" stores it
+// (model/settingstream.h) and "icon.ini" stores toolbar visibility beside it
+// (model/iconini.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace bq {
+
+// Colour value 0x00BBGGRR: red in the low byte. The high byte is kept as it
+// comes so that a value read from a file is written back unchanged.
+using TColor = std::uint32_t;
+
+// Side of a docked control; positions count from 0 in the stream.
+enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// Kind of the current file.
+enum class TFileTypes : std::uint8_t { fLayer, fBqn, fOther };
+
+std::string_view alignName(TAlign value);
+std::optional<TAlign> alignFromName(std::string_view name);  // ASCII case-insensitive
+std::string_view fileTypeName(TFileTypes value);
+std::optional<TFileTypes> fileTypeFromName(std::string_view name);  // ASCII case-insensitive
+
+// The colours the settings can hold by name; every other value is stored as
+// a number.
+struct NamedColor {
+    std::string_view name;
+    TColor value;
+};
+extern const std::array<NamedColor, 20> kNamedColors;
+std::optional<std::string_view> colorName(TColor value);        // exact value match
+std::optional<TColor> colorFromName(std::string_view name);     // ASCII case-insensitive
+
+// "#RRGGBB" (a colour value with a non-zero high byte gets its full
+// hexadecimal value appended, so nothing is hidden).
+std::string colorText(TColor value);
+
+// Facts about the machine that two defaults depend on. Either may be left
+// empty; the matching default then stays empty and start-up fills it.
+struct SettingEnvironment {
+    std::string systemDir;   // folder holding the default external editor, no trailing separator
+    std::string programDir;  // the program's folder, with its trailing separator
+    char separator = '\\';
+};
+
+struct TSetting {
+    struct Point {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        bool operator==(const Point&) const = default;
+    };
+
+    bool tabvis = false;
+    TAlign al = TAlign::alNone;
+    TColor tabat = 0;
+    TColor tabaf = 0;
+    TColor tabbt = 0;
+    TColor tabbf = 0;
+    std::int32_t tabsize = 0;
+    bool tabwheel = false;
+    bool tabdel = false;
+    bool memovis = false;
+    TFileTypes lasttype = TFileTypes::fLayer;
+    std::string lastfile;
+    std::string editpath;
+    std::string editopt;
+    std::vector<std::string> tooldock;
+    std::int32_t padhei = 0;
+    std::int32_t memol = 0;
+    std::int32_t memot = 0;
+    std::int32_t memow = 0;
+    std::int32_t memoh = 0;
+    bool windowPos = false;
+    bool windowSet = false;
+    bool treeexp = false;
+    bool treeselect = false;
+    bool saved = false;
+    bool bootopen = false;
+    bool openexp = false;
+    bool delmemo = false;
+    bool selexp = false;
+    bool memopos = false;
+    bool memopop = false;
+    bool memoshow = false;
+    bool memohide = false;
+    std::int32_t memopx = 0;
+    std::int32_t windowT = 0;
+    std::int32_t windowL = 0;
+    std::int32_t windowW = 0;
+    std::int32_t windowH = 0;
+    std::int32_t windowTT = 0;
+    std::int32_t windowLL = 0;
+    std::int32_t windowWW = 0;
+    std::int32_t windowHH = 0;
+    std::int32_t alpha = 0;
+    std::string tempdir;
+    bool vtoolfile = false;
+    bool vtoolview = false;
+    bool vtoolmemo = false;
+    bool vsearch = false;
+    bool vmemo = false;
+    std::string savekey;
+    std::string quitkey;
+    std::string winstyle;
+    bool toolbarv = false;
+    bool winol = false;
+
+    // Not stored: the memo view window's offset from the main window's
+    // top-left corner.
+    Point viewpos;
+
+    // Sets the built-in defaults (fields without a default are left as they are).
+    void DefaulfConf(const SettingEnvironment& env = {});
+
+    bool operator==(const TSetting&) const = default;
+};
+
+// One stored property of TSetting. The table below is the only place that
+// knows the properties, their order in the stream and their fields.
+struct SettingProperty {
+    using Field = std::variant<bool TSetting::*,
+                               std::int32_t TSetting::*,
+                               TColor TSetting::*,
+                               TAlign TSetting::*,
+                               TFileTypes TSetting::*,
+                               std::string TSetting::*,
+                               std::vector<std::string> TSetting::*>;
+    enum class Type : std::uint8_t { Boolean, Integer, Color, Align, FileType, String, StringList };
+
+    std::string_view name;  // property name as published, "P" + field name
+    Field field;
+
+    Type type() const { return static_cast<Type>(field.index()); }
+    std::string_view fieldName() const { return name.substr(1); }
+};
+
+extern const std::array<SettingProperty, 54> kSettingProperties;
+
+// Index into kSettingProperties of the property with that name (ASCII
+// case-insensitive), if any.
+std::optional<std::size_t> findSettingProperty(std::string_view name);
+
+// The property's value as one line of text: Booleans "true"/"false",
+// integers in decimal, colours by colorText, enumerations by name, strings
+// as they are (CP932), lists as their entries joined by '|'.
+std::string settingValueText(const TSetting& setting, const SettingProperty& property);
+
+}  // namespace bq

@@ -1,0 +1,186 @@
+// The memo tree: the node structure behind every note and the Memo Pad.
+//
+// The tree provides the operations the rest of the program was designed
+// around (pre-order indexes, Add/AddChild/Insert/MoveTo, next/previous ...),
+// with the semantics of a classic tree control, but built for documents of
+// 100,000 memos: children are held in vectors with each node knowing its row,
+// and pre-order positions are cached in an array that is only invalidated
+// from the first position a change touches onward. Appending at the end of
+// the pre-order (what the readers and importers do) keeps every earlier
+// position valid, so index lookups in their loops stay constant time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bq {
+
+// Per-memo record.
+struct TNodeText {
+    std::vector<std::string> FText;  // lines without line ends, CP932
+    std::int32_t Fexpand = 0;        // expanded state to restore: 1 or 0
+    std::string FFile;               // linked file path, empty for a plain memo
+};
+
+class TreeView;
+
+// Raised by TreeView::item for an index that names no node.
+class TreeIndexError : public std::out_of_range {
+public:
+    TreeIndexError();  // message "不正なインデックス" (CP932 bytes)
+};
+
+class TreeNode {
+public:
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+
+    TreeView* owner() const { return owner_; }
+    TreeNode* parent() const;  // nullptr for a root
+    TreeNode* getFirstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
+    TreeNode* getLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
+    TreeNode* getNextSibling() const;
+    TreeNode* getPrevSibling() const;
+    bool hasChildren() const { return !children_.empty(); }
+    int count() const { return static_cast<int>(children_.size()); }
+    TreeNode* child(int i) const;  // nullptr when out of range
+    int index() const { return row_; }  // position among its siblings
+    int level() const;
+    int absoluteIndex() const;
+    TreeNode* getNext() const;  // pre-order successor
+    TreeNode* getPrev() const;  // pre-order predecessor
+    bool isRoot() const { return parent() == nullptr; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string caption);
+    int imageIndex() const { return imageIndex_; }
+    int selectedIndex() const { return selectedIndex_; }
+    void setImageIndex(int i);
+    void setSelectedIndex(int i);
+    bool expanded() const { return expanded_; }
+    void setExpanded(bool e);
+    bool selected() const;
+    void setSelected(bool s);
+
+    TNodeText* data() const { return data_.get(); }
+    void setData(std::unique_ptr<TNodeText> d);
+    std::unique_ptr<TNodeText> takeData() { return std::move(data_); }
+
+    // True when this node lies in the subtree of `ancestor` (itself excluded).
+    bool hasAsParent(const TreeNode* ancestor) const;
+
+private:
+    friend class TreeView;
+    explicit TreeNode(TreeView* owner) : owner_(owner) {}
+
+    TreeView* owner_;
+    TreeNode* parent_ = nullptr;  // the hidden root for top-level nodes
+    int row_ = 0;
+    std::vector<std::unique_ptr<TreeNode>> children_;
+    std::string text_;
+    int imageIndex_ = 0;
+    int selectedIndex_ = 0;
+    bool expanded_ = false;
+    std::unique_ptr<TNodeText> data_;
+    mutable std::size_t preIndex_ = 0;  // cached pre-order position, see TreeView
+};
+
+// Receives structural and data changes so that a view can follow the tree
+// without rebuilding itself. `parent` is nullptr for the top level.
+class TreeObserver {
+public:
+    virtual ~TreeObserver() = default;
+    virtual void nodesAboutToBeInserted(TreeNode* /*parent*/, int /*row*/) {}
+    virtual void nodesInserted(TreeNode* /*parent*/, int /*row*/) {}
+    virtual void nodeAboutToBeRemoved(TreeNode* /*node*/) {}
+    virtual void nodeRemoved(TreeNode* /*parent*/, int /*row*/) {}
+    virtual void nodeAboutToBeMoved(TreeNode* /*node*/, TreeNode* /*newParent*/, int /*newRow*/) {}
+    virtual void nodeMoved(TreeNode* /*node*/) {}
+    virtual void aboutToBeCleared(TreeView* /*tree*/) {}
+    virtual void cleared(TreeView* /*tree*/) {}
+    virtual void nodeChanged(TreeNode* /*node*/) {}
+    virtual void expandedChanged(TreeNode* /*node*/) {}
+    virtual void selectionChanged(TreeNode* /*oldNode*/, TreeNode* /*newNode*/) {}
+    virtual void updateBegun() {}
+    virtual void updateEnded() {}
+};
+
+enum class TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+
+class TreeView {
+public:
+    explicit TreeView(std::string name = {});
+    ~TreeView();
+    TreeView(const TreeView&) = delete;
+    TreeView& operator=(const TreeView&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    int tag = 0;  // the note number of the owning note
+
+    int Count() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    TreeNode* item(int index) const;  // throws TreeIndexError
+    TreeNode* itemOrNull(int index) const;
+    TreeNode* GetFirstNode() const;
+    int rootCount() const { return root_->count(); }
+    TreeNode* root(int i) const { return root_->child(i); }
+
+    TreeNode* Add(TreeNode* sibling, std::string caption);
+    TreeNode* AddChild(TreeNode* parent, std::string caption);
+    TreeNode* AddChildFirst(TreeNode* parent, std::string caption);
+    TreeNode* Insert(TreeNode* sibling, std::string caption);
+    // Moves `node` with its subtree relative to `dest`. Moving a node into
+    // its own subtree is refused (returns false), as is a node of another
+    // tree; a null dest with naAdd/naAddChild moves it to the end of the roots.
+    bool MoveTo(TreeNode* node, TreeNode* dest, TNodeAttachMode mode);
+    void Delete(TreeNode* node);
+    void Clear();
+
+    TreeNode* Selected() const { return selected_; }
+    // Selecting deselects the previous node. With auto expand on, the new
+    // node is expanded and the old one collapsed unless keepOldExpanded.
+    void Select(TreeNode* node, bool keepOldExpanded = false);
+    bool autoExpand = false;
+    // Note trees keep each memo's Fexpand in step with its expanded state;
+    // the Memo Pad does not.
+    bool recordExpand = false;
+    void FullExpand();
+    void FullCollapse();
+
+    void BeginUpdate();
+    void EndUpdate();
+    bool updating() const { return updateDepth_ > 0; }
+
+    void addObserver(TreeObserver* o);
+    void removeObserver(TreeObserver* o);
+
+private:
+    friend class TreeNode;
+    TreeNode* newNode(std::string caption);
+    TreeNode* attach(std::unique_ptr<TreeNode> node, TreeNode* parent, int row);
+    std::unique_ptr<TreeNode> detach(TreeNode* node);
+    void invalidateAt(const TreeNode* node);
+    std::size_t indexOf(const TreeNode* node) const;
+    TreeNode* extendTo(std::size_t index) const;
+    void forgetSelectionIn(const TreeNode* subtreeRoot);
+    static int subtreeSize(const TreeNode* n);
+    template <class F> void notify(F&& f);
+
+    std::string name_;
+    std::unique_ptr<TreeNode> root_;  // hidden; its children are the roots
+    int count_ = 0;
+    TreeNode* selected_ = nullptr;
+    int updateDepth_ = 0;
+    std::vector<TreeObserver*> observers_;
+    // order_[i] for i < validUpTo_ is the i-th node in pre-order, and that
+    // node's preIndex_ is i. Beyond that nothing is known.
+    mutable std::vector<TreeNode*> order_;
+    mutable std::size_t validUpTo_ = 0;
+};
+
+}  // namespace bq

@@ -1,0 +1,351 @@
+#include "outline/memocmds.h"
+
+#include <ctime>
+#include <string_view>
+
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/messages.h"
+
+namespace bq::memocmd {
+
+namespace {
+
+using M = TNodeAttachMode;
+
+// Repainting stays suspended until the command is over, on every path out.
+class UpdateGuard {
+public:
+    explicit UpdateGuard(TreeView& t) : t_(t) { t_.BeginUpdate(); }
+    ~UpdateGuard() { t_.EndUpdate(); }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    TreeView& t_;
+};
+
+enum class Place { Above, Below, Child };
+
+// The memo is made before the file is read, so a file that cannot be read
+// still leaves a complete memo behind: captioned with the file's name, so
+// the user sees which drop failed, and with no text.
+void loadDropped(TreeNode* memo, const std::string& path, Outcome& out) {
+    FileReadResult r = readWholeFile(path);
+    if (!r.ok) {
+        out.dropError = r.error;
+        return;
+    }
+    memo->data()->FText = cp932::splitLines(r.bytes);
+}
+
+Outcome add(TreeView& tree, const AddSource& src, Place place) {
+    Outcome out;
+    TreeNode* s = tree.Selected();
+    TreeNode* n = nullptr;
+    if (s) {
+        const bool dropped = src.tag == kDropTag;
+        std::string caption = dropped ? dropCaption(src.dropName) : std::string(kNewMemoCaption);
+        switch (place) {
+            case Place::Above:
+                n = tree.Insert(s, std::move(caption));
+                break;
+            case Place::Below:
+                if (TreeNode* next = s->getNextSibling())
+                    n = tree.Insert(next, std::move(caption));
+                else
+                    n = tree.Add(s, std::move(caption));
+                break;
+            case Place::Child:
+                n = tree.AddChild(s, std::move(caption));
+                break;
+        }
+        newMemo(n);
+        if (dropped) loadDropped(n, src.dropName, out);
+        if (place == Place::Child) s->setExpanded(true);
+    } else if (tree.empty()) {
+        // The drop menu needs a memo to drop on, so an empty note only
+        // ever gets a plain memo.
+        n = newMemo(tree.Add(nullptr, kNewMemoCaption));
+    }
+    if (n) {
+        out.created = n;
+        out.modified = true;
+        // Hits point at memo positions, which an insertion shifts.
+        out.clearHits = true;
+        out.refitTree = true;
+    }
+    if (place == Place::Below) out.refitTree = true;
+    return out;
+}
+
+// Where MoveTo would put `node`: the parent (nullptr for the top level) and
+// the row counted with `node` already taken out. `ok` is false for a move
+// into the node's own subtree.
+struct Landing {
+    bool ok = false;
+    TreeNode* parent = nullptr;
+    int row = 0;
+};
+
+Landing landingOf(const TreeView& tree, TreeNode* node, TreeNode* dest, TNodeAttachMode mode) {
+    const bool childMode = mode == M::naAddChild || mode == M::naAddChildFirst;
+    if (dest && (dest->hasAsParent(node) || (dest == node && childMode))) return {};
+    TreeNode* oldParent = node->parent();
+    auto countWithout = [&](TreeNode* p) {
+        const int c = p ? p->count() : tree.rootCount();
+        return p == oldParent ? c - 1 : c;
+    };
+    Landing l;
+    l.ok = true;
+    switch (mode) {
+        case M::naAdd:
+            l.parent = dest ? dest->parent() : nullptr;
+            l.row = countWithout(l.parent);
+            break;
+        case M::naAddFirst:
+            l.parent = dest ? dest->parent() : nullptr;
+            l.row = 0;
+            break;
+        case M::naAddChild:
+            l.parent = dest;
+            l.row = countWithout(l.parent);
+            break;
+        case M::naAddChildFirst:
+            l.parent = dest;
+            l.row = 0;
+            break;
+        case M::naInsert:
+            l.parent = dest ? dest->parent() : nullptr;
+            if (!dest)
+                l.row = countWithout(l.parent);
+            else if (dest == node)
+                l.row = node->index();
+            else
+                l.row = (l.parent == oldParent && dest->index() > node->index()) ? dest->index() - 1 : dest->index();
+            break;
+    }
+    return l;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ guards
+
+bool refused(Command c, bool memoViewActive, int editflg) {
+    bool byMemoView = true;
+    bool byEditProtection = true;
+    switch (c) {
+        case Command::CapSet:
+        case Command::Propaty:
+            // Neither writes the memo's text, which the external editor owns
+            // while it runs.
+            byEditProtection = false;
+            break;
+        case Command::ChangeIcon:
+            byMemoView = false;
+            break;
+        default:
+            break;
+    }
+    return (byMemoView && memoViewActive) || (byEditProtection && editflg != 0);
+}
+
+// -------------------------------------------------------------------- add
+
+Outcome addup(TreeView& tree, const AddSource& src) { return add(tree, src, Place::Above); }
+Outcome adddown(TreeView& tree, const AddSource& src) { return add(tree, src, Place::Below); }
+Outcome addright(TreeView& tree, const AddSource& src) { return add(tree, src, Place::Child); }
+
+std::string dropCaption(const std::string& path) {
+    // The path is in the file system's encoding (UTF-8), where neither
+    // separator byte can occur inside a character.
+    const auto cut = path.find_last_of("/\\");
+    return cp932::fromUtf8(cut == std::string::npos ? std::string_view(path) : std::string_view(path).substr(cut + 1));
+}
+
+// ------------------------------------------------------------------- move
+
+bool moveMemo(TreeView& tree, TreeNode* node, TreeNode* dest, TNodeAttachMode mode) {
+    if (!node || node->owner() != &tree || (dest && dest->owner() != &tree)) return false;
+    const Landing to = landingOf(tree, node, dest, mode);
+    if (!to.ok) return false;
+    TreeNode* oldParent = node->parent();
+    // MoveTo would still re-create the branch collapsed; a memo that stays
+    // where it is must not change at all.
+    if (to.parent == oldParent && to.row == node->index()) return false;
+
+    // The tree collapses a parent that loses its last child without telling
+    // anyone; collapsing it first records Fexpand 0 and lets views follow.
+    if (oldParent && oldParent->count() == 1) {
+        oldParent->setExpanded(false);
+        if (tree.recordExpand && oldParent->data()) oldParent->data()->Fexpand = 0;
+    }
+    if (!tree.MoveTo(node, dest, mode)) return false;
+    if (TreeNode* p = node->parent()) p->setExpanded(true);
+    return true;
+}
+
+Outcome moveup(TreeView& tree) {
+    Outcome out;
+    out.refitTree = true;
+    TreeNode* s = tree.Selected();
+    if (!s) return out;
+    if (TreeNode* prev = s->getPrevSibling()) out.modified = moveMemo(tree, s, prev, M::naInsert);
+    return out;
+}
+
+Outcome movedown(TreeView& tree) {
+    Outcome out;
+    out.refitTree = true;
+    TreeNode* s = tree.Selected();
+    if (!s) return out;
+    if (TreeNode* next = s->getNextSibling()) {
+        if (TreeNode* after = next->getNextSibling())
+            out.modified = moveMemo(tree, s, after, M::naInsert);
+        else
+            out.modified = moveMemo(tree, s, next, M::naAdd);
+    }
+    return out;
+}
+
+Outcome moveleft(TreeView& tree) {
+    Outcome out;
+    out.refitTree = true;
+    TreeNode* s = tree.Selected();
+    if (!s) return out;
+    TreeNode* p = s->parent();
+    if (!p) return out;
+    // Without a sibling after P there is nothing to insert before; the end
+    // of P's sibling list is the same place, just after P. Refusing there
+    // would leave the last branch of every list impossible to move out.
+    if (TreeNode* q = p->getNextSibling())
+        out.modified = moveMemo(tree, s, q, M::naInsert);
+    else
+        out.modified = moveMemo(tree, s, p, M::naAdd);
+    return out;
+}
+
+Outcome moveright(TreeView& tree) {
+    Outcome out;
+    out.refitTree = true;
+    TreeNode* s = tree.Selected();
+    if (!s) return out;
+    if (TreeNode* prev = s->getPrevSibling()) {
+        UpdateGuard frozen(tree);
+        out.modified = moveMemo(tree, s, prev, M::naAddChild);
+    }
+    return out;
+}
+
+Outcome dropMemo(Document& doc, TreeView& tree, TreeNode* dragnode, TreeNode* target, bool ctrl) {
+    Outcome out;
+    out.refitTree = true;
+    if (!target || target->owner() != &tree) return out;
+    // Dropping on the selected memo is how a drag is abandoned.
+    if (target == tree.Selected()) return out;
+    {
+        UpdateGuard frozen(tree);
+        if (dragnode && target != dragnode && !IsFamily(target, dragnode)) {
+            if (ctrl) {
+                moveMemo(tree, dragnode, target, M::naAddChild);
+            } else {
+                TreeNode* x = target->getNext();
+                if (x && x->level() == target->level())
+                    moveMemo(tree, dragnode, x, M::naInsert);
+                else
+                    moveMemo(tree, dragnode, target, M::naAdd);
+            }
+        }
+        // The move showed the branch collapsed; its recorded states say how
+        // the user left it.
+        Expands(doc);
+    }
+    out.clearHits = true;
+    // Also for a refused drop: the expanded states may have changed.
+    out.modified = true;
+    return out;
+}
+
+// ----------------------------------------------------------------- delete
+
+Date localToday() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* t = std::localtime(&now);  // one UI thread: the shared buffer is safe
+    if (!t) return {1970, 1, 1};
+    return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday};
+}
+
+std::string dayGroupCaption(const Date& d) {
+    return sj(std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日");
+}
+
+Outcome del(TreeView& tree, TreeView& memoPad, const DeleteOptions& opt) {
+    Outcome out;
+    if (opt.memoPadFocused) return out;
+    {
+        UpdateGuard frozenTree(tree);
+        UpdateGuard frozenPad(memoPad);
+        if (TreeNode* s = tree.Selected()) {
+            if (opt.delmemo) {
+                const std::string day = dayGroupCaption(opt.today ? opt.today() : localToday());
+                // The categories come with start-up; without them the groups
+                // would have nowhere sensible to go.
+                if (memoPad.empty()) CreateMemoPadCategories(memoPad);
+                // The newest group is always the trash's first child, which is
+                // node 1 of the Memo Pad.
+                TreeNode* group = memoPad.itemOrNull(1);
+                if (!group || group->text() != day) group = newMemo(memoPad.AddChildFirst(memoPad.itemOrNull(0), day));
+                AppendAllChild(s, group, false, memoPad);
+            }
+            DeleteAllChild(s, true);
+            out.clearHits = true;
+            out.modified = true;
+            out.clearEditor1 = tree.empty();
+        }
+    }
+    out.refitTree = true;
+    out.refitMemoPad = true;
+    return out;
+}
+
+// ---------------------------------------------------------- caption, icon
+
+TreeNode* capset(const TreeView& tree, bool treeHasFocus) { return treeHasFocus ? tree.Selected() : nullptr; }
+
+Outcome toolPaletteCell(TreeView& tree, IconPalettes& palettes, int palette, int col, int row) {
+    Outcome out;
+    if (palette < 0 || palette >= static_cast<int>(palettes.selected.size())) return out;
+    if (col < 0 || col >= IconPalettes::kColumns || row < 0 || row >= IconPalettes::kRows) return out;
+    TreeNode* s = tree.Selected();
+    if (!s) return out;
+    const int icon = row * IconPalettes::kColumns + col;
+    s->setImageIndex(icon);
+    s->setSelectedIndex(icon);
+    palettes.submenuIcon = icon;
+    for (auto& cell : palettes.selected) cell = IconPalettes::Cell{col, row};
+    out.repaintTree = true;
+    return out;
+}
+
+// ----------------------------------------------------------- memo details
+
+MemoSize memoSize(const TreeNode& memo) {
+    if (!memo.data()) return {};
+    const std::string text = cp932::joinLinesCrLf(memo.data()->FText);
+    MemoSize m;
+    const auto nul = text.find('\0');
+    m.bytes = nul == std::string::npos ? text.size() : nul;
+    m.chars = cp932::toUtf16(text).size();
+    return m;
+}
+
+std::optional<std::string> propaty(const TreeView& tree) {
+    const TreeNode* s = tree.Selected();
+    if (!s) return std::nullopt;
+    const MemoSize m = memoSize(*s);
+    return std::string(msg::kMemoDetailsSize) + std::to_string(m.bytes) + msg::kMemoDetailsSizeUnit + "\r\n" +
+           msg::kMemoDetailsChars + std::to_string(m.chars) + msg::kMemoDetailsCharsUnit + "\r\n";
+}
+
+}  // namespace bq::memocmd

@@ -1,0 +1,160 @@
+#include "model/fileio.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace bq {
+namespace {
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "fileio_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    std::string path(std::string_view name) const { return dir_ + std::string(name); }
+
+    std::vector<std::string> entries(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(folder.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static mode_t modeOf(const std::string& p)
+    {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FileIoTest, WriteThenReadKeepsEveryByte)
+{
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);  // NULs, CRs, high bytes
+    for (const std::string& content : {std::string(), std::string("x"), bytes}) {
+        ASSERT_TRUE(writeFileAtomic(path("f.bin"), content).ok);
+        const FileReadResult read = readWholeFile(path("f.bin"));
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.bytes, content);
+    }
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"f.bin"});  // no temporary file left
+}
+
+TEST_F(FileIoTest, PermissionsOfNewAndReplacedFiles)
+{
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(writeFileAtomic(path("new"), "a").ok);
+    EXPECT_EQ(modeOf(path("new")), 0644u);
+
+    ASSERT_EQ(::chmod(path("new").c_str(), 0600), 0);
+    ASSERT_TRUE(writeFileAtomic(path("new"), "b").ok);
+    EXPECT_EQ(modeOf(path("new")), 0600u);
+    ::umask(mask);
+}
+
+TEST_F(FileIoTest, WritingThroughALinkKeepsTheLink)
+{
+    ASSERT_TRUE(writeFileAtomic(path("real"), "old").ok);
+    ASSERT_EQ(::symlink("real", path("link").c_str()), 0);
+    ASSERT_TRUE(writeFileAtomic(path("link"), "new").ok);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readWholeFile(path("real")).bytes, "new");
+}
+
+TEST_F(FileIoTest, FailedWritesLeaveNothingBehind)
+{
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFileAtomic(path("folder/inside"), "keep").ok);
+    ASSERT_TRUE(writeFileAtomic(path("plain"), "keep").ok);
+    const std::string targets[] = {path("missing/x.dat"), path("folder"), path("plain/x.dat")};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target);
+        const FileWriteResult r = writeFileAtomic(target, "data");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(target), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"folder", "plain"}));
+    EXPECT_EQ(entries(path("folder")), std::vector<std::string>{"inside"});
+    EXPECT_EQ(readWholeFile(path("plain")).bytes, "keep");
+}
+
+// A write that fails half way (here: the file size limit, which holds even
+// for root) must keep the old content whole.
+TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile)
+{
+    ASSERT_TRUE(writeFileAtomic(path("settings.dat"), "previous content").ok);
+
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FileWriteResult r = writeFileAtomic(path("settings.dat"), std::string(100000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(readWholeFile(path("settings.dat")).bytes, "previous content");
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"settings.dat"});
+}
+
+TEST_F(FileIoTest, ReadErrorsNameThePath)
+{
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+    for (const std::string& p : {path("none.dat"), path("folder")}) {
+        const FileReadResult r = readWholeFile(p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.bytes.empty());
+        EXPECT_NE(r.error.find(p), std::string::npos) << r.error;
+    }
+}
+
+TEST_F(FileIoTest, ExistenceChecks)
+{
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFileAtomic(path("file"), "").ok);
+    ASSERT_EQ(::symlink("file", path("link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", path("dangling").c_str()), 0);
+    const struct {
+        std::string name;
+        bool file;
+        bool folder;
+    } cases[] = {
+        {"file", true, false}, {"folder", false, true}, {"link", true, false},
+        {"dangling", false, false}, {"none", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileExists(path(c.name)), c.file) << c.name;
+        EXPECT_EQ(dirExists(path(c.name)), c.folder) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace bq

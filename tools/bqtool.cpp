@@ -1,0 +1,133 @@
+// bqtool: command-line access to the program's files, for checking and
+// repairing them without the user interface.
+//
+// Each verb is one row of kVerbs: the words that name it, its arguments,
+// one line of help and the function that runs it.
+
+#include <algorithm>
+#include <utility>
+#include <iostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/setting.h"
+#include "model/settingstream.h"
+
+namespace {
+
+using Args = std::span<const std::string>;
+
+// Exit codes: 0 done, 1 the file or the job failed, 2 the command line is wrong.
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int settingsDump(Args args)
+{
+    const std::string& path = args[0];
+    const bq::FileReadResult file = bq::readWholeFile(path);
+    if (!file.ok) {
+        std::cerr << "bqtool: " << file.error << '\n';
+        return kExitFailed;
+    }
+    bq::TSetting setting;
+    const bq::SettingStreamResult result = bq::readSettingStream(file.bytes, setting);
+    for (std::size_t index : result.readOrder) {
+        const bq::SettingProperty& property = bq::kSettingProperties[index];
+        // The record holds CP932; the terminal wants UTF-8.
+        std::cout << bq::settingStreamName(property) << '='
+                  << bq::cp932::toUtf8(bq::settingValueText(setting, property)) << '\n';
+    }
+    std::cout.flush();
+    for (const auto& problem : result.problems)
+        std::cerr << "bqtool: " << path << ": " << bq::describeProblem(problem) << '\n';
+    return result.clean() ? 0 : kExitFailed;
+}
+
+// The editor path and the temporary folder depend on the machine the
+// program runs on; they are left empty here (and so left out of the file),
+// and the program fills them in at start-up.
+int settingsDefaults(Args args)
+{
+    bq::TSetting setting;
+    setting.DefaulfConf();
+    const bq::FileWriteResult written = bq::writeFileAtomic(args[0], bq::writeSettingStream(setting));
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return 0;
+}
+
+struct Verb {
+    std::vector<std::string_view> words;
+    std::vector<std::string_view> arguments;
+    std::string_view help;
+    int (*run)(Args);
+};
+
+const std::vector<Verb> kVerbs = {
+    {{"settings", "dump"}, {"FILE"},
+     "print every property of an outline.dat file as name=value, in file order", settingsDump},
+    {{"settings", "defaults"}, {"OUT"}, "write the built-in default settings as an outline.dat file",
+     settingsDefaults},
+};
+
+std::string usageLine(const Verb& verb)
+{
+    std::string line = "bqtool";
+    for (auto word : verb.words) line += " " + std::string(word);
+    for (auto argument : verb.arguments) line += " " + std::string(argument);
+    return line;
+}
+
+void printHelp(std::ostream& out)
+{
+    std::vector<std::pair<std::string, std::string_view>> rows;
+    for (const Verb& verb : kVerbs) rows.emplace_back(usageLine(verb), verb.help);
+    rows.emplace_back("bqtool --help", "show this help");
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.first.size());
+    out << "usage: bqtool VERB [ARGUMENTS]\n\nverbs:\n";
+    for (const auto& [line, help] : rows) out << "  " << line << std::string(width - line.size() + 2, ' ') << help << '\n';
+}
+
+bool startsWith(Args args, const std::vector<std::string_view>& words)
+{
+    if (args.size() < words.size()) return false;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (args[i] != words[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    const Args args(all);
+    if (args.empty()) {
+        printHelp(std::cerr);
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(std::cout);
+        return 0;
+    }
+    for (const Verb& verb : kVerbs) {
+        if (!startsWith(args, verb.words)) continue;
+        const Args rest = args.subspan(verb.words.size());
+        if (rest.size() != verb.arguments.size()) {
+            std::cerr << "usage: " << usageLine(verb) << '\n';
+            return kExitUsage;
+        }
+        return verb.run(rest);
+    }
+    std::string given;
+    for (const auto& word : args) given += (given.empty() ? "" : " ") + word;
+    std::cerr << "bqtool: unknown verb: " << given << "\n(bqtool --help lists the verbs)\n";
+    return kExitUsage;
+}

@@ -1,0 +1,103 @@
+// Every command item of the main window in one table: the menu bar with its
+// menus and submenus, the three toolbars, the popup menus and the controls of
+// the Search Pad that act like items. The user interface builds its menus and
+// toolbars from this table, "icon.ini" and "key.ini" name items from it, and
+// the shipped command catalogue "icon.dat" and the default key bindings are
+// generated from it, so none of them can name an item that does not exist.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bq {
+
+enum class ItemKind {
+    Item,       // runs a command when chosen
+    Submenu,    // holds further items (its children name it as parent)
+    Separator,  // a line between groups; counts as an item (icon.ini has keys for them)
+    Palette,    // the 3 x 3 icon palette inside an icon submenu
+    Label,      // a text that is shown but not chosen
+    Edit,       // an edit box; its caption is the text it starts with
+};
+
+struct CommandItem {
+    const char* name;     // component name, e.g. "NewFile", "inew", "fsep1"
+    const char* parent;   // containing menu, submenu, toolbar, popup menu or panel
+    ItemKind kind;
+    const char* caption;  // UTF-8, exactly as the program shows it; "" for separators
+    const char* hint;     // UTF-8 hint text or ""
+    const char* handler;  // e.g. "NewFileClick"; "" when none
+    int tag;              // tells apart items that share a handler; 0 by default
+    bool visible;         // false for items that exist but are never shown
+    bool enabled;         // false for items that exist but cannot be chosen
+    bool checkable;       // shows a check mark (toggles, radio items)
+    int group = 0;        // radio group: items of one group exclude each other; 0 none
+    bool checked = false; // check state before settings are applied
+};
+
+// The containers that are not items themselves: the menu bar, the three
+// toolbars, the popup menus with fixed items and the Search Pad's two panels.
+// The menus of the menu bar are items (submenus) whose parent is kMenuBar.
+inline constexpr std::string_view kMenuBar = "menu1";
+inline constexpr std::string_view kFileToolbar = "vtfilet";
+inline constexpr std::string_view kViewToolbar = "vviewt";
+inline constexpr std::string_view kMemoToolbar = "vtmemot";
+inline constexpr std::string_view kTreePopup = "PopupMenu1";
+inline constexpr std::string_view kMemoPadPopup = "PopupMenu2";
+inline constexpr std::string_view kDropPopup = "PopupMenu3";
+inline constexpr std::string_view kRenamePopup = "PopupMenu6";
+inline constexpr std::string_view kSearchBar = "Panel6";
+inline constexpr std::string_view kSearchOptions = "Panel10";
+
+// The root containers above, in the order the window is described.
+const std::vector<std::string_view>& rootContainers();
+
+// All items; within each parent in the order the program shows them.
+const std::vector<CommandItem>& commandItems();
+
+// The item of that component name, or nullptr.
+const CommandItem* findCommand(std::string_view name);
+
+// The direct children of a container or submenu, in display order.
+std::vector<const CommandItem*> childrenOf(std::string_view parent);
+
+// The root container an item sits in, however deep ("menu1" for every item
+// of the menu bar); empty when the name is unknown.
+std::string_view rootContainerOf(std::string_view name);
+
+// Index of an item's picture in the toolbar image list, shared by the toolbar
+// buttons, the settings dialog's toolbar page and the command catalogue;
+// -1 for names that are not buttons of the three toolbars. Indexes 0 and 32
+// are never given out: the catalogue uses them to mean "no toolbar item".
+int toolbarImageIndex(std::string_view itemName);
+
+// One record of the command catalogue "icon.dat".
+struct CatalogueRecord {
+    int level;                // 0 category, 1 command
+    std::string name;         // UTF-8 display name
+    int fkey;                 // 1 bindable command; 0 category or not bindable
+    std::string menu;         // menu item that carries the shortcut, or ""
+    std::string tool;         // toolbar item, or ""
+    int image;                // toolbar image index; 0 when there is no toolbar item
+    std::string description;  // UTF-8
+};
+
+// The catalogue's records in file order.
+std::vector<CatalogueRecord> commandCatalogue();
+
+// "icon.dat": the catalogue as six-line records, CP932 bytes, CR LF lines.
+std::string buildIconDat();
+
+struct KeyBinding {
+    const char* item;      // menu item component name
+    const char* shortcut;  // shortcut text, e.g. "Ctrl+N"
+};
+
+// The bindings shipped in the default "key.ini", in file order.
+const std::vector<KeyBinding>& defaultKeyBindings();
+
+// The default "key.ini": section "KeyBind", CP932 bytes, CR LF lines.
+std::string defaultKeyIni();
+
+}  // namespace bq

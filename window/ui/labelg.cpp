@@ -1,0 +1,57 @@
+#include "window/ui/labelg.h"
+
+#include <QPainter>
+
+#include "window/labelg.h"
+
+namespace bq::ui {
+
+QColor colorFromValue(std::uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+
+TLabelG::TLabelG(QWidget* parent) : QLabel(parent) {}
+
+void TLabelG::setColor(std::uint32_t c) {
+    if (c == color_) return;
+    color_ = c;
+    update();
+}
+
+void TLabelG::setGradationColor(std::uint32_t c) {
+    if (c == gradation_) return;
+    gradation_ = c;
+    update();
+}
+
+QImage TLabelG::render() const {
+    const int W = width(), H = height();
+    QImage img(std::max(W, 1), std::max(H, 1), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter g(&img);
+    const int n = lineX ? W : H;
+    for (int i = 0; i < n; ++i) {
+        g.setPen(colorFromValue(gradientLineColor(color_, gradation_, i, n)));
+        // The end point is excluded: a column is exactly H pixels tall.
+        if (lineX)
+            g.drawLine(i, 0, i, H - 1);
+        else
+            g.drawLine(0, i, W - 1, i);
+    }
+    g.setFont(font());
+    g.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics fm(font());
+    const int tw = fm.horizontalAdvance(text());
+    const int th = fm.height();
+    LabelAlign a = LabelAlign::Left;
+    if (alignment() & Qt::AlignRight) a = LabelAlign::Right;
+    if (alignment() & Qt::AlignHCenter) a = LabelAlign::Center;
+    const LabelTextPos p = labelTextPos(W, H, tw, th, a, centreLayout ? LabelLayout::Center : LabelLayout::Top);
+    g.drawText(QPoint(p.x, p.y + fm.ascent()), text());
+    return img;
+}
+
+void TLabelG::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.drawImage(0, 0, render());
+}
+
+}  // namespace bq::ui
