@@ -287,10 +287,13 @@ void TForm1::applyKeyBindings() {
     FileReadResult r = readWholeFile(st.SetFileDir + "key.ini");
     if (!r.ok) return;
     IniFile ini = IniFile::parse(r.bytes);
-    for (const auto& [key, value] : ini.entries("KeyBind")) {
-        QAction* a = action(fromSj(key));
-        if (!a) continue;  // names no item of this window
-        a->setShortcut(QKeySequence(fromSj(value), QKeySequence::PortableText));
+    for (const IniFile::Section& section : ini.sections()) {
+        if (QString::fromLatin1(section.name).compare("KeyBind", Qt::CaseInsensitive) != 0) continue;
+        for (const IniFile::Entry& e : section.entries) {
+            QAction* a = action(fromSj(e.key));
+            if (!a) continue;  // names no item of this window
+            a->setShortcut(QKeySequence(fromSj(e.value), QKeySequence::PortableText));
+        }
     }
 }
 

@@ -1,5 +1,4 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-set(CMAKE_AUTOMOC ON)
 
 # UI sources: the "ui/" subfolder of every layout folder, the main window in
 # app/ and the platform layer.
@@ -15,6 +14,7 @@ list(APPEND BQ_UI_SOURCES ${_app} ${_platform})
 
 add_library(bq_ui STATIC ${BQ_UI_SOURCES})
 target_link_libraries(bq_ui PUBLIC bq_core Qt6::Widgets)
+set_target_properties(bq_ui PROPERTIES AUTOMOC ON)
 
 add_executable(bquill app/main.cpp)
 target_link_libraries(bquill PRIVATE bq_ui)

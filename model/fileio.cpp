@@ -117,7 +117,7 @@ FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
     std::string temp = folder + "/." + nameOf(target) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        result.error = systemError("cannot create a temporary file in", folder, errno);
+        result.error = systemError("cannot write " + path + ": cannot create a temporary file in", folder, errno);
         return result;
     }
     auto fail = [&](const std::string& what, int err) {

@@ -421,18 +421,25 @@ private:
         if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
     }
 
+    // A list property is stored under its name + ".Strings"; the plain name
+    // of a list (or the list form of a plain property) is not a property.
+    static std::optional<std::size_t> propertyNamed(const std::string& name)
+    {
+        const bool listForm = name.size() > kListSuffix.size() &&
+            sameAsciiText(std::string_view(name).substr(name.size() - kListSuffix.size()), kListSuffix);
+        const std::string_view base =
+            listForm ? std::string_view(name).substr(0, name.size() - kListSuffix.size()) : std::string_view(name);
+        const std::optional<std::size_t> found = findSettingProperty(base);
+        if (!found) return std::nullopt;
+        const bool isList = kSettingProperties[*found].type() == SettingProperty::Type::StringList;
+        if (isList != listForm) return std::nullopt;
+        return found;
+    }
+
     void readProperty(const std::string& name, std::size_t nameOffset)
     {
-        std::optional<std::size_t> index;
         const std::string what = "the value of " + quoted(name);
-        if (name.size() > kListSuffix.size() &&
-            sameAsciiText(std::string_view(name).substr(name.size() - kListSuffix.size()), kListSuffix)) {
-            index = findSettingProperty(std::string_view(name).substr(0, name.size() - kListSuffix.size()));
-            if (index && kSettingProperties[*index].type() != SettingProperty::Type::StringList) index.reset();
-        } else {
-            index = findSettingProperty(name);
-            if (index && kSettingProperties[*index].type() == SettingProperty::Type::StringList) index.reset();
-        }
+        const std::optional<std::size_t> index = propertyNamed(name);
 
         const Value v = readTag(what);
         if (!index) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "model/cp932.h"
+#include "model/iconini.h"
+#include "window/commandtable.h"
 #include "model/fileio.h"
 #include "model/setting.h"
 #include "model/settingstream.h"
@@ -62,6 +64,46 @@ int settingsDefaults(Args args)
     return 0;
 }
 
+// The "opt/default/" folder shipped beside the program: every new user's
+// settings folder is seeded from it. Written from the code at build time so
+// the shipped files can never disagree with the program.
+int seedFolder(Args args)
+{
+    const std::string folder = args[0].empty() || args[0].back() == '/' ? args[0] : args[0] + "/";
+    if (!bq::dirExists(folder)) {
+        std::cerr << "bqtool: no such folder: " << folder << '\n';
+        return kExitFailed;
+    }
+    bq::TSetting setting;
+    setting.DefaulfConf();
+    bq::IniFile icons;
+    bq::writeIconIni(icons, bq::allIconsVisible());
+    const std::pair<std::string, std::string> files[] = {
+        {"outline.dat", bq::writeSettingStream(setting)},
+        {"icon.ini", icons.toText()},
+        {"key.ini", bq::defaultKeyIni()},
+        {"icon.dat", bq::buildIconDat()},
+    };
+    for (const auto& [name, bytes] : files) {
+        const bq::FileWriteResult written = bq::writeFileAtomic(folder + name, bytes);
+        if (!written.ok) {
+            std::cerr << "bqtool: " << written.error << '\n';
+            return kExitFailed;
+        }
+    }
+    return 0;
+}
+
+int catalogue(Args args)
+{
+    const bq::FileWriteResult written = bq::writeFileAtomic(args[0], bq::buildIconDat());
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return 0;
+}
+
 struct Verb {
     std::vector<std::string_view> words;
     std::vector<std::string_view> arguments;
@@ -74,6 +116,9 @@ const std::vector<Verb> kVerbs = {
      "print every property of an outline.dat file as name=value, in file order", settingsDump},
     {{"settings", "defaults"}, {"OUT"}, "write the built-in default settings as an outline.dat file",
      settingsDefaults},
+    {{"catalogue"}, {"OUT"}, "write the command catalogue (icon.dat)", catalogue},
+    {{"seed"}, {"FOLDER"},
+     "write the default settings folder: outline.dat, icon.ini, key.ini and icon.dat", seedFolder},
 };
 
 std::string usageLine(const Verb& verb)

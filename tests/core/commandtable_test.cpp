@@ -57,7 +57,7 @@ TEST(CommandTable, EveryContainerHoldsItemsAndEverySubmenuIsReached)
     for (std::string_view root : rootContainers())
         EXPECT_FALSE(childrenOf(root).empty()) << root;
     for (const CommandItem& c : commandItems())
-        if (c.kind == ItemKind::Submenu) EXPECT_FALSE(childrenOf(c.name).empty()) << c.name;
+        if (c.kind == ItemKind::Submenu) { EXPECT_FALSE(childrenOf(c.name).empty()) << c.name; }
 }
 
 TEST(CommandTable, KindsCarryConsistentFields)
@@ -85,8 +85,8 @@ TEST(CommandTable, KindsCarryConsistentFields)
         case ItemKind::Edit:
             break;
         }
-        if (c.group != 0) EXPECT_TRUE(c.checkable) << c.name;
-        if (c.checked) EXPECT_TRUE(c.checkable) << c.name;
+        if (c.group != 0) { EXPECT_TRUE(c.checkable) << c.name; }
+        if (c.checked) { EXPECT_TRUE(c.checkable) << c.name; }
     }
 }
 
@@ -247,11 +247,13 @@ TEST(CommandTable, SharedHandlersUseTheirTags)
             seen[handler].insert(c.tag);
         }
         // The add commands read the dropped file exactly for the drop menu's items.
-        if (handler == "addupClick" || handler == "adddownClick" || handler == "addrightClick")
+        if (handler == "addupClick" || handler == "adddownClick" || handler == "addrightClick") {
             EXPECT_EQ(c.tag == 10, std::string(c.name).rfind("d_", 0) == 0) << c.name;
+        }
         // The link command takes the dropped file for every name beginning with d.
-        if (handler == "linkupClick")
+        if (handler == "linkupClick") {
             EXPECT_EQ(c.name[0] == 'd', c.parent == std::string("dsub2")) << c.name;
+        }
     }
     // Each link placement exists in the menu, the toolbar, the popup and the drop menu.
     for (int tag : {21, 22, 23}) EXPECT_EQ(seen["linkupClick"].count(tag), 4u) << tag;
@@ -337,8 +339,8 @@ TEST(IconDat, IsCp932WithCrLfLines)
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i;
-        if (bytes[i] == '\r') EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << i;
+        if (bytes[i] == '\n') { EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i; }
+        if (bytes[i] == '\r') { EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << i; }
     }
     // Nothing in it is lost or replaced on the way to CP932.
     for (const CatalogueRecord& r : commandCatalogue()) {
@@ -409,8 +411,8 @@ TEST(IconDat, NamesTheTextEditCommandAndEveryToolbarButton)
     const std::vector<ParsedRecord> records = parseIconDat(buildIconDat());
     std::map<std::string, const ParsedRecord*> byMenu, byTool;
     for (const ParsedRecord& r : records) {
-        if (!r.menu.empty()) EXPECT_TRUE(byMenu.emplace(r.menu, &r).second) << r.menu;
-        if (!r.tool.empty()) EXPECT_TRUE(byTool.emplace(r.tool, &r).second) << r.tool;
+        if (!r.menu.empty()) { EXPECT_TRUE(byMenu.emplace(r.menu, &r).second) << r.menu; }
+        if (!r.tool.empty()) { EXPECT_TRUE(byTool.emplace(r.tool, &r).second) << r.tool; }
     }
     ASSERT_TRUE(byMenu.count("edits"));
     EXPECT_EQ(byMenu["edits"]->name, "テキスト編集");
@@ -428,7 +430,7 @@ TEST(IconDat, NamesTheTextEditCommandAndEveryToolbarButton)
     // The toolbar page lists every button, so that each can be shown or hidden.
     for (std::string_view bar : {kFileToolbar, kMemoToolbar, kViewToolbar})
         for (const CommandItem* c : childrenOf(bar))
-            if (c->kind != ItemKind::Separator) EXPECT_TRUE(byTool.count(c->name)) << c->name;
+            if (c->kind != ItemKind::Separator) { EXPECT_TRUE(byTool.count(c->name)) << c->name; }
 }
 
 // The key-binding page finds a command's row by the start of its caption,
@@ -445,7 +447,7 @@ TEST(IconDat, NoBindableNameStartsAnother)
         }
     for (const std::string& a : names)
         for (const std::string& b : names)
-            if (&a != &b) EXPECT_NE(b.rfind(a, 0), 0u) << a << " begins " << b;
+            if (&a != &b) { EXPECT_NE(b.rfind(a, 0), 0u) << a << " begins " << b; }
 }
 
 // -------------------------------------------------------------- key.ini
@@ -553,11 +555,12 @@ TEST(DefaultKeyIni, LeavesTheTreeEditBoxesAndMenusTheirKeys)
         const auto s = parseShortcut(b.shortcut);
         ASSERT_TRUE(s.has_value()) << b.shortcut;
         const bool plain = !s->shift && !s->ctrl && !s->alt;
-        if (plain) EXPECT_FALSE(navigation.count(s->key)) << b.item << "=" << b.shortcut;
+        if (plain) { EXPECT_FALSE(navigation.count(s->key)) << b.item << "=" << b.shortcut; }
         if (plain && s->key.size() == 1) ADD_FAILURE() << "plain letter: " << b.shortcut;
         EXPECT_FALSE(editing.count(b.shortcut)) << b.item << "=" << b.shortcut;
-        if (s->alt && !s->ctrl && !s->shift && s->key.size() == 1)
+        if (s->alt && !s->ctrl && !s->shift && s->key.size() == 1) {
             EXPECT_FALSE(menuKeys.count(s->key[0])) << b.item << "=" << b.shortcut;
+        }
     }
 }
 
