@@ -7,3 +7,16 @@ target_link_libraries(bq_core_tests PRIVATE bq_core GTest::gtest GTest::gtest_ma
 target_compile_definitions(bq_core_tests PRIVATE BQ_TEST_TOOL="$<TARGET_FILE:bqtool>")
 add_dependencies(bq_core_tests bqtool)
 gtest_discover_tests(bq_core_tests DISCOVERY_TIMEOUT 60)
+
+# UI tests drive the real windows on Qt's offscreen platform: no display needed.
+if(BQ_BUILD_UI)
+  file(GLOB BQ_UI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/*.cpp ${CMAKE_SOURCE_DIR}/tests/ui/*.h)
+  add_executable(bq_ui_tests ${BQ_UI_TEST_SOURCES})
+  target_link_libraries(bq_ui_tests PRIVATE bq_ui GTest::gtest)
+  set_target_properties(bq_ui_tests PROPERTIES AUTOMOC ON)
+  target_compile_definitions(bq_ui_tests PRIVATE BQ_SEED_DIR="${BQ_SEED_DIR}")
+  add_dependencies(bq_ui_tests bq_seed)
+  gtest_discover_tests(bq_ui_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/runtime"
+    DISCOVERY_EXTRA_ARGS "" )
+endif()

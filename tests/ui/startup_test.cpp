@@ -1,0 +1,149 @@
+// Start-up and shut-down of the program over a throw-away program folder.
+#include <QFile>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/settingstream.h"
+#include "outline/ui/treemodel.h"
+#include "tests/ui/uifixture.h"
+#include "window/ui/labelg.h"
+
+namespace bq::test {
+namespace {
+
+TEST(Startup, FirstStartSeedsTheSettingsFolderAndSecondStartReadsIt)
+{
+    ProgramFolder folder;
+    ASSERT_FALSE(QFile::exists(folder.settings()));
+    {
+        ProgramRun run(folder);
+        for (const char* name : {"outline.dat", "icon.ini", "key.ini"})
+            EXPECT_TRUE(QFile::exists(folder.settings() + name)) << name;
+        // The seed is not a settings file of the user's.
+        EXPECT_FALSE(QFile::exists(folder.settings() + "icon.dat"));
+        run.state->Setting.alpha = 123;
+        run.state->Setting.tabsize = 77;
+        ASSERT_TRUE(run.close());
+    }
+    {
+        ProgramRun run(folder);
+        EXPECT_TRUE(run.form().settingsFileExisted());
+        EXPECT_EQ(run.state->Setting.alpha, 123);
+        EXPECT_EQ(run.state->Setting.tabsize, 77);
+        EXPECT_TRUE(run.form().startupProblems().isEmpty()) << run.form().startupProblems().join('\n').toStdString();
+    }
+}
+
+TEST(Startup, QuittingWritesWhatWasInMemory)
+{
+    ProgramFolder folder;
+    TSetting inMemory;
+    {
+        ProgramRun run(folder);
+        run.show();
+        run.state->Setting.lastfile = cp932::fromUtf8("/tmp/日本語のノート.bqn");
+        run.state->Setting.bootopen = true;
+        run.state->Setting.tabat = 0x00FF00;
+        ASSERT_TRUE(run.close());
+        inMemory = run.state->Setting;
+    }
+    const FileReadResult file = readWholeFile((folder.settings() + "outline.dat").toStdString());
+    ASSERT_TRUE(file.ok);
+    TSetting read;
+    const SettingStreamResult result = readSettingStream(file.bytes, read);
+    EXPECT_TRUE(result.clean());
+    EXPECT_TRUE(read == inMemory);
+    EXPECT_EQ(read.windowWW, inMemory.windowWW);
+}
+
+TEST(Startup, DamagedSettingsStartWithDefaultsAndSayWhy)
+{
+    ProgramFolder folder;
+    { ProgramRun run(folder); }
+    QFile dat(folder.settings() + "outline.dat");
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    dat.write("not a settings file at all");
+    dat.close();
+
+    ProgramRun run(folder);
+    run.show();
+    TSetting defaults;
+    defaults.DefaulfConf();
+    EXPECT_EQ(run.state->Setting.alpha, defaults.alpha);
+    EXPECT_EQ(run.state->Setting.tabsize, defaults.tabsize);
+    EXPECT_TRUE(run.form().statusText().contains("outline.dat")) << run.form().statusText().toStdString();
+}
+
+TEST(Startup, CaptionAndFirstNote)
+{
+    ProgramFolder folder;
+    ProgramRun run(folder);
+    run.show();
+    const QString caption = QString::fromUtf8("　BranchQuill - BlankNote / NoTitle");
+    EXPECT_EQ(run.form().windowTitle(), caption);
+    EXPECT_EQ(run.form().Label1->text(), caption);
+    ASSERT_EQ(run.state->document.noteCount(), 1);
+    EXPECT_EQ(run.state->document.note(0).number, 0);
+    EXPECT_TRUE(run.form().findChild<QWidget*>("TabSheet1"));
+    EXPECT_TRUE(run.form().findChild<QWidget*>("ScrollBox0"));
+    EXPECT_TRUE(run.form().findChild<QTreeView*>("TreeView0"));
+    EXPECT_EQ(run.form().activeTree(), run.form().findChild<QTreeView*>("TreeView0"));
+}
+
+TEST(Startup, MemoPadShowsItsThreeCategories)
+{
+    ProgramFolder folder;
+    ProgramRun run(folder);
+    run.show();
+    QTreeView* pad = run.form().TreeMemoPad;
+    ASSERT_TRUE(pad);
+    QAbstractItemModel* model = pad->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    const struct {
+        const char* caption;
+        int icon;
+    } expected[] = {{"ゴミ箱", 8}, {"クリップボード", 7}, {"ノートタブ", 6}};
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = model->index(row, 0);
+        EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), QString::fromUtf8(expected[row].caption));
+        EXPECT_FALSE(model->data(index, Qt::DecorationRole).isNull());
+        EXPECT_EQ(run.state->document.memoPad.root(row)->imageIndex(), expected[row].icon);
+    }
+    const TreeNode* trash = run.state->document.memoPad.root(0);
+    ASSERT_EQ(trash->data()->FText.size(), 1u);
+    EXPECT_EQ(cp932::toUtf8(trash->data()->FText[0]), "削除されたメモは、一時的にこのカテゴリに登録されます");
+}
+
+TEST(Startup, MenusAndToolbarsComeFromTheCommandTable)
+{
+    ProgramFolder folder;
+    ProgramRun run(folder);
+    run.show();
+    QStringList titles;
+    for (QAction* a : run.form().menu1->actions()) titles << a->text();
+    EXPECT_TRUE(titles.contains(QString::fromUtf8("ファイル(&F)"))) << titles.join(',').toStdString();
+    for (const char* name : {"NewFile", "Load", "Save", "SaveAs", "vsearch", "vmemo", "ExitApp"})
+        EXPECT_TRUE(run.form().action(name)) << name;
+    for (const char* name : {"vtfilet", "vviewt", "vtmemot"}) EXPECT_TRUE(run.form().toolbar(name)) << name;
+}
+
+TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
+{
+    ProgramFolder folder;
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile(folder.path() + "probe").open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "running as a user who can write anywhere";
+    }
+    {
+        ProgramRun run(folder);
+        EXPECT_EQ(QString::fromStdString(run.state->SetFileDir), folder.path() + "fallback/opt/tester/");
+    }
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+}  // namespace bq::test

@@ -1,0 +1,63 @@
+// A throw-away program folder with the shipped "opt/default/" seed, and the
+// windows created over it the way the program creates them.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/form1.h"
+#include "app/forms.h"
+#include "model/mainstate.h"
+
+namespace bq::test {
+
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        QDir().mkpath(dir.path() + "/opt/default");
+        for (const char* name : {"outline.dat", "icon.ini", "key.ini", "icon.dat"})
+            QFile::copy(QStringLiteral(BQ_SEED_DIR "/") + name, dir.path() + "/opt/default/" + name);
+    }
+    QString path() const { return dir.path() + '/'; }
+    QString settings() const { return path() + "opt/tester/"; }
+    QTemporaryDir dir;
+};
+
+// One run of the program: windows created, optionally shown, then closed
+// and destroyed as the program does on exit.
+class ProgramRun {
+public:
+    explicit ProgramRun(const ProgramFolder& folder, QStringList args = {}) {
+        env.programDir = folder.path();
+        env.userName = QStringLiteral("tester");
+        env.fallbackBase = folder.path() + "fallback/";
+        env.args = args;
+        state = std::make_unique<MainState>();
+        ui::createForms(*state, env);
+    }
+    ~ProgramRun() { finish(); }
+    ui::TForm1& form() { return *ui::forms().Form1; }
+    void show() {
+        form().show();
+        QApplication::processEvents();
+    }
+    // Close as the user does, then destroy the windows.
+    bool close() {
+        const bool closed = form().close();
+        if (closed) finish();
+        return closed;
+    }
+    void finish() {
+        if (!ui::forms().Form1) return;
+        ui::destroyForms();
+        QApplication::processEvents();
+    }
+    ui::AppEnvironment env;
+    std::unique_ptr<MainState> state;
+};
+
+}  // namespace bq::test

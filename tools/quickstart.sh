@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing from Debian's archive, builds, then either starts
+# the program ("run") or runs every test ("test").
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BQ_BUILD_DIR:-$here/build}"
+what="${1:-run}"
+
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev
+          fonts-ipafont xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$here" -B "$build" -G Ninja
+cmake --build "$build" -j"$(nproc)"
+
+case "$what" in
+    run)
+        exec "$build/bquill" "${@:2}"
+        ;;
+    test)
+        cd "$build"
+        # X11 tests need a display; everything else runs offscreen.
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+        ;;
+    *)
+        echo "usage: $0 [run|test]" >&2
+        exit 2
+        ;;
+esac
