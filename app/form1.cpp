@@ -146,6 +146,7 @@ void TForm1::FormCreate() {
     buildMenus();
     buildToolbars();
     buildBody();
+    installCommands();
 
     if (outlineDatExisted_) SetLoad();
     Panel2->setVisible(st.Setting.winol);
@@ -231,6 +232,7 @@ void TForm1::FormShow() {
     PaintBox1->setVisible(st.Setting.tabvis);
     st.showflg = false;
     setWindowCaption();
+    runHandler("openAtStartup");
 }
 
 // ------------------------------------------------------------- settings
@@ -386,21 +388,35 @@ void TForm1::buildMenus() {
         g->addAction(actions_.value(qs(c.name)));
     }
 
-    // Handlers of this window's own commands.
-    auto on = [this](const char* name, auto fn) {
-        if (QAction* a = action(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, fn);
-    };
-    on("ExitApp", [this] { ExitAppClick(); });
-    on("iexit", [this] { ExitAppClick(); });
-    on("vsearch", [this] { vsearchClick(); });
-    on("tvsearch", [this] { vsearchClick(); });
-    on("vmemo", [this] { vmemoClick(); });
-    on("tvmemo", [this] { vmemoClick(); });
-    for (const char* n : {"vtfile", "vview", "vtmemo"}) on(n, [this, n] { vtfileClick(action(QString::fromLatin1(n))); });
-    on("toolbarset", [this] { toolbarsetClick(); });
-    on("version", [this] { versionClick(); });
-    on("settings", [this] { msettingClick(); });
-    on("isetting", [this] { msettingClick(); });
+    // Every item runs its row's handler, whoever installs it.
+    for (const CommandItem& c : commandItems()) {
+        if (!c.handler[0]) continue;
+        QAction* a = actions_.value(qs(c.name));
+        if (!a || a->isSeparator() || a->menu()) continue;
+        const QString handler = qs(c.handler);
+        connect(a, &QAction::triggered, this, [this, a, handler] { runHandler(handler, a); });
+    }
+    // This window's own commands.
+    setHandler("ExitAppClick", [this](QAction*) { ExitAppClick(); });
+    setHandler("vsearchClick", [this](QAction*) { vsearchClick(); });
+    setHandler("vmemoClick", [this](QAction*) { vmemoClick(); });
+    setHandler("vtfileClick", [this](QAction* a) { vtfileClick(a); });
+    setHandler("toolbarsetClick", [this](QAction*) { toolbarsetClick(); });
+    setHandler("versionClick", [this](QAction*) { versionClick(); });
+    setHandler("msettingClick", [this](QAction*) { msettingClick(); });
+}
+
+// The commands built outside this file, one installer per area.
+void TForm1::installCommands() {
+}
+
+void TForm1::setHandler(const QString& handlerName, Handler fn) { handlers_.insert(handlerName, std::move(fn)); }
+
+bool TForm1::hasHandler(const QString& handlerName) const { return handlers_.contains(handlerName); }
+
+void TForm1::runHandler(const QString& handlerName, QAction* sender) {
+    auto it = handlers_.constFind(handlerName);
+    if (it != handlers_.constEnd() && *it) (*it)(sender);
 }
 
 void TForm1::buildToolbars() {
@@ -685,7 +701,7 @@ bool TForm1::EditChecks() {
     }
 }
 
-void TForm1::SaveClick() {}
+void TForm1::SaveClick() { runHandler("SaveClick"); }
 
 // ------------------------------------------------------------- activation
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 
 #include "app/forms.h"
@@ -79,7 +80,20 @@ public:
     void toolbarsetClick();
     void versionClick();
     void msettingClick();
-    virtual void SaveClick();  // the note-file commands replace this
+    void SaveClick();  // runs the installed "SaveClick" handler
+
+    // Commands by handler name. Every item of the command table runs the
+    // handler its row names, so the parts of the program that build a command
+    // install it here and every menu item, button and key that shares the
+    // handler follows. `sender` is the item chosen (its Tag tells variants
+    // apart), or nullptr when the program itself runs the command.
+    using Handler = std::function<void(QAction* sender)>;
+    void setHandler(const QString& handlerName, Handler fn);
+    bool hasHandler(const QString& handlerName) const;
+    void runHandler(const QString& handlerName, QAction* sender = nullptr);
+    // Program events other parts hook into, by name: "openAtStartup" runs
+    // once after the first show, to reopen the last file and the file named
+    // on the command line.
 
     // True when commands must do nothing (memo view active or external edit).
     bool commandsBlocked() const;
@@ -124,6 +138,7 @@ private:
     void buildMenus();
     void buildToolbars();
     void buildBody();
+    void installCommands();
     QWidget* buildPad(const QString& name, const QString& headerName, const QString& caption);
     NotePage& createPage(Note& note, int pageIndex);
     void setUpTreeView(QTreeView* view, TreeModel* model, bool memoPad);
@@ -145,6 +160,7 @@ private:
     AppEnvironment env_;
     QMap<QString, QAction*> actions_;
     QMap<QString, QMenu*> menus_;
+    QMap<QString, Handler> handlers_;
     QMap<int, NotePage> pages_;  // by note number
     IconVisibility iconVisibility_;
     std::unique_ptr<platform::HotKey> hotKey_;
