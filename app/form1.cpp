@@ -30,6 +30,7 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/memocommands.h"
 #include "outline/ui/treemodel.h"
 #include "platform/hotkey.h"
 #include "settings/ui/setform.h"
@@ -408,6 +409,7 @@ void TForm1::buildMenus() {
 
 // The commands built outside this file, one installer per area.
 void TForm1::installCommands() {
+    installMemoCommands(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) { handlers_.insert(handlerName, std::move(fn)); }

@@ -28,13 +28,14 @@ QImage TLabelG::render() const {
     img.fill(Qt::white);
     QPainter g(&img);
     const int n = lineX ? W : H;
+    // One line per column (or row), its end point excluded: exactly H (or
+    // W) pixels. n <= 0 paints nothing, n == 1 the start colour alone.
     for (int i = 0; i < n; ++i) {
-        g.setPen(colorFromValue(gradientLineColor(color_, gradation_, i, n)));
-        // The end point is excluded: a column is exactly H pixels tall.
+        const QColor c = colorFromValue(gradientLineColor(color_, gradation_, i, n));
         if (lineX)
-            g.drawLine(i, 0, i, H - 1);
+            g.fillRect(i, 0, 1, H, c);
         else
-            g.drawLine(0, i, W - 1, i);
+            g.fillRect(0, i, W, 1, c);
     }
     g.setFont(font());
     g.setPen(palette().color(QPalette::WindowText));

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <cstdint>
 
+#include "window/labelg.h"
+
 namespace bq::ui {
 
 class TLabelG : public QLabel {
@@ -27,7 +29,7 @@ protected:
 
 private:
     std::uint32_t color_ = 0xFFFFFF;
-    std::uint32_t gradation_ = 16711680;
+    std::uint32_t gradation_ = labelg::kDefaultGradation;
 };
 
 QColor colorFromValue(std::uint32_t bgr);

@@ -1,0 +1,297 @@
+#include "outline/ui/memocommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTreeView>
+#include <QWidgetAction>
+#include <vector>
+
+#include "app/form1.h"
+#include "memoview/ui/view.h"
+#include "model/mainstate.h"
+#include "outline/ui/treemodel.h"
+#include "window/ui/icons.h"
+
+namespace bq::ui {
+
+namespace {
+
+using Cell = memocmd::IconPalettes::Cell;
+constexpr int kCols = memocmd::IconPalettes::kColumns;
+constexpr int kRows = memocmd::IconPalettes::kRows;
+
+// Where a palette's click waits for the handler: on the palette's own item,
+// so the click runs through the handler table like every other command.
+constexpr const char* kColProperty = "paletteCol";
+constexpr const char* kRowProperty = "paletteRow";
+
+// Paints are held back while a large branch is restructured; every path out
+// of the command turns them back on.
+class PaintsHeld {
+public:
+    explicit PaintsHeld(std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets)
+            if (w && w->updatesEnabled()) {
+                w->setUpdatesEnabled(false);
+                held_.push_back(w);
+            }
+    }
+    ~PaintsHeld() {
+        for (QWidget* w : held_) w->setUpdatesEnabled(true);
+    }
+    PaintsHeld(const PaintsHeld&) = delete;
+    PaintsHeld& operator=(const PaintsHeld&) = delete;
+
+private:
+    std::vector<QWidget*> held_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ TToolPalette
+
+TToolPalette::TToolPalette(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFixedSize(sizeHint());
+}
+
+QSize TToolPalette::sizeHint() const { return {kCols * kCell + 4, kRows * kCell + 4}; }
+
+void TToolPalette::setSelectedCell(std::optional<Cell> cell) {
+    if (cell == selected_) return;
+    selected_ = cell;
+    update();
+}
+
+std::optional<Cell> TToolPalette::cellAt(const QPoint& p) const {
+    const int col = (p.x() - 2) / kCell;
+    const int row = (p.y() - 2) / kCell;
+    if (p.x() < 2 || p.y() < 2 || col >= kCols || row >= kRows) return std::nullopt;
+    return Cell{col, row};
+}
+
+void TToolPalette::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const std::vector<QIcon>& icons = memoIcons();
+    const QColor frame = palette().color(QPalette::Highlight);
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col) {
+            const QRect r(2 + col * kCell, 2 + row * kCell, kCell, kCell);
+            const Cell c{col, row};
+            if (selected_ == c || hover_ == c) {
+                QColor fill = frame;
+                fill.setAlpha(selected_ == c ? 90 : 45);
+                p.fillRect(r.adjusted(1, 1, -1, -1), fill);
+                p.setPen(frame);
+                p.drawRect(r.adjusted(1, 1, -2, -2));
+            }
+            const std::size_t icon = static_cast<std::size_t>(row * kCols + col);
+            if (icon < icons.size()) icons[icon].paint(&p, r.adjusted(5, 5, -5, -5));
+        }
+}
+
+void TToolPalette::mouseMoveEvent(QMouseEvent* e) {
+    const auto c = cellAt(e->position().toPoint());
+    if (c != hover_) {
+        hover_ = c;
+        update();
+    }
+}
+
+void TToolPalette::leaveEvent(QEvent*) {
+    hover_.reset();
+    update();
+}
+
+void TToolPalette::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    if (const auto c = cellAt(e->position().toPoint())) emit cellClicked(c->col, c->row);
+}
+
+// ------------------------------------------------------------ MemoCommands
+
+MemoCommands::MemoCommands(TForm1& form) : QObject(&form), form_(form) { setObjectName("MemoCommands"); }
+
+bool MemoCommands::refused(memocmd::Command c) const {
+    TForm2* view = forms().Form2;
+    return memocmd::refused(c, view && view->isActiveWindow(), form_.st.editflg);
+}
+
+TreeView& MemoCommands::tree() const { return form_.st.document.active().tree; }
+
+void MemoCommands::scrolls() {
+    QTreeView* v = form_.activeTree();
+    if (v && v->currentIndex().isValid()) v->scrollTo(v->currentIndex());
+}
+
+// A move re-creates the branch collapsed in the document; the view still
+// remembers how the rows looked before, so it is told again.
+void MemoCommands::syncExpansion() {
+    NotePage* page = form_.activePage();
+    TreeNode* s = tree().Selected();
+    if (!page || !page->model || !s) return;
+    std::vector<TreeNode*> stack{s};
+    while (!stack.empty()) {
+        TreeNode* n = stack.back();
+        stack.pop_back();
+        if (!n->hasChildren()) continue;
+        const QModelIndex i = page->model->indexOf(n);
+        if (page->TreeView->isExpanded(i) != n->expanded()) page->TreeView->setExpanded(i, n->expanded());
+        for (int c = 0; c < n->count(); ++c) stack.push_back(n->child(c));
+    }
+}
+
+void MemoCommands::apply(const memocmd::Outcome& out) {
+    MainState& st = form_.st;
+    if (out.modified) st.edittree = true;
+    if (out.clearHits) st.SearchList.clear();
+    if (out.clearEditor1 && forms().Form2) forms().Form2->Editor1->clear();
+    if (out.repaintTree)
+        if (QTreeView* v = form_.activeTree()) v->viewport()->update();
+    if (out.refitTree) scrolls();
+    if (!out.dropError.empty()) form_.MsgBox(QString::fromUtf8(out.dropError), 2);
+}
+
+void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&)) {
+    memocmd::AddSource src;
+    src.tag = sender ? sender->data().toInt() : 0;
+    if (src.tag == memocmd::kDropTag) src.dropName = form_.st.DropName;
+    apply(fn(tree(), src));
+}
+
+void MemoCommands::addupClick(QAction* sender) {
+    if (refused(memocmd::Command::AddUp)) return;
+    add(sender, memocmd::addup);
+}
+
+void MemoCommands::adddownClick(QAction* sender) {
+    if (refused(memocmd::Command::AddDown)) return;
+    add(sender, memocmd::adddown);
+}
+
+void MemoCommands::addrightClick(QAction* sender) {
+    if (refused(memocmd::Command::AddRight)) return;
+    add(sender, memocmd::addright);
+}
+
+void MemoCommands::move(memocmd::Outcome (*fn)(TreeView&)) {
+    const memocmd::Outcome out = fn(tree());
+    if (out.modified) syncExpansion();
+    apply(out);
+}
+
+void MemoCommands::moveupClick(QAction*) {
+    if (refused(memocmd::Command::MoveUp)) return;
+    move(memocmd::moveup);
+}
+
+void MemoCommands::movedownClick(QAction*) {
+    if (refused(memocmd::Command::MoveDown)) return;
+    move(memocmd::movedown);
+}
+
+void MemoCommands::moveleftClick(QAction*) {
+    if (refused(memocmd::Command::MoveLeft)) return;
+    move(memocmd::moveleft);
+}
+
+void MemoCommands::moverightClick(QAction*) {
+    if (refused(memocmd::Command::MoveRight)) return;
+    PaintsHeld held{form_.activeTree()};
+    move(memocmd::moveright);
+}
+
+void MemoCommands::delClick(QAction*) {
+    if (refused(memocmd::Command::Delete)) return;
+    memocmd::DeleteOptions opt;
+    opt.delmemo = form_.st.Setting.delmemo;
+    opt.memoPadFocused = form_.TreeMemoPad && form_.TreeMemoPad->hasFocus();
+    opt.today = today;
+    memocmd::Outcome out;
+    {
+        PaintsHeld held{form_.activeTree(), form_.TreeMemoPad};
+        out = memocmd::del(tree(), form_.st.document.memoPad, opt);
+    }
+    apply(out);
+}
+
+void MemoCommands::capsetClick(QAction* sender) {
+    if (refused(memocmd::Command::CapSet)) return;
+    QTreeView* v = form_.activeTree();
+    if (!memocmd::capset(tree(), v && v->hasFocus())) return;
+    // The in-place caption editor installs itself under this name.
+    if (form_.hasHandler("Edit2Open")) form_.runHandler("Edit2Open", sender);
+}
+
+void MemoCommands::ToolPaletteCellClick(int palette, int col, int row) {
+    if (refused(memocmd::Command::ChangeIcon)) return;
+    const memocmd::Outcome out = memocmd::toolPaletteCell(tree(), palettes_, palette, col, row);
+    if (!out.repaintTree) return;
+    if (palettes_.submenuIcon) {
+        const std::vector<QIcon>& icons = memoIcons();
+        const auto i = static_cast<std::size_t>(*palettes_.submenuIcon);
+        for (const char* name : {"iconsub", "iicon"})
+            if (QMenu* m = form_.menu(name); m && i < icons.size()) m->menuAction()->setIcon(icons[i]);
+    }
+    if (ToolPalette) ToolPalette->setSelectedCell(palettes_.selected[0]);
+    if (ToolPalette2) ToolPalette2->setSelectedCell(palettes_.selected[1]);
+    apply(out);
+}
+
+void MemoCommands::p_propatyClick(QAction*) {
+    if (refused(memocmd::Command::Propaty)) return;
+    if (const auto text = memocmd::propaty(tree())) form_.MsgBox(QString::fromUtf8(*text), 2);
+}
+
+// The window puts the palette's item into its submenu as a plain entry;
+// the grid takes its place there, and a click on a cell runs that item.
+void MemoCommands::attachPalette(int which, const char* actionName, const char* menuName) {
+    QAction* item = form_.action(actionName);
+    QMenu* menu = form_.menu(menuName);
+    if (!item || !menu) return;
+    auto* grid = new TToolPalette(menu);
+    grid->setObjectName(actionName);
+    (which == 0 ? ToolPalette : ToolPalette2) = grid;
+    auto* holder = new QWidgetAction(menu);
+    holder->setDefaultWidget(grid);
+    menu->insertAction(item, holder);
+    menu->removeAction(item);
+    connect(grid, &TToolPalette::cellClicked, this, [item](int col, int row) {
+        // Close the menus first: the command may open a message box.
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        item->setProperty(kColProperty, col);
+        item->setProperty(kRowProperty, row);
+        item->trigger();
+    });
+}
+
+MemoCommands* installMemoCommands(TForm1& form) {
+    auto* c = new MemoCommands(form);
+    form.setHandler("addupClick", [c](QAction* a) { c->addupClick(a); });
+    form.setHandler("adddownClick", [c](QAction* a) { c->adddownClick(a); });
+    form.setHandler("addrightClick", [c](QAction* a) { c->addrightClick(a); });
+    form.setHandler("moveupClick", [c](QAction* a) { c->moveupClick(a); });
+    form.setHandler("movedownClick", [c](QAction* a) { c->movedownClick(a); });
+    form.setHandler("moveleftClick", [c](QAction* a) { c->moveleftClick(a); });
+    form.setHandler("moverightClick", [c](QAction* a) { c->moverightClick(a); });
+    form.setHandler("delClick", [c](QAction* a) { c->delClick(a); });
+    form.setHandler("capsetClick", [c](QAction* a) { c->capsetClick(a); });
+    form.setHandler("p_propatyClick", [c](QAction* a) { c->p_propatyClick(a); });
+    form.setHandler("ToolPaletteCellClick", [c](QAction* a) {
+        if (!a) return;
+        const QVariant col = a->property(kColProperty);
+        const QVariant row = a->property(kRowProperty);
+        if (!col.isValid() || !row.isValid()) return;
+        const int palette = a->objectName() == QLatin1String("ToolPalette2") ? 1 : 0;
+        c->ToolPaletteCellClick(palette, col.toInt(), row.toInt());
+    });
+    c->attachPalette(0, "ToolPalette", "iconsub");
+    c->attachPalette(1, "ToolPalette2", "iicon");
+    return c;
+}
+
+}  // namespace bq::ui

@@ -1,0 +1,536 @@
+#include "files/notefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/messages.h"
+
+namespace bq {
+namespace {
+
+// ------------------------------------------------------------- helpers
+
+TreeNode* memo(TreeView& tv, TreeNode* parent, std::string_view caption, std::vector<std::string> lines = {},
+               int icon = 0) {
+    TreeNode* n = newMemo(tv.AddChild(parent, sj(caption)));
+    n->data()->FText = std::move(lines);
+    n->setImageIndex(icon);
+    n->setSelectedIndex(icon);
+    return n;
+}
+
+// One string per memo, "level:caption", in pre-order; the note's title first.
+std::vector<std::string> outline(const Note& note) {
+    std::vector<std::string> out{"[" + cp932::toUtf8(note.title) + "]"};
+    for (TreeNode* n = note.tree.GetFirstNode(); n; n = n->getNext())
+        out.push_back(std::to_string(n->level()) + ":" + cp932::toUtf8(n->text()));
+    return out;
+}
+
+std::vector<std::string> outline(const Document& doc) {
+    std::vector<std::string> out;
+    for (int i = 0; i < doc.noteCount(); ++i) {
+        auto o = outline(doc.note(i));
+        out.insert(out.end(), o.begin(), o.end());
+    }
+    return out;
+}
+
+std::string crlf(std::initializer_list<std::string_view> lines) {
+    std::string s;
+    for (auto l : lines) (s += l) += "\r\n";
+    return s;
+}
+
+// A block as the writer makes it, for building fixtures.
+std::string block(std::string_view indexAndTitle, std::string_view level, std::string_view caption,
+                  std::initializer_list<std::string_view> text = {}, std::string_view link = "") {
+    std::string s = crlf({"::/memo/::", indexAndTitle, level, caption, "0", "0", "0", "", "", link, "set Begin<<<"});
+    for (auto l : text) (s += l) += "\r\n";
+    return s + crlf({">>>EOM;", ""});
+}
+
+const std::string kHeader = crlf({"BranchQuill data", "v0.12", "0", ""});
+
+struct Loaded {
+    Document doc;
+    int tabcount = 0;
+    LoadResult result;
+};
+
+void load(Loaded& l, std::string_view bytes, LoadOptions options = {}) {
+    l.result = LoadTreeviewFromBytes(l.doc, l.tabcount, nullptr, bytes, false, options);
+}
+
+class NoteFileDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "notefile_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0755);
+        std::system(("chmod -R u+w '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'").c_str());
+    }
+    std::string path(std::string_view name) const { return dir_ + std::string(name); }
+    static void put(const std::string& p, std::string_view bytes) { ASSERT_TRUE(writeFileAtomic(p, bytes).ok); }
+    static std::string get(const std::string& p) { return readWholeFile(p).bytes; }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir_.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string n = e->d_name; n != "." && n != "..") names.push_back(n);
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string dir_;
+};
+
+// ------------------------------------------------------------- writer
+
+TEST_F(NoteFileDir, WritesTheDocumentByteForByteAndTheLinkedFileWithCrLf) {
+    Document doc;
+    int tabcount = 0;
+    doc.setTitle(0, "Work");
+    TreeNode* a = memo(doc.note(0).tree, nullptr, "A", {"a one", "  a two  "}, 2);
+    TreeNode* b = memo(doc.note(0).tree, a, "B", {"b"});
+    a->setExpanded(true);
+    doc.note(0).tree.Select(b);
+    doc.addNote(sj("空"), tabcount);  // no memos: not written, takes no index
+    Note& third = doc.addNote(sj("リンク"), tabcount);
+    const std::string linked = path("linked.txt");
+    put(linked, "old\n");
+    TreeNode* l = memo(third.tree, nullptr, "L", {"x", "y"}, 5);
+    l->data()->FFile = linked;
+
+    const std::string expected =
+        crlf({"BranchQuill data", "v0.12", "0", ""}) +
+        crlf({"::/memo/::", "0-:::-Work", "0", "A", "2", "0", "1", "", "", "", "set Begin<<<", "a one", "  a two  ",
+              ">>>EOM;", ""}) +
+        crlf({"::/memo/::", "0-:::-Work", "1", "B", "0", "1", "0", "", "", "", "set Begin<<<", "b", ">>>EOM;", ""}) +
+        crlf({"::/memo/::", "1-:::-" + sj("リンク"), "0", "L", "5", "0", "0", "", "", linked, "set Begin<<<",
+              ">>>EOM;", ""});
+    EXPECT_EQ(BuildNoteFile(doc), expected);
+
+    const SaveResult saved = SaveTreeviewToFile(doc, path("doc.bqn"));
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_TRUE(saved.linkErrors.empty());
+    EXPECT_EQ(get(path("doc.bqn")), expected);
+    EXPECT_EQ(get(linked), "x\r\ny\r\n");
+}
+
+TEST(NoteFileWriter, ActiveNoteValueCountsSavedNotesUpToTheActiveOne) {
+    struct Case {
+        std::vector<bool> hasMemos;
+        int active;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{false, true}, 0, "-1"}, {{true, false, true}, 1, "0"}, {{true, false, true}, 2, "1"},
+        {{false, false, true}, 2, "0"}, {{true}, 0, "0"},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        int tabcount = 0;
+        for (std::size_t i = 0; i < c.hasMemos.size(); ++i) {
+            Note& n = i == 0 ? doc.note(0) : doc.addNote("n", tabcount);
+            if (c.hasMemos[i]) memo(n.tree, nullptr, "m");
+        }
+        doc.setActive(c.active);
+        const std::string file = BuildNoteFile(doc);
+        EXPECT_EQ(cp932::splitLines(file).at(2), c.expected) << "active " << c.active;
+    }
+}
+
+TEST(NoteFileWriter, OneLineFieldsCannotBreakTheBlockStructure) {
+    Document doc;
+    doc.setTitle(0, "two\r\nlines");
+    memo(doc.note(0).tree, nullptr, "cap\ntion", {"text"});
+    Loaded back;
+    load(back, BuildNoteFile(doc));
+    EXPECT_TRUE(back.result.problems.empty());
+    EXPECT_EQ(outline(back.doc), (std::vector<std::string>{"[two  lines]", "0:cap tion"}));
+    EXPECT_EQ(back.doc.note(0).tree.GetFirstNode()->data()->FText, std::vector<std::string>{"text"});
+}
+
+// ------------------------------------------------------------- reader
+
+TEST(NoteFileReader, RoundTripRebuildsEveryNoteMemoAndState) {
+    Document doc;
+    int tabcount = 0;
+    doc.setTitle(0, sj("仕事 -:::- 計画"));
+    TreeView& t0 = doc.note(0).tree;
+    TreeNode* a = memo(t0, nullptr, "親", {" 先頭の空白", "", "::/memo/::", "末尾 "}, 3);
+    TreeNode* b = memo(t0, a, "B", {"b"});
+    memo(t0, b, "C");
+    memo(t0, nullptr, "D");
+    a->setExpanded(true);
+    t0.Select(b);
+    doc.addNote("empty", tabcount);
+    Note& n2 = doc.addNote("second", tabcount);
+    memo(n2.tree, nullptr, "E", {"e"}, 7);
+    n2.tree.Select(n2.tree.GetFirstNode());
+    doc.setActive(2);
+    const std::string written = BuildNoteFile(doc);
+
+    Loaded back;
+    load(back, written, {.treeselect = true, .treeexp = true});
+    ASSERT_TRUE(back.result.ok());
+    EXPECT_TRUE(back.result.problems.empty());
+    EXPECT_EQ(outline(back.doc), (std::vector<std::string>{"[仕事 -:::- 計画]", "0:親", "1:B", "2:C", "0:D",
+                                                            "[second]", "0:E"}));
+    EXPECT_EQ(back.doc.activeIndex(), 1);  // the empty note is gone
+    TreeView& r0 = back.doc.note(0).tree;
+    EXPECT_EQ(r0.Selected(), r0.item(1));
+    EXPECT_TRUE(r0.item(0)->expanded());
+    EXPECT_FALSE(r0.item(1)->expanded());
+    EXPECT_EQ(r0.item(0)->imageIndex(), 3);
+    EXPECT_EQ(r0.item(0)->selectedIndex(), 3);
+    EXPECT_EQ(r0.item(0)->data()->FText, a->data()->FText);
+    EXPECT_EQ(back.tabcount, 1);
+    EXPECT_EQ(BuildNoteFile(back.doc), written);
+}
+
+TEST(NoteFileReader, LevelsOnlySayWhereTheMemoGoesRelativeToThePreviousOne) {
+    struct Case {
+        std::vector<const char*> levels;
+        std::vector<std::string> expected;  // level:caption, captions are the block numbers
+    };
+    const Case cases[] = {
+        {{"0", "3", "3", "1", "0"}, {"0:0", "1:1", "2:2", "1:3", "0:4"}},
+        {{"2", "2", "5"}, {"0:0", "0:1", "1:2"}},       // first block at level 2 is a root
+        {{"0", "1", "2", "-4", "1"}, {"0:0", "1:1", "2:2", "0:3", "1:4"}},
+    };
+    for (const Case& c : cases) {
+        std::string file = kHeader;
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            file += block("0-:::-t", c.levels[i], std::to_string(i));
+        Loaded l;
+        load(l, file);
+        std::vector<std::string> expected{"[t]"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(outline(l.doc), expected) << c.levels.size();
+    }
+}
+
+TEST(NoteFileReader, EndMarkerAndStartMarkerInsideTextFollowTheFormat) {
+    const std::string file = kHeader +
+                             block("0-:::-t", "0", "a", {"  keep  ", "set Begin<<<", "x", "  >>>EOM; ", "lost"}) +
+                             block("0-:::-t", "0", "b", {"b"});
+    Loaded l;
+    load(l, file);
+    EXPECT_TRUE(l.result.problems.empty());
+    EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[t]", "0:a", "0:b"}));
+    EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, (std::vector<std::string>{"  keep  ", "x"}));
+    EXPECT_EQ(l.doc.note(0).tree.item(1)->data()->FText, std::vector<std::string>{"b"});
+}
+
+TEST(NoteFileReader, MagicIsComparedExactlyAndVersionTrimmed) {
+    struct Case {
+        std::string head;
+        LoadStatus status;
+    };
+    const Case cases[] = {
+        {crlf({"BranchQuill data", "v0.12 "}), LoadStatus::Loaded},
+        {crlf({"BranchQuill data", "\tv0.12"}), LoadStatus::Loaded},
+        {"BranchQuill data\nv0.12\n", LoadStatus::Loaded},
+        {crlf({"BranchQuill data ", "v0.12"}), LoadStatus::NotNoteFile},
+        {crlf({"branchquill data", "v0.12"}), LoadStatus::NotNoteFile},
+        {crlf({".layered text"}), LoadStatus::NotNoteFile},
+        {crlf({"BranchQuill data"}), LoadStatus::NotNoteFile},
+        {crlf({"BranchQuill data", "v0.11"}), LoadStatus::TooOld},
+        {crlf({"BranchQuill data", ""}), LoadStatus::TooOld},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        l.doc.setTitle(0, "before");
+        memo(l.doc.note(0).tree, nullptr, "kept");
+        load(l, c.head + crlf({"0", ""}) + block("0-:::-after", "0", "new"));
+        EXPECT_EQ(l.result.status, c.status) << c.head;
+        EXPECT_EQ(l.result.ok(), c.status == LoadStatus::Loaded);
+        if (!l.result.ok()) {
+            EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[before]", "0:kept"})) << c.head;
+        }
+    }
+}
+
+TEST(NoteFileReader, EmptyFileIsAnEmptyDocument) {
+    for (std::string_view bytes : {std::string_view(""), std::string_view("\0BranchQuill data", 17)}) {
+        Loaded l;
+        memo(l.doc.note(0).tree, nullptr, "kept");
+        load(l, bytes);
+        EXPECT_TRUE(l.result.ok());
+        EXPECT_TRUE(l.result.problems.empty());
+        EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[NoTitle]", "0:kept"}));
+    }
+}
+
+TEST(NoteFileReader, ActiveNoteAndSelectionFollowTheSettings) {
+    const std::string twoNotes = crlf({"BranchQuill data", "v0.12", "1", ""}) + block("0-:::-a", "0", "x") +
+                                 block("1-:::-b", "0", "y");
+    std::string withSelection = twoNotes;
+    withSelection.replace(withSelection.find("1-:::-b") + 16, 1, "1");  // y's selected flag
+    ASSERT_EQ(cp932::splitLines(withSelection).at(19), "1");
+    {
+        Loaded l;
+        load(l, withSelection, {.treeselect = true, .treeexp = false});
+        EXPECT_EQ(l.doc.activeIndex(), 1);
+        EXPECT_EQ(l.doc.note(1).tree.Selected(), l.doc.note(1).tree.item(0));
+    }
+    {
+        Loaded l;
+        load(l, withSelection, {.treeselect = false, .treeexp = false});
+        EXPECT_EQ(l.doc.activeIndex(), 0);
+        EXPECT_EQ(l.doc.note(1).tree.Selected(), nullptr);
+    }
+    for (const char* value : {"-1", "2", "99", ""}) {
+        std::string file = twoNotes;
+        file.replace(file.find("\r\n1\r\n"), 5, std::string("\r\n") + value + "\r\n");
+        Loaded l;
+        load(l, file, {.treeselect = true, .treeexp = false});
+        EXPECT_EQ(l.doc.activeIndex(), 0) << value;
+        EXPECT_TRUE(l.result.problems.empty()) << value;
+    }
+}
+
+TEST(NoteFileReader, ExpandedStatesAreRestoredOnlyWithTreeexp) {
+    std::string file = kHeader + block("0-:::-t", "0", "p") + block("0-:::-t", "1", "c");
+    file.replace(file.find("p\r\n0\r\n0\r\n0"), 10, "p\r\n0\r\n0\r\n1");
+    for (bool treeexp : {true, false}) {
+        Loaded l;
+        load(l, file, {.treeselect = true, .treeexp = treeexp});
+        TreeNode* p = l.doc.note(0).tree.item(0);
+        EXPECT_EQ(p->data()->Fexpand, 1);
+        EXPECT_EQ(p->expanded(), treeexp);
+    }
+}
+
+TEST(NoteFileReader, AddModeKeepsTheDocumentAndAppendsTheFilesNotes) {
+    Document doc;
+    int tabcount = 0;
+    doc.setTitle(0, "mine");
+    memo(doc.note(0).tree, nullptr, "m0");
+    Note& second = doc.addNote("mine2", tabcount);
+    memo(second.tree, nullptr, "m1");
+    doc.setActive(1);
+    Note& created = doc.addNote("", tabcount);  // the caller's note for the file
+
+    const std::string file = crlf({"BranchQuill data", "v0.12", "0", ""}) + block("0-:::-f0", "0", "a") +
+                             block("0-:::-f0", "1", "b") + block("1-:::-f1", "0", "c");
+    const LoadResult r = LoadTreeviewFromBytes(doc, tabcount, &created.tree, file, true, {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(outline(doc), (std::vector<std::string>{"[mine]", "0:m0", "[mine2]", "0:m1", "[f0]", "0:a", "1:b",
+                                                       "[f1]", "0:c"}));
+    EXPECT_EQ(doc.activeIndex(), 1);
+    EXPECT_EQ(tabcount, 3);
+
+    // Replace mode into the first note empties it first.
+    Document doc2;
+    int tc2 = 0;
+    memo(doc2.note(0).tree, nullptr, "old");
+    EXPECT_TRUE(LoadTreeviewFromBytes(doc2, tc2, nullptr, file, false, {}).ok());
+    EXPECT_EQ(outline(doc2), (std::vector<std::string>{"[f0]", "0:a", "1:b", "[f1]", "0:c"}));
+}
+
+TEST(NoteFileReader, MemoPadReceivesMemosButGivesNoTitleAndKeepsTheActiveNote) {
+    Document doc;
+    int tabcount = 0;
+    doc.setTitle(0, "note");
+    CreateMemoPadCategories(doc.memoPad);
+    const std::string file = kHeader + block("0-:::-pad", "0", "p1") + block("0-:::-pad", "1", "p2");
+    const LoadResult r = LoadTreeviewFromBytes(doc, tabcount, &doc.memoPad, file, false, {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(doc.memoPad.Count(), 2);
+    EXPECT_EQ(doc.memoPad.item(1)->level(), 1);
+    EXPECT_EQ(doc.note(0).title, "note");
+    EXPECT_EQ(doc.noteCount(), 1);
+}
+
+// ------------------------------------------------------------- malformed files
+
+TEST(NoteFileReader, MalformedFilesAreReadAsFarAsSoundAndReportedByLine) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int line;
+        const char* message;
+        std::vector<std::string> memos;
+    };
+    std::string badLevel = block("0-:::-t", "x", "bad", {"text"});
+    std::string noSep = block("0 t", "0", "bad", {"::/memo/::"});
+    std::string truncated = crlf({"::/memo/::", "0-:::-t", "0", "cut", "0"});
+    std::string noEnd = crlf({"::/memo/::", "0-:::-t", "0", "open", "0", "0", "0", "", "", "", "set Begin<<<", "t1"});
+    const std::vector<std::string> okAB{"[t]", "0:a", "0:b"};
+    const Case cases[] = {
+        {"level not a number", kHeader + block("0-:::-t", "0", "a") + badLevel + block("0-:::-t", "0", "b"), 17,
+         msg::kNoteFileNotNumber, okAB},
+        {"no separator", kHeader + block("0-:::-t", "0", "a") + noSep + block("0-:::-t", "0", "b"), 16,
+         msg::kNoteFileNoSeparator, okAB},
+        {"note index not a number",
+         kHeader + block("0-:::-t", "0", "a") + block("x-:::-t", "0", "bad") + block("0-:::-t", "0", "b"), 16,
+         msg::kNoteFileNotNumber, okAB},
+        {"fewer than three lines", crlf({"BranchQuill data", "v0.12"}), 3, msg::kNoteFileNoActiveNote, {"[NoTitle]"}},
+        {"active note not a number", crlf({"BranchQuill data", "v0.12", "one", ""}) + block("0-:::-t", "0", "a"), 3,
+         msg::kNoteFileActiveNoteNotNumber, {"[t]", "0:a"}},
+        {"truncated last block", kHeader + block("0-:::-t", "0", "a") + block("0-:::-t", "0", "b") + truncated, 33,
+         msg::kNoteFileBlockTruncated, okAB},
+        {"end marker missing at the end", kHeader + block("0-:::-t", "0", "a") + noEnd, 19,
+         msg::kNoteFileEndMissingAtEof, {"[t]", "0:a", "0:open"}},
+        {"end marker missing before the next block",
+         kHeader + block("0-:::-t", "0", "a") + noEnd + block("0-:::-t", "0", "b"), 19,
+         msg::kNoteFileEndMissingBeforeNext, {"[t]", "0:a", "0:open", "0:b"}},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        load(l, c.file);
+        EXPECT_TRUE(l.result.ok()) << c.name;
+        ASSERT_EQ(l.result.problems.size(), 1u) << c.name;
+        EXPECT_EQ(l.result.problems[0].line, c.line) << c.name;
+        EXPECT_STREQ(l.result.problems[0].message.c_str(), c.message) << c.name;
+        EXPECT_EQ(outline(l.doc), c.memos) << c.name;
+    }
+    // The open block's text stops where the next sound block starts.
+    Loaded l;
+    load(l, kHeader + noEnd + block("0-:::-t", "0", "b", {"bt"}));
+    EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, std::vector<std::string>{"t1"});
+    EXPECT_EQ(l.doc.note(0).tree.item(1)->data()->FText, std::vector<std::string>{"bt"});
+}
+
+TEST(NoteFileReader, BytesThatAreNotCp932SurviveLoadAndSave) {
+    // Lone trail bytes, a lead byte without its trail, 0x80, 0xA0, 0xFD-0xFF.
+    const std::string odd = "\x81\x7f|\x80|\xa0|\xfd\xfe\xff|\x82";
+    const std::string file = crlf({"BranchQuill data", "v0.12", "0", ""}) +
+                             block("0-:::-" + odd, "0", odd, {odd, "\x81", "ok \x82\xa0"});
+    Loaded l;
+    load(l, file);
+    EXPECT_TRUE(l.result.problems.empty());
+    EXPECT_EQ(BuildNoteFile(l.doc), file);
+}
+
+// ------------------------------------------------------------- saving
+
+TEST_F(NoteFileDir, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    Document doc;
+    memo(doc.note(0).tree, nullptr, "old");
+    ASSERT_TRUE(SaveTreeviewToFile(doc, path("doc.bqn")).ok);
+    const std::string before = get(path("doc.bqn"));
+    doc.note(0).tree.item(0)->setText("new");
+
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    const SaveResult r = SaveTreeviewToFile(doc, path("doc.bqn"));
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("doc.bqn"), std::string::npos) << r.error;
+    EXPECT_EQ(get(path("doc.bqn")), before);
+    EXPECT_EQ(entries(), std::vector<std::string>{"doc.bqn"});
+
+    ::mkdir(path("folder.bqn").c_str(), 0755);
+    EXPECT_FALSE(SaveTreeviewToFile(doc, path("folder.bqn")).ok);
+}
+
+TEST_F(NoteFileDir, FailedSaveDoesNotTouchLinkedFiles) {
+    Document doc;
+    TreeNode* l = memo(doc.note(0).tree, nullptr, "L", {"new"});
+    put(path("link.txt"), "old\r\n");
+    l->data()->FFile = path("link.txt");
+    ::mkdir(path("folder.bqn").c_str(), 0755);
+    EXPECT_FALSE(SaveTreeviewToFile(doc, path("folder.bqn")).ok);
+    EXPECT_EQ(get(path("link.txt")), "old\r\n");
+}
+
+TEST_F(NoteFileDir, LinkedFilesAreReadAndRewrittenOnlyWhenTheMemoDiffers) {
+    put(path("same.txt"), "one\ntwo");     // LF, no final break: same lines as the memo
+    put(path("changed.txt"), "old\n");
+    const std::string file = kHeader + block("0-:::-t", "0", "same", {}, path("same.txt")) +
+                             block("0-:::-t", "0", "changed", {}, path("changed.txt")) +
+                             block("0-:::-t", "0", "gone", {"ignored"}, path("missing.txt"));
+    Loaded l;
+    load(l, file);
+    TreeView& tv = l.doc.note(0).tree;
+    EXPECT_EQ(tv.item(0)->data()->FText, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(tv.item(0)->data()->FFile, path("same.txt"));
+    EXPECT_TRUE(tv.item(2)->data()->FFile.empty());   // a missing file drops the link
+    EXPECT_TRUE(tv.item(2)->data()->FText.empty());  // and its lines in the note file are not text
+
+    Loaded off;
+    load(off, file, {.treeselect = true, .treeexp = true, .readLinkedFiles = false});
+    EXPECT_TRUE(off.doc.note(0).tree.item(0)->data()->FFile.empty());
+
+    tv.item(1)->data()->FText = {"new"};
+    const SaveResult r = SaveTreeviewToFile(l.doc, path("doc.bqn"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.linkErrors.empty());
+    EXPECT_TRUE(r.linksKept.empty());
+    EXPECT_EQ(get(path("same.txt")), "one\ntwo");  // untouched
+    EXPECT_EQ(get(path("changed.txt")), "new\r\n");
+    EXPECT_FALSE(fileExists(path("missing.txt")));
+}
+
+TEST_F(NoteFileDir, UnchangedLinkNeverClobbersAnotherProgramsEdit) {
+    put(path("link.txt"), "mine\r\n");
+    Loaded l;
+    load(l, kHeader + block("0-:::-t", "0", "L", {}, path("link.txt")));
+    put(path("link.txt"), "theirs\r\n");
+    const SaveResult r = SaveTreeviewToFile(l.doc, path("doc.bqn"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.linksKept.size(), 1u);
+    EXPECT_EQ(r.linksKept[0].path, path("link.txt"));
+    EXPECT_EQ(get(path("link.txt")), "theirs\r\n");
+
+    // Once the memo is edited, the user's newer text wins.
+    l.doc.note(0).tree.item(0)->data()->FText = {"edited"};
+    ASSERT_TRUE(SaveTreeviewToFile(l.doc, path("doc.bqn")).ok);
+    EXPECT_EQ(get(path("link.txt")), "edited\r\n");
+}
+
+TEST_F(NoteFileDir, UnwritableLinkedFileIsReportedByNameAndTheRestIsSaved) {
+    Document doc;
+    TreeNode* bad = memo(doc.note(0).tree, nullptr, "bad", {"b"});
+    bad->data()->FFile = path("no/such/folder/x.txt");
+    TreeNode* good = memo(doc.note(0).tree, nullptr, "good", {"g"});
+    good->data()->FFile = path("good.txt");
+    const SaveResult r = SaveTreeviewToFile(doc, path("doc.bqn"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.linkErrors.size(), 1u);
+    EXPECT_EQ(r.linkErrors[0].path, path("no/such/folder/x.txt"));
+    EXPECT_STREQ(r.linkErrors[0].message.c_str(), msg::kLinkedFileNotWritten);
+    EXPECT_FALSE(r.linkErrors[0].detail.empty());
+    EXPECT_EQ(get(path("good.txt")), "g\r\n");
+    Loaded back;
+    load(back, get(path("doc.bqn")));
+    EXPECT_EQ(outline(back.doc), (std::vector<std::string>{"[NoTitle]", "0:bad", "0:good"}));
+}
+
+TEST_F(NoteFileDir, LoadFromFileReadsReplaceOrAddModeByLoadType) {
+    Document src;
+    memo(src.note(0).tree, nullptr, "f");
+    ASSERT_TRUE(SaveTreeviewToFile(src, path("doc.bqn")).ok);
+
+    Document doc;
+    int tabcount = 0;
+    memo(doc.note(0).tree, nullptr, "mine");
+    EXPECT_TRUE(LoadTreeviewFromFile(doc, tabcount, nullptr, path("doc.bqn"), "Add").ok());
+    EXPECT_EQ(doc.note(0).tree.Count(), 2);
+    EXPECT_TRUE(LoadTreeviewFromFile(doc, tabcount, nullptr, path("doc.bqn"), "").ok());
+    EXPECT_EQ(doc.note(0).tree.Count(), 1);
+
+    const LoadResult missing = LoadTreeviewFromFile(doc, tabcount, nullptr, path("none.bqn"), "");
+    EXPECT_EQ(missing.status, LoadStatus::ReadError);
+    EXPECT_NE(missing.error.find("none.bqn"), std::string::npos);
+    EXPECT_EQ(doc.note(0).tree.Count(), 1);
+}
+
+}  // namespace
+}  // namespace bq

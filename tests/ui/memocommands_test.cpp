@@ -1,0 +1,223 @@
+// The memo commands driven through the window's handler table on a small
+// note, the way menu items, buttons and keys reach them.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "dialogs/ui/msgbox.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "outline/memocmds.h"
+#include "outline/ui/memocommands.h"
+#include "outline/ui/treemodel.h"
+#include "tests/ui/uifixture.h"
+
+namespace bq::test {
+namespace {
+
+namespace mc = bq::memocmd;
+
+class MemoCommandsUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run.show();
+        st().Setting.delmemo = true;
+        // A(A1), B(B1), C
+        a = newMemo(tree().Add(nullptr, "A"));
+        a1 = newMemo(tree().AddChild(a, "A1"));
+        b = newMemo(tree().Add(nullptr, "B"));
+        b1 = newMemo(tree().AddChild(b, "B1"));
+        c = newMemo(tree().Add(nullptr, "C"));
+        st().edittree = false;
+        commands = run.form().findChild<ui::MemoCommands*>("MemoCommands");
+        ASSERT_NE(commands, nullptr);
+    }
+    MainState& st() { return *run.state; }
+    TreeView& tree() { return st().document.active().tree; }
+    QTreeView* view() { return run.form().activeTree(); }
+    ui::TreeModel* model() { return run.form().activePage()->model; }
+    void select(TreeNode* n) {
+        tree().Select(n);
+        QApplication::processEvents();
+    }
+    void runCommand(const char* handler) { run.form().runHandler(handler); }
+    std::vector<std::string> roots() {
+        std::vector<std::string> r;
+        for (TreeNode* n = tree().GetFirstNode(); n; n = n->getNextSibling()) r.push_back(n->text());
+        return r;
+    }
+
+    ProgramFolder folder;
+    ProgramRun run{folder};
+    ui::MemoCommands* commands = nullptr;
+    TreeNode *a, *a1, *b, *b1, *c;
+};
+
+TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
+    select(a);
+    st().SearchList.push_back({});
+    runCommand("adddownClick");
+    EXPECT_EQ(roots(), (std::vector<std::string>{"A", "no caption", "B", "C"}));
+    EXPECT_EQ(tree().Selected(), a);
+    EXPECT_EQ(model()->nodeOf(view()->currentIndex()), a);
+    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().SearchList.empty());
+
+    // As a child of the collapsed B: after B1, and B is opened in the view.
+    select(b);
+    runCommand("addrightClick");
+    ASSERT_EQ(b->count(), 2);
+    EXPECT_EQ(b->child(1)->text(), "no caption");
+    EXPECT_TRUE(view()->isExpanded(model()->indexOf(b)));
+    EXPECT_EQ(b->data()->Fexpand, 1);
+}
+
+TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/plan.txt";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("one\r\ntwo\r\n");
+    f.close();
+    st().DropName = path.toStdString();
+    select(b);
+    run.form().action("d_addup")->trigger();
+    EXPECT_EQ(roots(), (std::vector<std::string>{"A", "plan.txt", "B", "C"}));
+    EXPECT_EQ(b->getPrevSibling()->data()->FText, (std::vector<std::string>{"one", "two"}));
+    // The same command from its plain item ignores DropName.
+    run.form().action("addup")->trigger();
+    EXPECT_EQ(b->getPrevSibling()->text(), "no caption");
+}
+
+TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
+    TreeView& pad = st().document.memoPad;
+    select(a);
+    st().SearchList.push_back({});
+    runCommand("delClick");
+    const std::string todayGroup = mc::dayGroupCaption(mc::localToday());
+    ASSERT_NE(pad.itemOrNull(1), nullptr);
+    EXPECT_EQ(pad.item(1)->text(), todayGroup);
+    ASSERT_EQ(pad.item(1)->count(), 1);
+    EXPECT_EQ(pad.item(1)->child(0)->text(), "A");
+    EXPECT_EQ(pad.item(1)->child(0)->child(0)->text(), "A1");
+    EXPECT_EQ(roots(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_TRUE(st().SearchList.empty());
+    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(view()->updatesEnabled());
+    EXPECT_TRUE(run.form().TreeMemoPad->updatesEnabled());
+
+    // The clock decides the day: a later day opens a new group above.
+    commands->today = [] { return mc::Date{2999, 1, 2}; };
+    forms().Form2->Editor1->setPlainText("shown text");
+    select(b);
+    runCommand("delClick");
+    EXPECT_EQ(pad.item(1)->text(), sj("2999年1月2日"));
+    select(c);
+    runCommand("delClick");
+    EXPECT_TRUE(tree().empty());
+    EXPECT_TRUE(forms().Form2->Editor1->toPlainText().isEmpty());
+    EXPECT_EQ(pad.item(1)->count(), 2);
+}
+
+TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
+    view()->setExpanded(model()->indexOf(b), true);
+    ASSERT_TRUE(b->expanded());
+    select(b);
+    runCommand("moverightClick");
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_TRUE(view()->isExpanded(model()->indexOf(a)));
+    EXPECT_FALSE(view()->isExpanded(model()->indexOf(b)));
+    EXPECT_EQ(b->data()->Fexpand, 1);  // recorded state kept for the next load
+    EXPECT_EQ(tree().Selected(), b);
+    EXPECT_EQ(model()->nodeOf(view()->currentIndex()), b);
+    EXPECT_TRUE(view()->updatesEnabled());
+    EXPECT_TRUE(st().edittree);
+
+    st().edittree = false;
+    select(a1);
+    runCommand("moveupClick");  // first child: nothing
+    EXPECT_FALSE(st().edittree);
+}
+
+TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
+    auto* box = forms().CForms2;
+    box->scriptedAnswer = 1;
+    a->data()->FText = {"abc", sj("あい")};
+    select(a);
+    st().editflg = 2;
+    for (const char* h : {"addupClick", "adddownClick", "addrightClick", "moveupClick", "movedownClick",
+                          "moveleftClick", "moverightClick", "delClick"})
+        runCommand(h);
+    commands->ToolPaletteCellClick(0, 1, 2);
+    EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(a->count(), 1);
+    EXPECT_EQ(a->imageIndex(), 0);
+    EXPECT_FALSE(st().edittree);
+
+    runCommand("p_propatyClick");
+    EXPECT_EQ(box->lastMessage, QString::fromUtf8("メモサイズ   : 11 byte\r\n文字数       : 9 字\r\n"));
+    EXPECT_EQ(box->lastType, 2);
+}
+
+TEST_F(MemoCommandsUi, ActiveMemoViewRefusesAllButTheIcon) {
+    ui::TForm2* memoView = forms().Form2;
+    memoView->show();
+    memoView->activateWindow();
+    QApplication::setActiveWindow(memoView);
+    QApplication::processEvents();
+    if (!memoView->isActiveWindow()) GTEST_SKIP() << "the platform gives no window activation";
+    select(b);
+    runCommand("addupClick");
+    runCommand("delClick");
+    EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
+    commands->ToolPaletteCellClick(1, 2, 0);
+    EXPECT_EQ(b->imageIndex(), 2);
+}
+
+TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
+    ASSERT_NE(commands->ToolPalette, nullptr);
+    ASSERT_NE(commands->ToolPalette2, nullptr);
+    // The grid stands in its submenu instead of the plain item.
+    EXPECT_FALSE(run.form().menu("iconsub")->actions().contains(run.form().action("ToolPalette")));
+    select(b);
+    // Row 2, column 1 of the toolbar's palette.
+    const QPointF at(2 + 1 * ui::TToolPalette::kCell + 5, 2 + 2 * ui::TToolPalette::kCell + 5);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(commands->ToolPalette2, &release);
+    EXPECT_EQ(b->imageIndex(), 7);
+    EXPECT_EQ(b->selectedIndex(), 7);
+    const auto cell = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{1, 2});
+    EXPECT_EQ(commands->ToolPalette->selectedCell(), cell);
+    EXPECT_EQ(commands->ToolPalette2->selectedCell(), cell);
+    EXPECT_FALSE(run.form().menu("iconsub")->menuAction()->icon().isNull());
+    EXPECT_FALSE(run.form().menu("iicon")->menuAction()->icon().isNull());
+    EXPECT_FALSE(st().edittree);
+}
+
+TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
+    int opened = 0;
+    select(b);
+    runCommand("capsetClick");  // no editor installed: nothing
+    run.form().setHandler("Edit2Open", [&](QAction*) { ++opened; });
+    run.form().activateWindow();
+    QApplication::setActiveWindow(&run.form());
+    view()->setFocus();
+    QApplication::processEvents();
+    if (!view()->hasFocus()) GTEST_SKIP() << "the platform gives no keyboard focus";
+    runCommand("capsetClick");
+    EXPECT_EQ(opened, 1);
+    run.form().TreeMemoPad->setFocus();
+    QApplication::processEvents();
+    runCommand("capsetClick");
+    EXPECT_EQ(opened, 1);
+    // Delete leaves the note alone while the Memo Pad has the focus.
+    runCommand("delClick");
+    EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+}  // namespace
+}  // namespace bq::test

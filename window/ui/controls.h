@@ -1,0 +1,58 @@
+// Trees and lists that leave scrolling to a scroll box around them, and the
+// scroll box that reports its scrolling.
+#pragma once
+
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTreeView>
+#include <functional>
+
+namespace bq::ui {
+
+// A tree that never shows scroll bars of its own: it is sized to its whole
+// content and the scroll box around it does the scrolling.
+class TTreeViewNone : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TTreeViewNone(QWidget* parent = nullptr);
+};
+
+// The same for a list (the Search Pad's hit list).
+class TListBoxNone : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TListBoxNone(QWidget* parent = nullptr);
+};
+
+// Scroll codes as the handlers see them.
+enum ScrollCode {
+    scLineUp = 0,
+    scLineDown = 1,
+    scPageUp = 2,
+    scPageDown = 3,
+    scPosition = 4,  // the thumb was released here
+    scTrack = 5,     // the thumb is being dragged
+    scTop = 6,
+    scBottom = 7,
+    scEndScroll = 8,
+};
+
+// A scroll box that tells its owner about scrolling: OnHScroll for every
+// horizontal scroll code, OnVScroll only while the vertical thumb is being
+// dragged. A handler may change the position; the scroll box then goes
+// there.
+class TMyScrollBox : public QScrollArea {
+    Q_OBJECT
+public:
+    using ScrollEvent = std::function<void(QObject* sender, int scrollCode, int& scrollPos)>;
+
+    explicit TMyScrollBox(QWidget* parent = nullptr);
+
+    ScrollEvent OnHScroll;
+    ScrollEvent OnVScroll;
+
+private:
+    void scrolled(Qt::Orientation o, int action);
+};
+
+}  // namespace bq::ui
