@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -22,6 +23,8 @@
 
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
+#include "files/ui/filecommands.h"
+#include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
@@ -31,13 +34,17 @@
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
 #include "outline/ui/memocommands.h"
+#include "outline/ui/treehandlers.h"
 #include "outline/ui/treemodel.h"
 #include "platform/hotkey.h"
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
+#include "window/ui/controls.h"
 #include "window/ui/icons.h"
+#include "window/ui/notecommands.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::ui {
 
@@ -407,9 +414,20 @@ void TForm1::buildMenus() {
     setHandler("msettingClick", [this](QAction*) { msettingClick(); });
 }
 
+void TForm1::scrolls(int TabNo) { trees->scrolls(TabNo); }
+void TForm1::scrolls2() { trees->scrolls2(); }
+
+void TForm1::placeTabStrip() { static_cast<TNoteTabStrip*>(PaintBox1)->setPosition(st.Setting.al); }
+
 // The commands built outside this file, one installer per area.
 void TForm1::installCommands() {
+    setHandler("Edit2Open", [this](QAction*) { trees->capsetOpen(); });
+    setHandler("keepTabInView", [this](QAction*) { static_cast<TNoteTabStrip*>(PaintBox1)->keepCurrentInView(); });
+    installNoteCommands(*this);
+    setHandler("Edit2Exit", [this](QAction*) { trees->Edit2Exit(); });
+    installFileCommands(*this);
     installMemoCommands(*this);
+    installMemoView(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) { handlers_.insert(handlerName, std::move(fn)); }
@@ -515,21 +533,25 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     NotePage p;
     p.TabSheet = new QWidget;
     p.TabSheet->setObjectName(qs(note.pageName()));
+    p.TabSheet->setProperty("Tag", note.number);
     auto* v = new QVBoxLayout(p.TabSheet);
     v->setContentsMargins(0, 0, 0, 0);
-    p.ScrollBox = new QWidget(p.TabSheet);
-    p.ScrollBox->setObjectName(qs(note.scrollBoxName()));
-    auto* sv = new QVBoxLayout(p.ScrollBox);
-    sv->setContentsMargins(0, 0, 0, 0);
-    p.TreeView = new QTreeView(p.ScrollBox);
+    auto* box = new TMyScrollBox(p.TabSheet);
+    box->setObjectName(qs(note.scrollBoxName()));
+    box->setProperty("Tag", note.number);
+    box->horizontalScrollBar()->setSingleStep(23);
+    box->verticalScrollBar()->setSingleStep(11);
+    p.ScrollBox = box;
+    p.TreeView = new TTreeViewNone(box);
     p.TreeView->setObjectName(qs(note.treeName()));
+    p.TreeView->setProperty("Tag", note.number);
     p.TreeView->setFrameShape(QFrame::NoFrame);
-    sv->addWidget(p.TreeView);
-    v->addWidget(p.ScrollBox);
+    v->addWidget(box);
     p.model = new TreeModel(note.tree, p.TreeView);
     setUpTreeView(p.TreeView, p.model, false);
     note.tree.autoExpand = st.Setting.selexp;
     Panel9->insertWidget(pageIndex, p.TabSheet);
+    trees->attachNoteTree(p.TreeView, p.model, box);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }
@@ -572,17 +594,18 @@ void TForm1::buildBody() {
     auto* n3 = new QVBoxLayout(Panel3);
     n3->setContentsMargins(0, 0, 0, 0);
     n3->setSpacing(0);
-    PaintBox1 = new QWidget(Panel3);
-    PaintBox1->setObjectName("PaintBox1");
-    PaintBox1->setFixedHeight(23);
-    PaintBox1->setAutoFillBackground(true);
-    QPalette sp = PaintBox1->palette();
-    sp.setColor(QPalette::Window, QColor(0xE4, 0xE2, 0xDE));
-    PaintBox1->setPalette(sp);
-    n3->addWidget(PaintBox1);
+    // The strip and the pages share a box whose direction puts the strip on its side.
+    auto* stripBox = new QBoxLayout(QBoxLayout::TopToBottom);
+    stripBox->setSpacing(0);
+    n3->addLayout(stripBox, 1);
+    auto* strip = new TNoteTabStrip(*this, Panel3);
+    PaintBox1 = strip;
+    stripBox->addWidget(PaintBox1);
     Panel9 = new QStackedWidget(Panel3);
     Panel9->setObjectName("Panel9");
-    n3->addWidget(Panel9, 1);
+    stripBox->addWidget(Panel9, 1);
+    strip->setPosition(st.Setting.al);
+    trees = new TreeHandlers(*this, st);
     Panel8 = new QLabel(QStringLiteral("編集保護中"), Panel3);
     Panel8->setObjectName("Panel8");
     Panel8->hide();
@@ -616,12 +639,15 @@ void TForm1::buildBody() {
 
     Panel4 = buildPad("Panel4", "LabelG1", QStringLiteral("\u3000Memo Pad"));
     Panel4->setMinimumHeight(20);
-    TreeMemoPad = new QTreeView(Panel4);
+    auto* memoScroll = new TMyScrollBox(Panel4);
+    memoScroll->setObjectName("memoScroll");
+    TreeMemoPad = new TTreeViewNone(memoScroll);
     TreeMemoPad->setObjectName("TreeMemoPad");
     TreeMemoPad->setFrameShape(QFrame::NoFrame);
     memoPadModel = new TreeModel(st.document.memoPad, TreeMemoPad);
     setUpTreeView(TreeMemoPad, memoPadModel, true);
-    Panel4->layout()->addWidget(TreeMemoPad);
+    Panel4->layout()->addWidget(memoScroll);
+    trees->attachMemoPad(TreeMemoPad, memoPadModel, memoScroll);
     pv->addWidget(Panel4);
 
     setCentralWidget(Panels);
@@ -650,6 +676,7 @@ void TForm1::noteAboutToBeRemoved(int pageIndex) {
     const int number = st.document.note(pageIndex).number;
     NotePage* p = pageOfNumber(number);
     if (!p) return;
+    trees->detachTree(p->TreeView);
     Panel9->removeWidget(p->TabSheet);
     delete p->TabSheet;  // the model goes with its view
     pages_.remove(number);
@@ -670,8 +697,7 @@ void TForm1::noteTitleChanged(int) {
 
 void TForm1::activeNoteChanged(int pageIndex) {
     Panel9->setCurrentIndex(pageIndex);
-    setWindowCaption();
-    PaintBox1->update();
+    runHandler("TabcChange");
 }
 
 // ------------------------------------------------------------- caption, status

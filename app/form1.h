@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
+#include <QScrollArea>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -28,12 +29,13 @@ class HotKey;
 namespace bq::ui {
 
 class TreeModel;
+class TreeHandlers;
 class TLabelG;
 
 // One note's widgets: page, scroll container and tree, found by number.
 struct NotePage {
     QWidget* TabSheet = nullptr;
-    QWidget* ScrollBox = nullptr;
+    QScrollArea* ScrollBox = nullptr;
     QTreeView* TreeView = nullptr;
     TreeModel* model = nullptr;
 };
@@ -95,6 +97,13 @@ public:
     // once after the first show, to reopen the last file and the file named
     // on the command line.
 
+    // Fit a note's tree (page index, -1 the active note) or the Memo Pad's
+    // tree to its memos inside its scroll box.
+    void scrolls(int TabNo);
+    void scrolls2();
+    void placeTabStrip();  // the strip goes to the side `al` names
+    TreeHandlers* trees = nullptr;  // handlers of every note tree, caption editor
+
     // True when commands must do nothing (memo view active or external edit).
     bool commandsBlocked() const;
 
@@ -127,6 +136,7 @@ public:
     // Start-up facts the tests look at.
     bool settingsFileExisted() const { return outlineDatExisted_; }
     const QStringList& startupProblems() const { return startupProblems_; }
+    const AppEnvironment& environment() const { return env_; }
 
 protected:
     void showEvent(QShowEvent* e) override;

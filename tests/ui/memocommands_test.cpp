@@ -112,20 +112,21 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
 
     // The clock decides the day: a later day opens a new group above.
     commands->today = [] { return mc::Date{2999, 1, 2}; };
-    forms().Form2->Editor1->setPlainText("shown text");
+    ui::forms().Form2->Editor1->setPlainText("shown text");
     select(b);
     runCommand("delClick");
     EXPECT_EQ(pad.item(1)->text(), sj("2999年1月2日"));
     select(c);
     runCommand("delClick");
     EXPECT_TRUE(tree().empty());
-    EXPECT_TRUE(forms().Form2->Editor1->toPlainText().isEmpty());
+    EXPECT_TRUE(ui::forms().Form2->Editor1->toPlainText().isEmpty());
     EXPECT_EQ(pad.item(1)->count(), 2);
 }
 
 TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
     view()->setExpanded(model()->indexOf(b), true);
     ASSERT_TRUE(b->expanded());
+    ASSERT_EQ(b->data()->Fexpand, 1);
     select(b);
     runCommand("moverightClick");
     EXPECT_EQ(b->parent(), a);
@@ -144,7 +145,7 @@ TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
 }
 
 TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
-    auto* box = forms().CForms2;
+    auto* box = ui::forms().CForms2;
     box->scriptedAnswer = 1;
     a->data()->FText = {"abc", sj("あい")};
     select(a);
@@ -164,7 +165,7 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
 }
 
 TEST_F(MemoCommandsUi, ActiveMemoViewRefusesAllButTheIcon) {
-    ui::TForm2* memoView = forms().Form2;
+    ui::TForm2* memoView = ui::forms().Form2;
     memoView->show();
     memoView->activateWindow();
     QApplication::setActiveWindow(memoView);
@@ -189,6 +190,7 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(commands->ToolPalette2, &release);
     EXPECT_EQ(b->imageIndex(), 7);
+    commands->ToolPalette2->grab().save("/tmp/memocmds_pal.png"); // TEMP
     EXPECT_EQ(b->selectedIndex(), 7);
     const auto cell = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{1, 2});
     EXPECT_EQ(commands->ToolPalette->selectedCell(), cell);
@@ -200,9 +202,12 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
 
 TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
     int opened = 0;
-    select(b);
-    runCommand("capsetClick");  // no editor installed: nothing
     run.form().setHandler("Edit2Open", [&](QAction*) { ++opened; });
+    select(b);
+    run.form().TreeMemoPad->setFocus();
+    QApplication::processEvents();
+    runCommand("capsetClick");
+    EXPECT_EQ(opened, 0);
     run.form().activateWindow();
     QApplication::setActiveWindow(&run.form());
     view()->setFocus();
@@ -212,8 +217,6 @@ TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
     EXPECT_EQ(opened, 1);
     run.form().TreeMemoPad->setFocus();
     QApplication::processEvents();
-    runCommand("capsetClick");
-    EXPECT_EQ(opened, 1);
     // Delete leaves the note alone while the Memo Pad has the focus.
     runCommand("delClick");
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));

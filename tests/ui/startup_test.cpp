@@ -55,7 +55,8 @@ TEST(Startup, QuittingWritesWhatWasInMemory)
     TSetting read;
     const SettingStreamResult result = readSettingStream(file.bytes, read);
     EXPECT_TRUE(result.clean());
-    EXPECT_TRUE(read == inMemory);
+    for (const SettingProperty& p : kSettingProperties)
+        EXPECT_EQ(settingValueText(read, p), settingValueText(inMemory, p)) << settingStreamName(p);
     EXPECT_EQ(read.windowWW, inMemory.windowWW);
 }
 

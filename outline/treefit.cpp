@@ -1,0 +1,52 @@
+#include "outline/treefit.h"
+
+#include <algorithm>
+
+namespace bq {
+
+VisibleExtent visibleExtent(const TreeView& tree, const std::function<int(const TreeNode&)>& captionRight)
+{
+    VisibleExtent e;
+    // Iterative walk: collapsed branches are skipped whole, so the cost is
+    // the number of visible memos, not the size of the tree.
+    TreeNode* n = tree.GetFirstNode();
+    while (n) {
+        ++e.count;
+        e.maxRight = std::max(e.maxRight, captionRight(*n));
+        if (n->expanded() && n->hasChildren()) {
+            n = n->getFirstChild();
+            continue;
+        }
+        while (n && !n->getNextSibling()) n = n->parent();
+        if (n) n = n->getNextSibling();
+    }
+    return e;
+}
+
+TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad)
+{
+    TreeFit f;
+    if (extent.count == 0) {
+        f.empty = true;
+        f.treeHeight = 0;
+        f.verticalRange = 1;
+        return f;
+    }
+    f.treeHeight = (extent.count + 1) * itemHeight;
+    f.treeWidth = extent.maxRight + 10;
+    f.verticalRange = (extent.count + (memoPad ? 2 : 1)) * itemHeight;
+    f.horizontalRange = extent.maxRight + 30;
+    return f;
+}
+
+ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth, int clientHeight)
+{
+    const ScrollPosition before = position;
+    if (caption.top < before.vertical) position.vertical = caption.top;
+    if (caption.bottom > before.vertical + clientHeight) position.vertical = caption.bottom - clientHeight;
+    if (caption.left - 34 < before.horizontal) position.horizontal = caption.left - 36;
+    if (caption.right > before.horizontal + clientWidth) position.horizontal = caption.right - clientWidth + 5;
+    return position;
+}
+
+}  // namespace bq

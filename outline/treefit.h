@@ -1,0 +1,69 @@
+// The arithmetic behind the note trees: fitting a tree to its visible memos
+// inside the scroll box that scrolls it, keeping the selected memo in view,
+// the drag threshold and the caption editor's tag. The UI measures (item
+// height, caption rectangles, client size) and applies; the rules are here.
+#pragma once
+
+#include <functional>
+
+#include "model/tree.h"
+
+namespace bq {
+
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+struct ScrollPosition {
+    int horizontal = 0;
+    int vertical = 0;
+    bool operator==(const ScrollPosition&) const = default;
+};
+
+// The memos a user can see (every ancestor expanded), counted in display
+// order, with the rightmost caption edge among them.
+struct VisibleExtent {
+    int count = 0;
+    int maxRight = 0;
+};
+
+// `captionRight` gives the right edge of a memo's caption in tree
+// coordinates; it is asked only for visible memos.
+VisibleExtent visibleExtent(const TreeView& tree, const std::function<int(const TreeNode&)>& captionRight);
+
+// Sizes for a tree and its scroll box. The Memo Pad keeps one extra row of
+// room below its last memo.
+struct TreeFit {
+    bool empty = false;  // no memos: height 0, vertical range 1, width untouched
+    int treeHeight = 0;
+    int treeWidth = 0;
+    int verticalRange = 0;
+    int horizontalRange = 0;
+    bool operator==(const TreeFit&) const = default;
+};
+TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad);
+
+// Scroll positions that bring a caption into the visible part of the box.
+// The horizontal rule leaves room for the icon left of the caption.
+ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth,
+                              int clientHeight);
+
+// A press on a memo becomes a drag once the pointer has moved more than this
+// many pixels in either direction.
+inline constexpr int kMemoDragThreshold = 6;
+inline bool memoDragStarts(int dx, int dy)
+{
+    return dx > kMemoDragThreshold || dx < -kMemoDragThreshold || dy > kMemoDragThreshold ||
+           dy < -kMemoDragThreshold;
+}
+
+// The caption editor remembers the memo it edits by absolute index, kept
+// negative so that it never mistakes itself for an editor of something else.
+inline int captionEditorTag(int absoluteIndex) { return -absoluteIndex - 100000; }
+inline int captionEditorIndex(int tag) { return (tag < 0 ? -tag : tag) - 100000; }
+
+}  // namespace bq

@@ -1,0 +1,366 @@
+// The file commands driven through their menu items, with the file dialogs
+// answered by the dialogs' replacement and questions by the message box's.
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include "dialogs/ui/msgbox.h"
+#include "files/notefile.h"
+#include "files/ui/filecommands.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/messages.h"
+#include "tests/ui/uifixture.h"
+
+namespace bq::test {
+namespace {
+
+using ui::FileCommands;
+using ui::FileDialogs;
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string fs(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void addMemo(Note& note, const char* caption, std::vector<std::string> lines = {}) {
+    TreeNode* n = newMemo(note.tree.Add(nullptr, sj(caption)));
+    n->data()->FText = std::move(lines);
+}
+
+std::vector<std::string> captions(const TreeView& tv) {
+    std::vector<std::string> out;
+    for (TreeNode* n = tv.GetFirstNode(); n; n = n->getNext()) out.push_back(cp932::toUtf8(n->text()));
+    return out;
+}
+
+void writeNoteFile(const QString& path, const char* caption) {
+    Document d;
+    d.setTitle(0, sj("起動"));
+    addMemo(d.note(0), caption);
+    ASSERT_TRUE(SaveTreeviewToFile(d, fs(path)).ok);
+}
+
+// One shown program with the dialogs and the message box scripted.
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run = std::make_unique<ProgramRun>(folder);
+        run->show();
+        box().scriptedAnswer = 1;
+        commands = FileCommands::of(run->form());
+        ASSERT_TRUE(commands);
+        commands->dialogs.chooser = [this](FileDialogs::Kind kind, const QString& filter, const QString& initial) {
+            asked.push_back({kind, filter, initial});
+            return answers.empty() ? QString() : answers.takeFirst();
+        };
+    }
+    void TearDown() override {
+        st().edittree = false;  // no question at the end of the run
+        run.reset();
+    }
+
+    ui::TCForms2& box() { return *ui::forms().CForms2; }
+    MainState& st() { return *run->state; }
+    Document& doc() { return run->state->document; }
+    void command(const char* item) { run->form().action(item)->trigger(); }
+    QString file(const QString& name) const { return folder.path() + name; }
+    QString caption() const { return run->form().windowTitle(); }
+
+    struct Asked {
+        FileDialogs::Kind kind;
+        QString filter;
+        QString initial;
+    };
+
+    ProgramFolder folder;
+    std::unique_ptr<ProgramRun> run;
+    FileCommands* commands = nullptr;
+    QStringList answers;  // what the dialogs return, in turn
+    std::vector<Asked> asked;
+};
+
+TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
+    doc().setTitle(0, sj("仕事"));
+    addMemo(doc().note(0), "A", {"a"});
+    addMemo(doc().note(0), "B");
+    st().edittree = true;
+
+    answers << file("ノート");  // typed without extension
+    command("Save");            // no file yet: Save As
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, FileDialogs::Kind::Save);
+    EXPECT_EQ(asked[0].filter, u("BranchQuillテキスト(*.bqn)|*.bqn"));
+    EXPECT_TRUE(asked[0].initial.isEmpty());
+    const QString saved = file("ノート.bqn");
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(st().Setting.lastfile, cp932::fromUtf8(fs(saved)));
+    EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
+    EXPECT_FALSE(st().edittree);
+    EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
+    EXPECT_EQ(run->form().Label1->text(), caption());
+
+    command("NewFile");
+    EXPECT_EQ(doc().totalMemoCount(), 0);
+    EXPECT_TRUE(st().Setting.lastfile.empty());
+    EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
+
+    answers << file("ノート");  // the open dialog completes the name too
+    command("Load");
+    EXPECT_EQ(asked.back().kind, FileDialogs::Kind::Open);
+    EXPECT_EQ(asked.back().filter, u("BranchQuillテキスト(*.bqn)|*.bqn"));
+    EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(doc().note(0).tree.item(0)->data()->FText, std::vector<std::string>{"a"});
+    EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
+    EXPECT_FALSE(st().edittree);
+
+    // Each dialog starts from its own last name.
+    command("SaveAs");
+    EXPECT_EQ(asked.back().kind, FileDialogs::Kind::Save);
+    EXPECT_EQ(asked.back().initial, saved);
+    command("Load");
+    EXPECT_EQ(asked.back().initial, saved);
+    EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"A", "B"}));  // cancelled: unchanged
+}
+
+TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
+    addMemo(doc().note(0), "A");
+    answers << file("one.bqn");
+    command("SaveAs");
+    ASSERT_EQ(asked.size(), 1u);
+
+    doc().note(0).tree.item(0)->setText("changed");
+    st().edittree = true;
+    command("Save");
+    EXPECT_EQ(asked.size(), 1u);  // no dialog
+    EXPECT_FALSE(st().edittree);
+    EXPECT_NE(readWholeFile(fs(file("one.bqn"))).bytes.find("changed"), std::string::npos);
+
+    QFile::remove(file("one.bqn"));
+    st().edittree = true;
+    answers << file("two.bqn");
+    command("Save");
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(QFile::exists(file("two.bqn")));
+    EXPECT_EQ(caption(), u("　BranchQuill - two.bqn / NoTitle"));
+}
+
+TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
+    addMemo(doc().note(0), "A");
+    const QString layered = file("outline.txt");
+    QFile f(layered);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(".A\r\n");
+    f.close();
+    st().Setting.lastfile = cp932::fromUtf8(fs(layered));
+    st().Setting.lasttype = TFileTypes::fLayer;
+    int layeredWrites = 0;
+    run->form().setHandler("layexpoSave", [&](QAction*) {
+        ++layeredWrites;
+        st().edittree = false;
+    });
+    st().edittree = true;
+    command("Save");
+    EXPECT_EQ(layeredWrites, 1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\n");  // no note file written over it
+
+    answers << file("now.bqn");
+    command("SaveAs");
+    EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
+    st().edittree = true;
+    command("Save");
+    EXPECT_EQ(layeredWrites, 1);
+    EXPECT_FALSE(st().edittree);
+    EXPECT_EQ(readWholeFile(fs(file("now.bqn"))).bytes.rfind("BranchQuill data", 0), 0u);
+}
+
+TEST_F(FileCommandsTest, EmptyDocumentIsNotSavedButMemosInALaterNoteAre) {
+    doc().addNote("second", st().tabcount);
+    for (const char* item : {"Save", "SaveAs"}) {
+        box().lastMessage.clear();
+        command(item);
+        EXPECT_EQ(box().lastMessage, u(msg::kEmptyNoteCannotBeSaved)) << item;
+        EXPECT_EQ(box().lastType, 2);
+    }
+    EXPECT_TRUE(asked.empty());
+
+    addMemo(doc().note(1), "only here");
+    answers << file("later.bqn");
+    command("Save");
+    EXPECT_TRUE(QFile::exists(file("later.bqn")));
+}
+
+TEST_F(FileCommandsTest, UnsavedChangesQuestionDecidesWhetherNewGoesOn) {
+    const QString kept = file("kept.bqn");
+    struct Case {
+        int answer;
+        bool documentKept;
+        bool fileHasEdit;
+    };
+    for (const Case c : {Case{2, true, false}, Case{7, false, false}, Case{1, false, true}}) {
+        writeNoteFile(kept, "original");
+        doc().resetToOneNote();
+        addMemo(doc().note(0), "edited");
+        st().Setting.lastfile = cp932::fromUtf8(fs(kept));
+        st().Setting.lasttype = TFileTypes::fBqn;
+        st().edittree = true;
+        box().scriptedAnswer = c.answer;
+        box().lastMessage.clear();
+        command("NewFile");
+        EXPECT_EQ(box().lastMessage, u(msg::kSaveChanges)) << c.answer;
+        EXPECT_EQ(box().lastType, 3);
+        EXPECT_EQ(doc().totalMemoCount() == 1, c.documentKept) << c.answer;
+        EXPECT_EQ(st().edittree, c.documentKept) << c.answer;
+        const std::string onDisk = readWholeFile(fs(kept)).bytes;
+        EXPECT_EQ(onDisk.find("edited") != std::string::npos, c.fileHasEdit) << c.answer;
+    }
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FileCommandsTest, CommandStopsWhenTheSaveItAskedForFailed) {
+    addMemo(doc().note(0), "precious");
+    st().edittree = true;
+    QDir().mkpath(file("folder.bqn"));
+    answers << file("folder.bqn");  // the save dialog picks a folder: the write fails
+    box().scriptedAnswer = 1;
+    command("NewFile");
+    EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"precious"});
+    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kNoteFileNotSaved))) << box().lastMessage.toStdString();
+
+    // Cancelling the save dialog inside the question goes on without saving.
+    st().edittree = true;
+    command("CloseFile");
+    EXPECT_EQ(doc().totalMemoCount(), 0);
+}
+
+TEST_F(FileCommandsTest, RefusedFileLeavesOneEmptyUntitledNoteAndTheOldCaption) {
+    addMemo(doc().note(0), "A");
+    answers << file("good.bqn");
+    command("SaveAs");
+    const QString before = caption();
+    doc().addNote("x", st().tabcount);
+    st().edittree = false;
+
+    QFile bad(file("bad.bqn"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(".layered\r\ntext\r\n");
+    bad.close();
+    answers << file("bad.bqn");
+    command("Load");
+    EXPECT_EQ(box().lastMessage, u(msg::kNotBqnFormat));
+    EXPECT_EQ(box().lastType, 2);
+    ASSERT_EQ(doc().noteCount(), 1);
+    EXPECT_EQ(doc().note(0).title, "");
+    EXPECT_EQ(doc().totalMemoCount(), 0);
+    EXPECT_TRUE(caption().startsWith(before.left(before.indexOf(" / ")))) << caption().toStdString();
+    EXPECT_EQ(st().Setting.lastfile, cp932::fromUtf8(fs(file("good.bqn"))));
+
+    // A name that does not exist changes nothing.
+    addMemo(doc().note(0), "still");
+    answers << file("missing.bqn");
+    command("Load");
+    EXPECT_EQ(doc().totalMemoCount(), 1);
+}
+
+TEST_F(FileCommandsTest, OpenExpandsWithOpenexpAndNeverTouchesTheMemoPad) {
+    TreeView& pad = doc().memoPad;
+    const int padCount = pad.Count();
+    Note& n = doc().note(0);
+    TreeNode* p = newMemo(n.tree.Add(nullptr, "p"));
+    newMemo(n.tree.AddChild(p, "c"));
+    p->setExpanded(false);
+    answers << file("fold.bqn");
+    command("SaveAs");
+
+    st().Setting.openexp = true;
+    answers << file("fold.bqn");
+    command("Load");
+    EXPECT_TRUE(doc().note(0).tree.item(0)->expanded());
+    EXPECT_EQ(pad.Count(), padCount);
+    command("NewFile");
+    command("CloseFile");
+    EXPECT_EQ(pad.Count(), padCount);
+}
+
+TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
+    QFile f(file("broken.bqn"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BranchQuill data\r\nv0.12\r\n0\r\n\r\n"
+            "::/memo/::\r\n0-:::-t\r\nnot a level\r\nbad\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n"
+            "::/memo/::\r\n0-:::-t\r\n0\r\ngood\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n");
+    f.close();
+    answers << file("broken.bqn");
+    command("Load");
+    EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"good"});
+    EXPECT_TRUE(box().lastMessage.contains(u("7") + u(msg::kNoteFileProblemLine))) << box().lastMessage.toStdString();
+    EXPECT_EQ(st().Setting.lastfile, cp932::fromUtf8(fs(file("broken.bqn"))));
+}
+
+// ------------------------------------------------------------- start-up
+
+TEST(FileStartup, ReopensTheLastFileAndReadsTheMemoPadFile) {
+    ProgramFolder folder;
+    const QString last = folder.path() + "last.bqn";
+    writeNoteFile(last, "from last");
+    {
+        ProgramRun run(folder);
+        run.show();
+        run.state->Setting.bootopen = true;
+        run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
+        run.state->Setting.lasttype = TFileTypes::fBqn;
+        ASSERT_TRUE(run.close());
+    }
+    writeNoteFile(folder.settings() + "memopad.txt", "pad memo");
+    ProgramRun run(folder);
+    ui::forms().CForms2->scriptedAnswer = 1;
+    run.show();
+    EXPECT_EQ(captions(run.state->document.note(0).tree), std::vector<std::string>{"from last"});
+    EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - last.bqn / 起動"));
+    EXPECT_EQ(captions(run.state->document.memoPad), std::vector<std::string>{"pad memo"});
+    EXPECT_FALSE(run.state->edittree);
+}
+
+TEST(FileStartup, CommandLineFileWinsAndAFileWithoutMemosLeavesNoFile) {
+    ProgramFolder folder;
+    const QString last = folder.path() + "last.bqn";
+    const QString arg = folder.path() + "arg.bqn";
+    writeNoteFile(last, "from last");
+    writeNoteFile(arg, "from arg");
+    {
+        ProgramRun run(folder);
+        run.show();
+        run.state->Setting.bootopen = true;
+        run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
+        run.state->Setting.lasttype = TFileTypes::fBqn;
+        ASSERT_TRUE(run.close());
+    }
+    writeNoteFile(folder.settings() + "memopad.txt", "pad memo");
+    {
+        ProgramRun run(folder, {arg});
+        ui::forms().CForms2->scriptedAnswer = 1;
+        run.show();
+        EXPECT_EQ(captions(run.state->document.note(0).tree), std::vector<std::string>{"from arg"});
+        EXPECT_EQ(run.state->Setting.lastfile, cp932::fromUtf8(fs(arg)));
+        EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - arg.bqn / 起動"));
+        EXPECT_NE(run.state->document.memoPad.Count(), 1);  // memopad.txt is not read
+        run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
+        ASSERT_TRUE(run.close());
+    }
+    // A layered text file on the command line: refused, nothing recorded.
+    const QString layered = folder.path() + "layered.txt";
+    QFile f(layered);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(".caption\r\ntext\r\n");
+    f.close();
+    ProgramRun run(folder, {layered});
+    ui::forms().CForms2->scriptedAnswer = 1;
+    run.show();
+    EXPECT_EQ(ui::forms().CForms2->lastMessage, u(msg::kNotBqnFormat));
+    EXPECT_TRUE(run.state->Setting.lastfile.empty());
+    EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - BlankNote / NoTitle"));
+}
+
+}  // namespace
+}  // namespace bq::test

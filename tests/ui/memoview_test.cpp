@@ -1,0 +1,565 @@
+// The memo view window over a running program: text typed into Editor1
+// reaching the memo, the gauge, the window's frame and the auto-hide.
+#include <QApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QWheelEvent>
+
+#include "dialogs/ui/msgbox.h"
+#include "memoview/gauge.h"
+#include "memoview/linebreak.h"
+#include "memoview/memotext.h"
+#include "memoview/ui/memoviewctl.h"
+#include "memoview/ui/view.h"
+#include "model/document.h"
+#include "model/messages.h"
+#include "tests/ui/uifixture.h"
+
+namespace bq::test {
+namespace {
+
+using ui::forms;
+
+class MemoViewUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run = std::make_unique<ProgramRun>(folder);
+        st().edittree = false;
+    }
+    MainState& st() { return *run->state; }
+    ui::TForm2& view() { return *forms().Form2; }
+    ui::TEditor& ed1() { return *view().Editor1; }
+    TreeNode* addMemo(const char* caption, std::vector<std::string> lines, TreeView* tree = nullptr) {
+        TreeView& t = tree ? *tree : st().document.active().tree;
+        TreeNode* n = newMemo(t.Add(nullptr, sj(caption)));
+        n->data()->FText = std::move(lines);
+        return n;
+    }
+    void showing(TreeNode* memo) {
+        view().resize(254, 318);
+        view().showEditor1();
+        view().showMemo(memo);
+        st().edittree = false;
+    }
+    static void key(QWidget* w, int k, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QApplication::sendEvent(w, &release);
+    }
+    static void type(QWidget* w, const QString& text) {
+        for (QChar c : text) key(w, 0, QString(c));
+    }
+    static void moveCursor(ui::TEditor& e, QTextCursor::MoveOperation op, int n = 1) {
+        QTextCursor c = e.textCursor();
+        c.movePosition(op, QTextCursor::MoveAnchor, n);
+        e.setTextCursor(c);
+    }
+    static void mouse(QWidget* w, QEvent::Type t, QPoint local, Qt::MouseButton b = Qt::LeftButton) {
+        const QPointF global = w->mapToGlobal(QPointF(local));
+        QMouseEvent e(t, QPointF(local), global, b, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b),
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    ui::MemoViewController& controller() { return ui::installMemoView(run->form()); }
+
+    ProgramFolder folder;
+    std::unique_ptr<ProgramRun> run;
+};
+
+TEST_F(MemoViewUi, TypingReachesTheMemoInCp932AndMarksTheDocument) {
+    TreeNode* memo = addMemo("m", {sj("一行目"), "second"});
+    showing(memo);
+    EXPECT_EQ(st().SelectNodes, memo);
+    EXPECT_EQ(ed1().toPlainText(), QString::fromUtf8("一行目\nsecond"));
+    EXPECT_FALSE(st().edittree);  // loading is not an edit
+
+    moveCursor(ed1(), QTextCursor::End);
+    type(&ed1(), QString::fromUtf8("に漢字"));
+    key(&ed1(), Qt::Key_Return);
+    type(&ed1(), QStringLiteral("z"));
+    EXPECT_TRUE(st().edittree);
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{sj("一行目"), sj("secondに漢字"), "z"}));
+
+    // A key that changes nothing still counts as a change of the document.
+    st().edittree = false;
+    key(&ed1(), Qt::Key_Left);
+    EXPECT_TRUE(st().edittree);
+
+    // Undo is an edit the memo follows too.
+    key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier);
+    EXPECT_NE(memo->data()->FText.back(), "z");
+
+    // Loading another memo does not write into either memo.
+    TreeNode* other = addMemo("o", {"other"});
+    const auto before = memo->data()->FText;
+    view().showMemo(other);
+    EXPECT_EQ(memo->data()->FText, before);
+    EXPECT_EQ(other->data()->FText, (std::vector<std::string>{"other"}));
+}
+
+TEST_F(MemoViewUi, Editor2NeitherMarksTheDocumentNorWritesBack) {
+    TreeNode* padMemo = addMemo("pad", {"pad text"}, &st().document.memoPad);
+    TreeNode* noteMemo = addMemo("note", {"note text"});
+    showing(noteMemo);
+    view().showEditor2();
+    view().showPadMemo(padMemo);
+    ui::TEditor& ed2 = *view().Editor2;
+    moveCursor(ed2, QTextCursor::End);
+    type(&ed2, QStringLiteral("typed"));
+    key(&ed2, Qt::Key_Left);
+    EXPECT_EQ(ed2.toPlainText(), QStringLiteral("pad texttyped"));
+    EXPECT_FALSE(st().edittree);
+    EXPECT_EQ(padMemo->data()->FText, (std::vector<std::string>{"pad text"}));
+    EXPECT_EQ(noteMemo->data()->FText, (std::vector<std::string>{"note text"}));
+    EXPECT_EQ(view().visibleEditor(), &ed2);
+}
+
+TEST_F(MemoViewUi, InputMethodTextReachesTheMemoOnceCommitted) {
+    TreeNode* memo = addMemo("m", {sj("前")});
+    showing(memo);
+    moveCursor(ed1(), QTextCursor::End);
+    QInputMethodEvent preedit(QString::fromUtf8("にほんご"), {});
+    QApplication::sendEvent(&ed1(), &preedit);
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{sj("前")}));  // still being composed
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本語"));
+    QApplication::sendEvent(&ed1(), &commit);
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{sj("前日本語")}));
+    EXPECT_TRUE(st().edittree);
+}
+
+TEST_F(MemoViewUi, CharactersCp932CannotHoldAreReportedAndTheRestKept) {
+    TreeNode* memo = addMemo("m", {"abc"});
+    showing(memo);
+    run->form().showStatus({});
+    moveCursor(ed1(), QTextCursor::End);
+    type(&ed1(), QString::fromUtf8("é"));
+    type(&ed1(), QString::fromUtf8("日"));
+    const QString status = run->form().statusText();
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8(memoview::kUnmappableTyped))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromUtf8("é"))) << status.toStdString();
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"abc?" + sj("日")}));
+}
+
+TEST_F(MemoViewUi, BytesThatAreNotCp932SurviveViewingAndEditsElsewhere) {
+    const std::vector<std::string> original = {"\x81\x20 lead byte alone", "plain", "\xFD\xFE\xFF"};
+    TreeNode* memo = addMemo("m", original);
+    showing(memo);
+    EXPECT_EQ(memo->data()->FText, original);
+    view().storeMemo();  // the moments that copy the editor back change nothing either
+    EXPECT_EQ(memo->data()->FText, original);
+
+    moveCursor(ed1(), QTextCursor::Down);
+    moveCursor(ed1(), QTextCursor::EndOfBlock);
+    type(&ed1(), QStringLiteral("!"));
+    std::vector<std::string> want = original;
+    want[1] = "plain!";
+    EXPECT_EQ(memo->data()->FText, want);
+    EXPECT_TRUE(run->form().statusText().isEmpty() ||
+                !run->form().statusText().startsWith(QString::fromUtf8(memoview::kUnmappableTyped)));
+}
+
+TEST_F(MemoViewUi, PopupMenuActsOnTheVisibleEditor) {
+    const QStringList captions = {QString::fromUtf8("コピー(&C)"), QString::fromUtf8("切り取り(&X)"),
+                                  QString::fromUtf8("張り付け(&V)"), QString(), QString::fromUtf8("全て選択(&A)")};
+    QStringList shown;
+    for (QAction* a : view().TBXPopupMenu1->actions()) shown << (a->isSeparator() ? QString() : a->text());
+    EXPECT_EQ(shown, captions);
+    EXPECT_EQ(view().TBXItem4->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    TreeNode* memo = addMemo("m", {"one", "two"});
+    showing(memo);
+    view().popupCommand(4);
+    view().popupCommand(2);  // cut is an edit of the memo
+    EXPECT_TRUE(ed1().toPlainText().isEmpty());
+    EXPECT_TRUE(memo->data()->FText.empty());
+    EXPECT_TRUE(st().edittree);
+    view().popupCommand(3);
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"one", "two"}));
+
+    // With neither editor visible the commands do nothing.
+    view().Editor1->hide();
+    view().popupCommand(4);
+    EXPECT_FALSE(ed1().textCursor().hasSelection());
+}
+
+TEST_F(MemoViewUi, SoftTabsFillToTheNextStop) {
+    TreeNode* memo = addMemo("m", {});
+    showing(memo);
+    key(&ed1(), Qt::Key_Tab);
+    type(&ed1(), QStringLiteral("a"));
+    key(&ed1(), Qt::Key_Tab);
+    type(&ed1(), QString::fromUtf8("あ"));
+    key(&ed1(), Qt::Key_Tab);
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"  a " + sj("あ") + "  "}));
+}
+
+TEST_F(MemoViewUi, ThumbAndFirstRowFollowEachOther) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 200; ++i) lines.push_back("row " + std::to_string(i));
+    showing(addMemo("m", lines));
+    view().show();
+    QApplication::processEvents();
+    const int h = view().Panel3->height();
+    ASSERT_EQ(view().PaintBox1->height(), h);
+    ASSERT_EQ(ed1().ListCount(), 200);
+    EXPECT_EQ(view().Image1->y(), memoview::kThumbRest);
+    EXPECT_EQ(view().Image1->x(), view().PaintBox1->x());
+
+    // Editor scrolled: the thumb follows by ArrowMove.
+    for (int row : {1, 37, 100, 150}) {
+        ed1().setTopRow(row);
+        const int top = ed1().TopRow();
+        EXPECT_EQ(view().Image1->y(), memoview::thumbTopForRow(top, 200, h)) << row;
+    }
+    // One wheel message scrolls one row, whatever its rotation.
+    ed1().setTopRow(50);
+    for (int delta : {120, 360, -120, -960}) {
+        const int before = ed1().TopRow();
+        QWheelEvent w(QPointF(10, 10), ed1().viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ed1().viewport(), &w);
+        EXPECT_EQ(ed1().TopRow(), before + (delta > 0 ? -1 : 1)) << delta;
+    }
+
+    // Dragging the thumb scrolls the editor; beyond the limits it stays put.
+    QWidget* thumb = view().Image1;
+    ed1().setTopRow(0);
+    mouse(thumb, QEvent::MouseButtonPress, QPoint(10, 7));
+    EXPECT_TRUE(view().scflg);
+    mouse(thumb, QEvent::MouseMove, QPoint(10, 7 + 91));  // top 100
+    EXPECT_EQ(thumb->y(), 100);
+    EXPECT_EQ(ed1().TopRow(), memoview::rowForThumbTop(100, 200, h));
+    mouse(thumb, QEvent::MouseMove, QPoint(10, 7 - 100));  // would reach 9 - 9 = 0
+    EXPECT_EQ(thumb->y(), 100);
+    mouse(thumb, QEvent::MouseMove, QPoint(10, 7 - 91));  // to the rest position: row 0
+    EXPECT_EQ(thumb->y(), 9);
+    EXPECT_EQ(ed1().TopRow(), 0);
+    mouse(thumb, QEvent::MouseMove, QPoint(10, 7 + h - 37 + 1));  // one beyond the lowest place
+    EXPECT_EQ(thumb->y(), 9);
+    mouse(thumb, QEvent::MouseMove, QPoint(10, 7 + h - 37));  // the lowest place, h - 28
+    EXPECT_EQ(thumb->y(), h - 28);
+    // While dragging, the editor's own scrolling leaves the thumb alone.
+    ed1().setTopRow(3);
+    EXPECT_EQ(thumb->y(), h - 28);
+    mouse(thumb, QEvent::MouseButtonRelease, QPoint(10, 7));
+    EXPECT_FALSE(view().scflg);
+    ed1().setTopRow(4);
+    EXPECT_EQ(thumb->y(), memoview::thumbTopForRow(4, 200, h));
+}
+
+TEST_F(MemoViewUi, TrackPressJumpsTheThumbAndDragsOnAndTheFootResizes) {
+    std::vector<std::string> lines(120, "x");
+    showing(addMemo("m", lines));
+    view().show();
+    QApplication::processEvents();
+    QWidget* gauge = view().PaintBox1;
+    const int h = gauge->height();
+    mouse(gauge, QEvent::MouseButtonPress, QPoint(10, 107));
+    EXPECT_EQ(view().Image1->y(), 100);
+    EXPECT_EQ(ed1().TopRow(), memoview::rowForThumbTop(100, 120, h));
+    mouse(gauge, QEvent::MouseMove, QPoint(10, 127));  // no second click needed
+    EXPECT_EQ(view().Image1->y(), 120);
+    mouse(gauge, QEvent::MouseButtonRelease, QPoint(10, 127));
+    EXPECT_FALSE(view().scflg);
+
+    // The leftmost five columns of the foot still jump the thumb.
+    mouse(gauge, QEvent::MouseButtonPress, QPoint(5, h - 5));
+    EXPECT_EQ(view().Image1->y(), h - 12);
+    mouse(gauge, QEvent::MouseButtonRelease, QPoint(5, h - 5));
+
+    // The rest of the foot is the size grip: the thumb stays, the window grows.
+    const int thumbTop = view().Image1->y();
+    const QSize before = view().size();
+    mouse(gauge, QEvent::MouseButtonPress, QPoint(15, h - 5));
+    EXPECT_EQ(view().Image1->y(), thumbTop);
+    view().PaintBox1MouseMove(15, h - 5, gauge->mapToGlobal(QPoint(15, h - 5)) + QPoint(40, 30));
+    view().PaintBox1MouseUp();
+    EXPECT_EQ(view().size(), before + QSize(40, 30));
+    EXPECT_EQ(st().Setting.memow, before.width() + 40);
+    EXPECT_EQ(st().Setting.memoh, before.height() + 30);
+    EXPECT_EQ(view().Panel3->height(), before.height() + 30 - 18);
+}
+
+TEST_F(MemoViewUi, EmptyEditorLeavesTheThumbAndRestShowsRowZero) {
+    showing(addMemo("m", std::vector<std::string>(80, "y")));
+    view().Image1->move(view().Image1->x(), 50);
+    ed1().clear();
+    EXPECT_EQ(ed1().ListCount(), 0);
+    EXPECT_EQ(view().Image1->y(), 50);  // 0 rows: not moved
+
+    ed1().setPlainText(QString("a\n").repeated(80));
+    ed1().setTopRow(30);
+    view().Image1->move(view().Image1->x(), memoview::kThumbRest);
+    view().MoveArrow();
+    EXPECT_EQ(ed1().TopRow(), 0);
+}
+
+TEST_F(MemoViewUi, WrapsAtTheColumnComputedFromTheWidth) {
+    showing(addMemo("m", {sj(std::string(60 * 3, 'x').c_str())}));
+    ui::TEditor& e = ed1();
+    view().show();
+    ASSERT_GT(e.FontWidth(), 0);
+    for (int width : {180, 233, 400}) {
+        view().resize(width + memoview::kGaugeWidth + 4, 300);
+        QApplication::processEvents();
+        ASSERT_EQ(e.width(), width);
+        const int column = memoview::wrapColumn(width, e.LeftMargin(), e.FontWidth());
+        EXPECT_EQ(e.WrapByte(), column) << width;
+        // Full-width characters take two columns each.
+        QString text;
+        for (int i = 0; i < 60; ++i) text += QString::fromUtf8("漢");
+        e.setPlainText(text);
+        const int perRow = column / 2;
+        EXPECT_EQ(e.ListCount(), (60 + perRow - 1) / perRow) << width;
+    }
+}
+
+TEST(MemoViewLineBreaking, QtKeepsTheJapaneseRules) {
+    const QString follow = QString::fromUtf8(memoview::kFollowStr);
+    const QString lead = QString::fromUtf8(memoview::kLeadStr);
+    for (const char* before : {"漢", "あ", "ア", "a", "1", "ｱ"}) {
+        for (QChar c : follow) {
+            const QString s = QString::fromUtf8(before) + c + QString::fromUtf8("漢");
+            QTextBoundaryFinder f(QTextBoundaryFinder::Line, s);
+            f.setPosition(1);
+            EXPECT_FALSE(f.isAtBoundary()) << QString(c).toStdString() << " may begin a row after " << before;
+        }
+    }
+    for (QChar c : lead) {
+        const QString s = QString::fromUtf8("漢") + c + QString::fromUtf8("漢");
+        QTextBoundaryFinder f(QTextBoundaryFinder::Line, s);
+        f.setPosition(2);
+        EXPECT_FALSE(f.isAtBoundary()) << QString(c).toStdString() << " may end a row";
+    }
+}
+
+TEST_F(MemoViewUi, WindowFrameGeometryAndOpacity) {
+    ui::TForm2& v = view();
+    EXPECT_TRUE(v.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(v.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(v.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(v.minimumSize(), QSize(200, 200));
+    EXPECT_TRUE(v.Editor1->isHidden());
+    EXPECT_TRUE(v.Editor2->isHidden());
+    EXPECT_EQ(v.Label1->text(), QString::fromUtf8("　"));
+    EXPECT_EQ(v.Label1->palette().color(QPalette::Window), QColor(ui::TForm2::kLabelInactive));
+    EXPECT_EQ(v.Editor1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // Creation takes the stored geometry, never below 200 x 200.
+    st().Setting.memol = 300;
+    st().Setting.memot = 120;
+    st().Setting.memow = 150;
+    st().Setting.memoh = 420;
+    {
+        ui::TForm2 made(&run->form());
+        EXPECT_EQ(made.pos(), QPoint(300, 120));
+        EXPECT_EQ(made.size(), QSize(200, 420));
+        EXPECT_EQ(st().Setting.viewpos.x, 300 - run->form().frameGeometry().x());
+    }
+
+    st().Setting.alpha = 200;
+    run->form().SetPach();
+    EXPECT_NEAR(v.windowOpacity(), 200 / 255.0, 0.01);
+    v.setOpacityByte(255);
+    EXPECT_NEAR(v.windowOpacity(), 1.0, 0.001);
+}
+
+TEST_F(MemoViewUi, MovingByTheTitleStoresGeometryAndOffset) {
+    run->show();
+    ui::TForm2& v = view();
+    v.show();
+    v.move(400, 200);
+    QApplication::processEvents();
+    const QPoint start = v.frameGeometry().topLeft();
+    mouse(v.Label1, QEvent::MouseButtonPress, QPoint(20, 5));
+    mouse(v.Label1, QEvent::MouseMove, QPoint(20 + 35, 5 + 25));
+    mouse(v.Label1, QEvent::MouseButtonRelease, QPoint(20 + 35, 5 + 25));
+    QApplication::processEvents();
+    const QPoint end = v.frameGeometry().topLeft();
+    EXPECT_EQ(end, start + QPoint(35, 25));
+    EXPECT_EQ(st().Setting.memol, end.x());
+    EXPECT_EQ(st().Setting.memot, end.y());
+    EXPECT_EQ(st().Setting.memow, v.width());
+    EXPECT_EQ(st().Setting.memoh, v.height());
+    const QPoint main = run->form().frameGeometry().topLeft();
+    EXPECT_EQ(st().Setting.viewpos.x, end.x() - main.x());
+    EXPECT_EQ(st().Setting.viewpos.y, end.y() - main.y());
+
+    // Following the main window is not a move of the user's.
+    v.placeAt(10, 10);
+    QApplication::processEvents();
+    EXPECT_EQ(st().Setting.memol, end.x());
+}
+
+TEST_F(MemoViewUi, CloseGlyphHidesUnlessAlwaysShown) {
+    ui::TForm2& v = view();
+    st().Setting.memoshow = true;
+    v.show();
+    v.Image2Click();
+    EXPECT_TRUE(v.isVisible());
+    st().Setting.memoshow = false;
+    v.Image2Click();
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(MemoViewUi, ShowingLeavesTheFocusInTheMainWindow) {
+    run->show();
+    run->form().activateWindow();
+    QApplication::setActiveWindow(&run->form());
+    QApplication::processEvents();
+    if (!run->form().isActiveWindow()) GTEST_SKIP() << "the platform gives no window activation";
+    view().show();
+    QApplication::processEvents();
+    EXPECT_TRUE(run->form().isActiveWindow());
+    EXPECT_FALSE(view().isActiveWindow());
+    EXPECT_FALSE(run->form().commandsBlocked());
+}
+
+TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
+    bool over = true;
+    qint64 now = 0;
+    ui::MemoViewController& c = controller();
+    c.pointerOverProgram = [&] { return over; };
+    c.clock = [&] { return now; };
+    TSetting& s = st().Setting;
+    s.memohide = true;
+    s.memoshow = false;
+    s.memopx = 5;
+    run->form().SetPach();
+    ui::TForm2& v = view();
+    v.show();
+    EXPECT_TRUE(run->form().Timer1->isActive());  // every show enables the poll
+
+    auto at = [&](qint64 t, bool pointerOver) {
+        now = t;
+        over = pointerOver;
+        c.Timer1Timer();
+    };
+    at(0, false);
+    EXPECT_TRUE(run->form().Timer2->isActive());
+    at(4900, false);
+    EXPECT_TRUE(v.isVisible());
+    at(4950, true);  // back before the five seconds are up
+    EXPECT_FALSE(run->form().Timer2->isActive());
+    at(5000, false);
+    at(9900, false);
+    EXPECT_TRUE(v.isVisible());  // 4.9 s since the pointer left again
+    at(10000, false);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_FALSE(run->form().Timer2->isActive());
+    EXPECT_FALSE(run->form().Timer1->isActive());  // hiding stops the poll
+
+    // Always shown: the countdown runs out and nothing hides.
+    s.memoshow = true;
+    v.show();
+    at(20000, false);
+    at(30000, false);
+    c.Timer2Timer();
+    at(90000, false);
+    EXPECT_TRUE(v.isVisible());
+
+    // Auto-hide off: nothing counts.
+    s.memoshow = false;
+    s.memohide = false;
+    run->form().SetPach();
+    at(100000, false);
+    at(200000, false);
+    EXPECT_TRUE(v.isVisible());
+    c.pointerOverProgram = [] { return true; };
+    c.clock = [] { return qint64{0}; };
+}
+
+TEST_F(MemoViewUi, UnsavedChangesCheckAnswers) {
+    int saves = 0;
+    run->form().setHandler("SaveClick", [&](QAction*) { ++saves; });
+    ui::TCForms2& box = *forms().CForms2;
+    struct Case {
+        bool edittree, saved;
+        int answer;
+        bool goOn;
+        int saves;
+        bool asked;
+    };
+    const Case cases[] = {
+        {false, false, 1, true, 0, false},  // nothing changed: no question
+        {true, true, 2, true, 1, false},    // save without asking
+        {true, false, 1, true, 1, true},    // Yes
+        {true, false, 7, true, 0, true},    // No
+        {true, false, 2, false, 0, true},   // Cancel (or the box closed)
+    };
+    for (const Case& c : cases) {
+        saves = 0;
+        st().edittree = c.edittree;
+        st().Setting.saved = c.saved;
+        box.scriptedAnswer = c.answer;
+        box.lastMessage.clear();
+        EXPECT_EQ(run->form().EditChecks(), c.goOn) << c.answer;
+        EXPECT_EQ(saves, c.saves) << c.answer;
+        EXPECT_EQ(!box.lastMessage.isEmpty(), c.asked) << c.answer;
+        if (c.asked) {
+            EXPECT_EQ(box.lastMessage, QString::fromUtf8(msg::kSaveChanges));
+            EXPECT_EQ(box.lastType, 3);
+        }
+    }
+    st().edittree = false;
+}
+
+TEST_F(MemoViewUi, MainWindowActivationKeepsTheShownMemo) {
+    TreeNode* memo = addMemo("m", {"a"});
+    showing(memo);
+    ed1().setPlainText("changed by program");  // not an edit: the memo keeps its text
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"a"}));
+    st().edittree = true;
+    controller().FormActivate();
+    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"changed by program"}));
+}
+
+// Renders the memo view beside the main window with a Japanese memo longer
+// than the window, for a look by eye.
+TEST_F(MemoViewUi, RendersBesideTheMainWindow) {
+    std::vector<std::string> lines;
+    const char* text[] = {"今日の予定：",     "・朝、メールを確認する。",
+                          "・午後は会議（第二会議室）。資料は「企画書.doc」を使う。",
+                          "・帰りに本屋へ寄る、、、。", "　字下げした行",
+                          "長い行は折り返されます。句読点は行頭に来ません。禁則処理の確認です。ー長音記号も。"};
+    for (int i = 0; i < 4; ++i)
+        for (const char* t : text) lines.push_back(sj(t));
+    TreeNode* memo = addMemo("予定", lines);
+    run->show();
+    run->form().resize(300, 434);
+    ui::TForm2& v = view();
+    showing(memo);
+    v.show();
+    v.resize(254, 318);
+    QApplication::processEvents();
+    ed1().setTopRow(3);
+    QApplication::processEvents();
+    const QImage main = run->form().grab().toImage();
+    const QImage memoView = v.grab().toImage();
+    QImage both(main.width() + memoView.width() + 10, std::max(main.height(), memoView.height()), QImage::Format_RGB32);
+    both.fill(QColor(0x3A, 0x6E, 0xA5));
+    QPainter p(&both);
+    p.drawImage(0, 0, main);
+    p.drawImage(main.width() + 10, 0, memoView);
+    p.end();
+    EXPECT_TRUE(both.save(QStringLiteral("/tmp/memoview-offscreen.png")));
+    // On a real X server (Xvfb) the screen itself is taken as well.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        v.move(run->form().frameGeometry().right() + 6, run->form().y());
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = run->form().frameGeometry().united(v.frameGeometry()).adjusted(-10, -10, 10, 10);
+        EXPECT_TRUE(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .save(QStringLiteral("/tmp/memoview-xvfb.png")));
+    }
+    EXPECT_GT(ed1().ListCount(), 20);
+}
+
+}  // namespace
+}  // namespace bq::test

@@ -1,0 +1,339 @@
+// The note trees as the user works them: fitting, text transfer, dragging,
+// the caption editor and note management.
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include "dialogs/ui/msgbox.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "outline/ui/treehandlers.h"
+#include "outline/ui/treemodel.h"
+#include "tests/ui/uifixture.h"
+#include "window/ui/qtext.h"
+
+namespace bq::test {
+namespace {
+
+using ui::forms;
+
+std::string u(const char* utf8) { return cp932::fromUtf8(utf8); }
+
+// Note 0: A (B, C (C1)), D, E — all expanded, A selected.
+class TreeUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run = std::make_unique<ProgramRun>(folder);
+        run->show();
+        form = &run->form();
+        tree = &run->state->document.note(0).tree;
+        A = memo(nullptr, "A", false);
+        B = memo(A, "B", true);
+        C = memo(A, "C", true);
+        C1 = memo(C, "C1", true);
+        D = memo(nullptr, "D", false);
+        E = memo(nullptr, "E", false);
+        for (TreeNode* n : {A, C}) n->setExpanded(true);
+        A->data()->FText = {u("Aの本文")};
+        D->data()->FText = {"d1", "d2"};
+        tree->Select(A);
+        view = form->activeTree();
+        model = static_cast<ui::TreeModel*>(view->model());
+        settle();
+    }
+    TreeNode* memo(TreeNode* parent, const char* caption, bool child)
+    {
+        TreeNode* n = child ? tree->AddChild(parent, u(caption)) : tree->Add(nullptr, u(caption));
+        n->setData(std::make_unique<TNodeText>());
+        return n;
+    }
+    void settle() { QApplication::processEvents(); }
+    QPoint captionCentre(TreeNode* n) { return form->trees->captionRect(view, model->indexOf(n)).center(); }
+    ui::TreeHandlers& h() { return *form->trees; }
+
+    ProgramFolder folder;
+    std::unique_ptr<ProgramRun> run;
+    ui::TForm1* form = nullptr;
+    TreeView* tree = nullptr;
+    QTreeView* view = nullptr;
+    ui::TreeModel* model = nullptr;
+    TreeNode *A, *B, *C, *C1, *D, *E;
+};
+
+TEST_F(TreeUi, FittingFigures)
+{
+    C->setExpanded(false);  // visible: A B C D E
+    settle();
+    form->scrolls(-1);
+    const int item = view->visualRect(model->indexOf(A)).height();
+    ASSERT_GT(item, 0);
+    ui::TreeHandlers& handlers = h();
+    EXPECT_EQ(handlers.lastFit(view).treeHeight, 6 * item);
+    EXPECT_EQ(handlers.lastFit(view).verticalRange, 6 * item);
+    EXPECT_EQ(view->height(), 6 * item);
+
+    // The Memo Pad keeps a row more of room.
+    TreeView& pad = run->state->document.memoPad;
+    pad.AddChild(pad.root(0), "x");
+    pad.AddChild(pad.root(0), "y");
+    pad.root(0)->setExpanded(true);
+    settle();
+    form->scrolls2();
+    const TreeFit padFit = handlers.lastFit(form->TreeMemoPad);
+    const int padItem = form->TreeMemoPad->visualRect(form->memoPadModel->indexOf(pad.root(0))).height();
+    EXPECT_EQ(padFit.treeHeight, 6 * padItem);
+    EXPECT_EQ(padFit.verticalRange, 7 * padItem);
+
+    tree->Clear();
+    settle();
+    form->scrolls(-1);
+    EXPECT_EQ(handlers.lastFit(view).treeHeight, 0);
+    EXPECT_EQ(handlers.lastFit(view).verticalRange, 1);
+    EXPECT_EQ(view->height(), 0);
+}
+
+TEST_F(TreeUi, ExpandAndCollapseRecordFexpandAndRefit)
+{
+    view->collapse(model->indexOf(C));
+    EXPECT_EQ(C->data()->Fexpand, 0);
+    const int collapsed = view->height();
+    view->expand(model->indexOf(C));
+    EXPECT_EQ(C->data()->Fexpand, 1);
+    EXPECT_GT(view->height(), collapsed);
+}
+
+TEST_F(TreeUi, SelectionMovesTextBetweenEditorAndMemos)
+{
+    ui::TForm2* f2 = forms().Form2;
+    ASSERT_TRUE(f2);
+    f2->showMemo(A);
+    f2->Editor1->setPlainText(QString::fromUtf8("書き換えた\n二行目"));
+    tree->Select(D);
+    settle();
+    EXPECT_EQ(A->data()->FText, (std::vector<std::string>{u("書き換えた"), u("二行目")}));
+    EXPECT_EQ(f2->Editor1->toPlainText(), "d1\nd2");
+    EXPECT_EQ(run->state->SelectNodes, D);
+
+    // Right after a load the first change neither stores nor loads.
+    run->state->openflg = false;
+    f2->Editor1->setPlainText("stale");
+    tree->Select(E);
+    settle();
+    EXPECT_EQ(D->data()->FText, (std::vector<std::string>{"d1", "d2"}));
+    EXPECT_EQ(f2->Editor1->toPlainText(), "stale");
+    EXPECT_TRUE(run->state->openflg);
+}
+
+TEST_F(TreeUi, SelectionScrollsTheMemoIntoView)
+{
+    for (int i = 0; i < 200; ++i) memo(nullptr, "filler", false);
+    TreeNode* last = memo(nullptr, "last", false);
+    settle();
+    form->scrolls(-1);
+    settle();
+    QScrollArea* box = form->activePage()->ScrollBox;
+    tree->Select(last);
+    settle();
+    const QRect r = h().captionRect(view, model->indexOf(last));
+    EXPECT_EQ(box->verticalScrollBar()->value(), r.bottom() + 1 - box->viewport()->height());
+    tree->Select(A);
+    settle();
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(TreeUi, DragStartsBeyondSixPixelsAndRightButtonSelects)
+{
+    int started = 0;
+    h().startDrag = [&](QTreeView*) { ++started; };
+    D->setText("a caption long enough to move along");
+    settle();
+    const QPoint p = h().captionRect(view, model->indexOf(D)).topLeft() + QPoint(2, 8);
+    h().TreeView0MouseDown(view, Qt::LeftButton, p);
+    h().TreeView0MouseMove(view, Qt::LeftButton, p + QPoint(6, 0));
+    h().TreeView0MouseMove(view, Qt::LeftButton, p + QPoint(0, -6));
+    EXPECT_EQ(started, 0);
+    h().TreeView0MouseMove(view, Qt::LeftButton, p + QPoint(7, 0));
+    EXPECT_EQ(started, 1);
+    h().TreeView0MouseUp();
+
+    h().TreeView0MouseDown(view, Qt::RightButton, captionCentre(E));
+    EXPECT_EQ(tree->Selected(), E);
+    EXPECT_TRUE(h().mright);
+    // A drag begun with the right button is ignored on drop.
+    h().dragnode = E;
+    h().TreeView0DragDrop(view, view->objectName(), captionCentre(B), false);
+    EXPECT_EQ(E->parent(), nullptr);
+    EXPECT_FALSE(run->state->edittree);
+}
+
+struct DropCase {
+    const char* what;
+    const char* drag;
+    const char* target;
+    bool ctrl;
+    const char* expectedParent;  // "" for a root
+    const char* expectedPrev;    // "" when first
+};
+
+class TreeDrop : public TreeUi, public ::testing::WithParamInterface<DropCase> {
+protected:
+    TreeNode* byName(const char* name)
+    {
+        for (TreeNode* n = tree->GetFirstNode(); n; n = n->getNext())
+            if (n->text() == name) return n;
+        return nullptr;
+    }
+};
+
+TEST_P(TreeDrop, Placement)
+{
+    const DropCase& c = GetParam();
+    // The selected memo is never the target: a drop there does nothing.
+    for (const char* name : {"A", "B", "D"}) {
+        if (std::string(name) != c.drag && std::string(name) != c.target) {
+            tree->Select(byName(name));
+            break;
+        }
+    }
+    settle();
+    h().mright = false;
+    h().dragnode = byName(c.drag);
+    h().TreeView0DragDrop(view, view->objectName(), captionCentre(byName(c.target)), c.ctrl);
+    settle();
+    TreeNode* moved = byName(c.drag);
+    EXPECT_EQ(moved->parent() ? moved->parent()->text() : std::string(), c.expectedParent);
+    EXPECT_EQ(moved->getPrevSibling() ? moved->getPrevSibling()->text() : std::string(), c.expectedPrev);
+    EXPECT_TRUE(run->state->edittree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, TreeDrop,
+    ::testing::Values(DropCase{"childless target with a next sibling: right after it", "E", "B", false, "A", "B"},
+                      DropCase{"target with children: end of its siblings", "E", "C", false, "A", "C"},
+                      DropCase{"last root: end of the roots", "B", "E", false, "", "E"},
+                      DropCase{"ctrl: last child of the target", "E", "D", true, "D", ""},
+                      DropCase{"own grandchild: nothing moves", "A", "C1", false, "", ""}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(TreeUi, DropRefusals)
+{
+    tree->Select(D);
+    settle();
+    h().mright = false;
+    h().dragnode = E;
+    // On the selected memo: nothing, and the document is not marked.
+    h().TreeView0DragDrop(view, view->objectName(), captionCentre(D), false);
+    EXPECT_EQ(E->getPrevSibling(), D);
+    EXPECT_FALSE(run->state->edittree);
+    // From another tree: refused before the drop.
+    EXPECT_FALSE(h().TreeView0DragOver(view, "TreeView7"));
+    EXPECT_TRUE(h().TreeView0DragOver(view, view->objectName()));
+    run->state->editflg = 2;
+    EXPECT_FALSE(h().TreeView0DragOver(view, view->objectName()));
+    run->state->editflg = 0;
+}
+
+TEST_F(TreeUi, CaptionEditor)
+{
+    view->setFocus();
+    tree->Select(D);
+    settle();
+    QLineEdit* edit = h().Edit2;
+
+    h().capsetOpen();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), "D");
+    EXPECT_EQ(edit->property("Tag").toInt(), -(D->absoluteIndex()) - 100000);
+    edit->setText(QString::fromUtf8("新しい題名"));
+    EXPECT_EQ(edit->width(), QFontMetrics(form->font()).horizontalAdvance(edit->text()) + 15);
+    EXPECT_TRUE(h().Edit2KeyDown(Qt::Key_Return));
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(D->text(), u("新しい題名"));
+    EXPECT_TRUE(run->state->edittree);
+
+    h().capsetOpen();
+    edit->setText("thrown away");
+    h().Edit2KeyDown(Qt::Key_Escape);
+    EXPECT_EQ(D->text(), u("新しい題名"));
+
+    h().capsetOpen();
+    edit->setText("");
+    form->runHandler("Edit2Exit");  // another part closing it commits
+    EXPECT_EQ(D->text(), "");
+
+    // A character CP932 cannot hold keeps the old caption and says so.
+    h().capsetOpen();
+    edit->setText(QString::fromUtf8("絵文字😀"));
+    h().Edit2Exit();
+    EXPECT_EQ(D->text(), "");
+    EXPECT_FALSE(form->statusText().isEmpty());
+}
+
+TEST_F(TreeUi, NoteNumbersAndDeletion)
+{
+    Document& doc = run->state->document;
+    for (int i = 0; i < 3; ++i) form->runHandler("noteaddClick");
+    ASSERT_EQ(doc.noteCount(), 4);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(doc.note(i).number, i);
+        EXPECT_TRUE(form->findChild<QWidget*>(QString("TabSheet%1").arg(i + 1)));
+        EXPECT_TRUE(form->findChild<QTreeView*>(QString("TreeView%1").arg(i)));
+    }
+    EXPECT_EQ(doc.activeIndex(), 0);  // adding leaves the current note current
+
+    // Delete the middle note (number 2): the first note becomes current.
+    doc.setActive(2);
+    forms().CForms2->scriptedAnswer = 1;
+    form->runHandler("notedelClick");
+    ASSERT_EQ(doc.noteCount(), 3);
+    EXPECT_EQ(doc.activeIndex(), 0);
+    EXPECT_EQ(form->Panel9->currentIndex(), 0);
+    EXPECT_FALSE(form->findChild<QTreeView*>("TreeView2"));
+    EXPECT_TRUE(forms().CForms2->lastMessage.endsWith(QString::fromUtf8("を削除しますか？")));
+    form->runHandler("noteaddClick");
+    EXPECT_EQ(doc.note(3).number, 4);
+
+    // A "no" keeps the note.
+    forms().CForms2->scriptedAnswer = 7;
+    form->runHandler("notedelClick");
+    EXPECT_EQ(doc.noteCount(), 4);
+
+    // With tabdel set there is no question; the only note is never deleted.
+    run->state->Setting.tabdel = true;
+    forms().CForms2->lastMessage.clear();
+    for (int i = 0; i < 5; ++i) form->runHandler("notedelClick");
+    EXPECT_EQ(doc.noteCount(), 1);
+    EXPECT_TRUE(forms().CForms2->lastMessage.isEmpty());
+    doc.note(0).tree.Add(nullptr, "keep");
+    run->state->edittree = false;
+    form->runHandler("notedelClick");
+    EXPECT_EQ(doc.noteCount(), 1);
+    EXPECT_EQ(doc.note(0).tree.Count(), 1);  // the only note keeps its memos
+    EXPECT_TRUE(run->state->edittree);
+    run->state->edittree = false;
+}
+
+TEST_F(TreeUi, PreviousNextAndCaption)
+{
+    Document& doc = run->state->document;
+    form->runHandler("noteaddClick");
+    doc.setTitle(1, u("二つ目"));
+    QAction next;
+    next.setData(2);
+    QAction previous;
+    previous.setData(1);
+    form->runHandler("notepreClick", &next);
+    EXPECT_EQ(doc.activeIndex(), 1);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("　BranchQuill - BlankNote / 二つ目"));
+    form->runHandler("notepreClick", &next);  // stays on the last
+    EXPECT_EQ(doc.activeIndex(), 1);
+    form->runHandler("notepreClick", &previous);
+    form->runHandler("notepreClick", &previous);
+    EXPECT_EQ(doc.activeIndex(), 0);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("　BranchQuill - BlankNote / NoTitle"));
+}
+
+}  // namespace
+}  // namespace bq::test
