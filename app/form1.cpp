@@ -519,6 +519,22 @@ void TForm1::setUpTreeView(QTreeView* view, TreeModel* model, bool memoPad) {
                 TreeNode* n = model->nodeOf(cur);
                 if (n && !n->selected()) model->tree().Select(n, QApplication::keyboardModifiers() & Qt::ControlModifier);
             });
+    connect(model, &TreeModel::resynced, view, [view, model] {
+        // Expanding before the view lays itself out again costs nothing per
+        // memo, so a reset of 100,000 memos is one layout.
+        TreeNode* n = model->tree().GetFirstNode();
+        while (n) {
+            if (n->expanded() && n->hasChildren()) {
+                view->setExpanded(model->indexOf(n), true);
+                n = n->getFirstChild();
+                continue;
+            }
+            while (n && !n->getNextSibling()) n = n->parent();
+            if (n) n = n->getNextSibling();
+        }
+        const QModelIndex cur = model->indexOf(model->tree().Selected());
+        if (cur.isValid()) view->selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
+    });
     connect(model, &TreeModel::selectionChangedInCore, view, [view](const QModelIndex& cur) {
         if (view->currentIndex() != cur)
             view->selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
@@ -736,7 +752,11 @@ void TForm1::SaveClick() { runHandler("SaveClick"); }
 void TForm1::setTitleColour(bool active) { Label1->setColor(active ? kTitleActive : kTitleInactive); }
 
 void TForm1::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange) setTitleColour(isActiveWindow());
+    if (e->type() == QEvent::ActivationChange) {
+        setTitleColour(isActiveWindow());
+        // A caption being edited is committed when the window loses the user.
+        if (!isActiveWindow()) runHandler("Edit2Exit");
+    }
     QMainWindow::changeEvent(e);
 }
 
@@ -758,6 +778,17 @@ void TForm1::onIdle() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    // A press on the menu bar or a toolbar ends caption editing first, so the
+    // command chosen works on the committed caption.
+    if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            if (w == menu1 || w == vtfilet || w == vviewt || w == vtmemot) {
+                runHandler("Edit2Exit");
+                break;
+            }
+            if (w == this) break;
+        }
+    }
     // A press outside the search options panel closes it.
     if (e->type() == QEvent::MouseButtonPress && Panel10 && Panel10->isVisible()) {
         auto* me = static_cast<QMouseEvent*>(e);

@@ -4,6 +4,7 @@
 // Target: deleting a 10,000-memo branch into the Memo Pad under 50 ms.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #include "model/document.h"

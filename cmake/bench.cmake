@@ -6,3 +6,10 @@ if(benchmark_FOUND)
 else()
   message(STATUS "Google Benchmark not found: bq_bench is not built")
 endif()
+
+# The same figures for the real window, on Qt's offscreen platform.
+if(benchmark_FOUND AND BQ_BUILD_UI)
+  file(GLOB BQ_UI_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/ui/*.cpp)
+  add_executable(bq_ui_bench ${BQ_UI_BENCH_SOURCES})
+  target_link_libraries(bq_ui_bench PRIVATE bq_ui benchmark::benchmark)
+endif()

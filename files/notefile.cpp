@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,31 @@ std::optional<int> parseNumber(std::string_view s) {
 }
 
 bool isBlockStart(std::string_view line) { return trimmed(line) == kBlockStart; }
+
+using Lines = std::vector<std::string_view>;
+
+// The lines of the file as views into its bytes, by the rules of
+// cp932::splitLines. Only what becomes a caption or a text line is ever
+// copied, once, straight into the memo; a list of owned strings for every
+// line would double the memory a large file needs while it is read.
+Lines viewLines(std::string_view content) {
+    if (const std::size_t nul = content.find('\0'); nul != std::string_view::npos) content = content.substr(0, nul);
+    std::size_t breaks = 0;
+    for (const char c : content) breaks += (c == '\n' || c == '\r');
+    Lines lines;
+    lines.reserve(breaks + 1);
+    std::size_t start = 0;
+    const std::size_t n = content.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ch = content[i];
+        if (ch != '\r' && ch != '\n') continue;
+        lines.push_back(content.substr(start, i - start));
+        if (ch == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.push_back(content.substr(start));
+    return lines;
+}
 
 // ------------------------------------------------------------- the ledger
 //
@@ -103,7 +129,7 @@ struct HeaderFault {
 };
 
 // Reads the fixed lines of the block starting at `k`.
-std::optional<HeaderFault> parseHeader(const std::vector<std::string>& lines, std::size_t k, BlockHeader& h) {
+std::optional<HeaderFault> parseHeader(const Lines& lines, std::size_t k, BlockHeader& h) {
     if (lines.size() - k < kHeaderLines) return HeaderFault{k, msg::kNoteFileBlockTruncated};
     const std::string_view indexLine = lines[k + 1];
     const std::size_t sep = indexLine.find(kTitleSeparator);
@@ -127,7 +153,7 @@ std::optional<HeaderFault> parseHeader(const std::vector<std::string>& lines, st
 class Reader {
 public:
     Reader(Document& doc, int& tabcount, TreeView& first, bool addMode, const LoadOptions& options,
-           std::vector<std::string>& lines, LoadResult& result)
+           const Lines& lines, LoadResult& result)
         : doc_(doc), tabcount_(tabcount), addMode_(addMode), options_(options), lines_(lines), result_(result) {
         receiveInto(first, pageIndexOf(first));
     }
@@ -192,9 +218,11 @@ private:
         BlockHeader h;
         if (const auto fault = parseHeader(lines_, k, h)) {
             problem(fault->line, fault->message);
-            // Nothing of this block is trusted; its remaining lines are
-            // passed over like any line that does not start a block.
-            return fault->line + 1;
+            // Nothing of this block is trusted, its text included: a text
+            // line that happens to read like a block start must not become
+            // a memo. Reading resumes after the block's end marker, or at
+            // the next sound block when that comes first.
+            return skipFaultyBlock(fault->line + 1);
         }
 
         if (h.noteIndex != previousIndex_) {
@@ -205,14 +233,14 @@ private:
         if (receivingPage_ >= 0 && doc_.note(receivingPage_).title != h.title)
             doc_.setTitle(receivingPage_, std::string(h.title));
 
-        TreeNode* node = newMemo(place(h.level, std::move(lines_[k + 3])));
+        TreeNode* node = newMemo(place(h.level, std::string(lines_[k + 3])));
         node->setImageIndex(h.icon);
         node->setSelectedIndex(h.icon);
         TNodeText& data = *node->data();
         data.Fexpand = h.expand;
 
         std::size_t next;
-        const std::string& path = lines_[k + 9];
+        const std::string path(lines_[k + 9]);
         if (!path.empty()) {
             readLinkedFile(path, k + 9, data);
             next = k + 10;
@@ -277,7 +305,7 @@ private:
         }
         data.FText.reserve(end - from);
         for (std::size_t j = from; j < end; ++j)
-            if (trimmed(lines_[j]) != kTextStart) data.FText.push_back(std::move(lines_[j]));
+            if (trimmed(lines_[j]) != kTextStart) data.FText.emplace_back(lines_[j]);
         return next;
     }
 
@@ -292,6 +320,15 @@ private:
         return lines_.size();
     }
 
+    std::size_t skipFaultyBlock(std::size_t from) const {
+        BlockHeader ignored;
+        for (std::size_t j = from; j < lines_.size(); ++j) {
+            if (trimmed(lines_[j]) == kTextEnd) return j + 1;
+            if (isBlockStart(lines_[j]) && !parseHeader(lines_, j, ignored)) return j;
+        }
+        return lines_.size();
+    }
+
     std::size_t findSoundBlock(std::size_t from) const {
         BlockHeader ignored;
         for (std::size_t j = from; j < lines_.size(); ++j)
@@ -303,7 +340,7 @@ private:
     int& tabcount_;
     const bool addMode_;
     const LoadOptions& options_;
-    std::vector<std::string>& lines_;  // consumed: captions and text are moved out
+    const Lines& lines_;  // views into the file's bytes
     LoadResult& result_;
 
     TreeView* receiving_ = nullptr;
@@ -323,10 +360,15 @@ private:
 void appendField(std::string& out, std::string_view s, bool oneLine) {
     const std::size_t start = out.size();
     out += s;
-    for (std::size_t i = start; i < out.size(); ++i) {
-        const char c = out[i];
-        if (c == '\0' || (oneLine && (c == '\r' || c == '\n'))) out[i] = ' ';
-    }
+    // Nearly every field is clean; one library scan tells, and only a field
+    // that is not gets the byte-by-byte pass.
+    const bool clean = oneLine ? s.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos
+                               : std::memchr(s.data(), 0, s.size()) == nullptr;
+    if (!clean)
+        for (std::size_t i = start; i < out.size(); ++i) {
+            const char c = out[i];
+            if (c == '\0' || (oneLine && (c == '\r' || c == '\n'))) out[i] = ' ';
+        }
     out += kCrLf;
 }
 
@@ -405,7 +447,7 @@ void syncLinkedFile(const std::string& path, const std::vector<std::string>& lin
 LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes, bool addMode,
                                  const LoadOptions& options) {
     LoadResult result;
-    std::vector<std::string> lines = cp932::splitLines(bytes);
+    const Lines lines = viewLines(bytes);
     if (lines.empty()) return result;
     if (lines[0] != kNoteFileMagic || lines.size() < 2) {
         result.status = LoadStatus::NotNoteFile;

@@ -93,7 +93,7 @@ LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, cons
 std::string BuildNoteFile(const Document& doc);
 
 struct LinkedFileIssue {
-    std::string path;     // the memo's FFile, CP932
+    std::string path;     // the memo's FFile: a path in the file system's encoding
     std::string message;  // UTF-8: one of the msg::kLinkedFile... texts
     std::string detail;   // the system's reason, when there is one
 };

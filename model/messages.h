@@ -31,4 +31,42 @@ inline constexpr const char* kLinkedFileNotWritten = "リンク先のファイ�
 inline constexpr const char* kLinkedFileChangedElsewhere =
     "リンク先のファイルが他のプログラムで変更されているため、上書きしませんでした";
 
+// Note file commands: failures of a save or a load, and file names.
+inline constexpr const char* kNoteFileNotSaved = "ファイルに保存できませんでした";
+inline constexpr const char* kNoteFileNotRead = "ファイルを読み込めませんでした";
+inline constexpr const char* kNoteFileProblems = "ファイルの一部が正しくないため、読み込めなかった部分があります";
+inline constexpr const char* kNoteFileProblemLine = "行目: ";
+inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
+inline constexpr const char* kFileNameUnmappable =
+    "ファイル名にShift_JISで表せない文字があるため、次回の起動時には開けません: ";
+
+// The rest of the program's message table.
+inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
+inline constexpr const char* kNotLayeredTextDropped = "階層付きテキストではありません。";
+// "「" memo caption "」で使用されているファイルです"
+inline constexpr const char* kFileLinkedByOpen = "「";
+inline constexpr const char* kFileLinkedByClose = "」で使用されているファイルです";
+inline constexpr const char* kPasteLayeredAtEnd =
+    "階層付きテキストを貼り付けます。\r\n階層を維持したまま新規メモとして貼り付ける場合は「はい」を、\r\n"
+    "階層を解除して選択メモの末尾に貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+inline constexpr const char* kPasteLayeredNewMemo =
+    "階層付きテキストを貼り付けます。\r\n階層を維持したまま新規メモとして貼り付ける場合は「はい」を、\r\n"
+    "階層を解除して新規メモに貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+inline constexpr const char* kPasteLayeredChild =
+    "階層付きテキストを貼り付けます。\r\n階層を維持したまま貼り付ける場合は「はい」を、\r\n"
+    "階層を解除して貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+inline constexpr const char* kTempDirInvalid = "テンポラリフォルダが不正です。\r\n設定を見直してください。";
+inline constexpr const char* kTempDirMissing = "テンポラリフォルダが存在しません。\r\n設定を見直してください。";
+inline constexpr const char* kNoExternalEditor = "外部エディタが設定されていません。\r\n設定を見直してください。";
+// note title "を削除しますか？"
+inline constexpr const char* kDeleteNoteQuestion = "を削除しますか？";
+// "”" key name "”で使用されているキーです"
+inline constexpr const char* kKeyUsedByOpen = "”";
+inline constexpr const char* kKeyUsedByClose = "”で使用されているキーです";
+inline constexpr const char* kResetSettings = "設定を初期化してBranchQuillを終了します";
+
+// The drop menu's add commands, when the dropped file cannot be read (the
+// memo is made anyway, without text; the system's reason follows).
+inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";
+
 }  // namespace bq::msg

@@ -58,6 +58,7 @@ struct Controls {
     TRect rRr;       // scroll forward
     TRect rCr;       // close the current note
     TRect iconback;  // behind the three, painted over any tab
+    bool operator==(const Controls&) const = default;
 };
 Controls controlsFor(Side s, int W, int H);
 // The control under a point, tested back, forward, close in turn.

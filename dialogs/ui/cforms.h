@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QPoint>
 
-namespace bq::ui {
+#include "window/ui/labelg.h"
 
-class TLabelG;
+namespace bq::ui {
 
 // The small glyph buttons of the frame, painted from our own pixel art.
 class TGlyph : public QWidget {

@@ -1,25 +1,123 @@
 // The floating memo view window with its two editors: Editor1 shows the
-// selected memo of a note, Editor2 the selected memo of the Memo Pad.
+// selected memo of a note, Editor2 the selected memo of the Memo Pad. It has
+// no system frame and no scroll bars: a title strip moves it, a painted
+// gauge with a thumb scrolls it and the gauge's foot resizes it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QStackedWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include "memoview/ui/editor.h"
+
+namespace bq {
+class MainState;
+class TreeNode;
+}  // namespace bq
+
 namespace bq::ui {
+
+class TForm1;
 
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
+    QWidget* Panel2;  // grey frame
+    QWidget* Panel1;  // title strip
     QLabel* Label1;
-    QStackedWidget* editors;
-    QPlainTextEdit* Editor1;
-    QPlainTextEdit* Editor2;
+    QWidget* Image2;  // close glyph
+    QWidget* Panel3;  // editors and gauge
+    QWidget* PaintBox1;  // scroll gauge
+    QWidget* Image1;     // gauge thumb
+    TEditor* Editor1;
+    TEditor* Editor2;
+    QMenu* TBXPopupMenu1;
+    QAction* TBXItem1;  // copy
+    QAction* TBXItem2;  // cut
+    QAction* TBXItem3;  // paste
+    QAction* TBXItem4;  // select all
 
     void setOpacityByte(int alpha);
+
+    // Editor1, or Editor2 when only it is visible; Editor1 when neither is.
+    TEditor* visibleEditor() const;
+    void showEditor1();  // a note tree has the focus
+    void showEditor2();  // a memo of the Memo Pad was clicked
+
+    // Makes `memo` the memo Editor1 shows and edits (SelectNodes) and loads
+    // its lines; nullptr empties Editor1. Loading is not an edit.
+    void showMemo(TreeNode* memo);
+    // Loads a Memo Pad memo into Editor2 for reading; nothing is written back.
+    void showPadMemo(TreeNode* memo);
+    // Copies Editor1's lines into the shown memo (SelectNodes). Typing keeps
+    // the memo current already; this is for the moments that must be sure.
+    void storeMemo();
+
+    // Places the window (the main window moved); not a user move, so the
+    // stored geometry stays.
+    void placeAt(int left, int top);
+
+    // Handlers.
+    void Editor1Change();
+    void Editor1TopRowChange();
+    void Editor2Resize(TEditor* editor);
+    void Editor1KeyDown();
+    void Editor1Edited();
+    void ArrowMove();
+    void MoveArrow();
+    void Image2Click();
+    void Label1MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    void Label1MouseMove(const QPoint& globalPos);
+    void Label1MouseUp();
+    void PaintBox1MouseDown(Qt::MouseButton button, int x, int y, const QPoint& globalPos);
+    void PaintBox1MouseMove(int x, int y, const QPoint& globalPos);
+    void PaintBox1MouseUp();
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp();
+    void PaintBox1Paint(QPainter& p);
+    void popupCommand(int item);  // 1 copy, 2 cut, 3 paste, 4 select all
+
+    bool scflg = false;  // a thumb drag is under way
+    QPoint mdown;        // where in the thumb the drag began
+    bool resflg = true;  // the first show still has to set the wrap column
+
+    static constexpr QRgb kLabelActive = 0xD4D0C8;
+    static constexpr QRgb kLabelInactive = 0xEBE9E4;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    MainState* state() const;
+    void layoutPanels();
+    void setLabelColour(bool active);
+    void storeGeometry();
+    void storeViewpos();
+
+    TForm1* form1_ = nullptr;
+    QPointer<QTimer> timer1_;
+    // A move or resize the user started: its end is stored in the settings.
+    bool userMove_ = false;
+    bool userResize_ = false;
+    // Without a window manager's move/resize loop the window follows the
+    // pointer itself.
+    bool manualMove_ = false;
+    bool manualResize_ = false;
+    QPoint pressGlobal_;
+    QRect pressGeometry_;
+    QElapsedTimer shownAt_;
 };
 
 }  // namespace bq::ui

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QWidgetAction>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "app/form1.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
+#include "outline/ui/treehandlers.h"
 #include "outline/ui/treemodel.h"
 #include "window/ui/icons.h"
 
@@ -124,16 +128,27 @@ bool MemoCommands::refused(memocmd::Command c) const {
 TreeView& MemoCommands::tree() const { return form_.st.document.active().tree; }
 
 void MemoCommands::scrolls() {
+    if (form_.trees) {
+        form_.trees->scrolls(-1);
+        return;
+    }
     QTreeView* v = form_.activeTree();
     if (v && v->currentIndex().isValid()) v->scrollTo(v->currentIndex());
 }
 
+void MemoCommands::scrolls2() {
+    if (form_.trees) form_.trees->scrolls2();
+}
+
 // A move re-creates the branch collapsed in the document; the view still
-// remembers how the rows looked before, so it is told again.
+// remembers how the rows looked before, so it is told again. Quietly: the
+// collapse handler would record Fexpand 0, and the recorded states must
+// survive the move.
 void MemoCommands::syncExpansion() {
     NotePage* page = form_.activePage();
     TreeNode* s = tree().Selected();
-    if (!page || !page->model || !s) return;
+    if (!page || !page->model || !page->TreeView || !s) return;
+    const QSignalBlocker quiet(page->TreeView);
     std::vector<TreeNode*> stack{s};
     while (!stack.empty()) {
         TreeNode* n = stack.back();
@@ -148,12 +163,17 @@ void MemoCommands::syncExpansion() {
 void MemoCommands::apply(const memocmd::Outcome& out) {
     MainState& st = form_.st;
     if (out.modified) st.edittree = true;
-    if (out.clearHits) st.SearchList.clear();
+    if (out.clearHits) {
+        st.SearchList.clear();
+        if (auto* hits = form_.findChild<QListWidget*>("ListBox1")) hits->clear();
+    }
     if (out.clearEditor1 && forms().Form2) forms().Form2->Editor1->clear();
     if (out.repaintTree)
         if (QTreeView* v = form_.activeTree()) v->viewport()->update();
     if (out.refitTree) scrolls();
-    if (!out.dropError.empty()) form_.MsgBox(QString::fromUtf8(out.dropError), 2);
+    if (out.refitMemoPad) scrolls2();
+    if (!out.dropError.empty())
+        form_.MsgBox(QString::fromUtf8(msg::kDroppedFileUnreadable) + "\r\n" + QString::fromUtf8(out.dropError), 2);
 }
 
 void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&)) {

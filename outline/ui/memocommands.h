@@ -89,6 +89,7 @@ private:
     void move(memocmd::Outcome (*fn)(TreeView&));
     void apply(const memocmd::Outcome& out);
     void scrolls();
+    void scrolls2();
     void syncExpansion();
 
     TForm1& form_;

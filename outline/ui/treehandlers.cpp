@@ -340,14 +340,16 @@ void TreeHandlers::TreeView0DblClick(QTreeView* view, const QPoint& pos) {
     if (onMemo(view, pos)) form_.runHandler("editing");
 }
 
+// Fitting waits for the end of the event: expanding many memos at once (a
+// load restoring its expansion) then fits once.
 void TreeHandlers::TreeView0Expanded(QTreeView* view, TreeNode* node) {
     if (node->data()) node->data()->Fexpand = 1;
-    if (Attached* a = find(view)) fit(*a);
+    if (Attached* a = find(view)) scheduleRefit(*a);
 }
 
 void TreeHandlers::TreeView0Collapsed(QTreeView* view, TreeNode* node) {
     if (node->data()) node->data()->Fexpand = 0;
-    if (Attached* a = find(view)) fit(*a);
+    if (Attached* a = find(view)) scheduleRefit(*a);
 }
 
 void TreeHandlers::TreeView0Addition(QTreeView* view) {

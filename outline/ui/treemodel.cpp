@@ -66,56 +66,95 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool TreeModel::enterChange() {
+    if (resetting_) return false;
+    // A batch of many changes (a load, a paste of a large branch) reaches
+    // the view as one reset instead of thousands of row changes, each of
+    // which would make the view lay itself out again.
+    if (tree_.updating() && ++batchChanges_ > kBatchResetThreshold) {
+        beginResetModel();
+        resetting_ = true;
+        return false;
+    }
+    return true;
+}
+
 void TreeModel::nodesAboutToBeInserted(TreeNode* parent, int row) {
-    beginInsertRows(indexOf(parent), row, row);
+    if (enterChange()) beginInsertRows(indexOf(parent), row, row);
 }
 
 void TreeModel::nodesInserted(TreeNode*, int) {
+    if (resetting_) return;
     endInsertRows();
     emit structureChanged();
 }
 
 void TreeModel::nodeAboutToBeRemoved(TreeNode* node) {
-    beginRemoveRows(indexOf(node->parent()), node->index(), node->index());
+    if (enterChange()) beginRemoveRows(indexOf(node->parent()), node->index(), node->index());
 }
 
 void TreeModel::nodeRemoved(TreeNode*, int) {
+    if (resetting_) return;
     endRemoveRows();
     emit structureChanged();
 }
 
 void TreeModel::nodeAboutToBeMoved(TreeNode* node, TreeNode* newParent, int newRow) {
+    if (!enterChange()) return;
     const QModelIndex from = indexOf(node->parent());
     moveAccepted_ = beginMoveRows(from, node->index(), node->index(), indexOf(newParent), newRow);
     if (!moveAccepted_) beginResetModel();
 }
 
 void TreeModel::nodeMoved(TreeNode*) {
-    if (moveAccepted_)
+    if (resetting_) return;
+    if (moveAccepted_) {
         endMoveRows();
-    else
+    } else {
         endResetModel();
+        emit resynced();
+    }
     emit structureChanged();
 }
 
-void TreeModel::aboutToBeCleared(TreeView*) { beginResetModel(); }
+void TreeModel::aboutToBeCleared(TreeView*) {
+    if (resetting_) return;
+    beginResetModel();
+}
 
 void TreeModel::cleared(TreeView*) {
+    if (resetting_) return;
     endResetModel();
     emit structureChanged();
 }
 
 void TreeModel::nodeChanged(TreeNode* node) {
+    if (resetting_) return;
     const QModelIndex i = indexOf(node);
     emit dataChanged(i, i);
 }
 
-void TreeModel::expandedChanged(TreeNode* node) { emit expandedChangedInCore(indexOf(node), node->expanded()); }
+void TreeModel::expandedChanged(TreeNode* node) {
+    if (resetting_) return;
+    emit expandedChangedInCore(indexOf(node), node->expanded());
+}
 
 void TreeModel::selectionChanged(TreeNode* oldNode, TreeNode* newNode) {
+    if (resetting_) return;
     if (oldNode) nodeChanged(oldNode);
     if (newNode) nodeChanged(newNode);
     emit selectionChangedInCore(indexOf(newNode));
+}
+
+void TreeModel::updateBegun() { batchChanges_ = 0; }
+
+void TreeModel::updateEnded() {
+    batchChanges_ = 0;
+    if (!resetting_) return;
+    resetting_ = false;
+    endResetModel();
+    emit resynced();
+    emit structureChanged();
 }
 
 }  // namespace bq::ui

@@ -35,6 +35,9 @@ signals:
     void expandedChangedInCore(const QModelIndex& index, bool expanded);
     void selectionChangedInCore(const QModelIndex& current);
     void structureChanged();
+    // The model was reset: the view takes expansion and selection from the
+    // core again.
+    void resynced();
 
 private:
     void nodesAboutToBeInserted(TreeNode* parent, int row) override;
@@ -48,6 +51,13 @@ private:
     void nodeChanged(TreeNode* node) override;
     void expandedChanged(TreeNode* node) override;
     void selectionChanged(TreeNode* oldNode, TreeNode* newNode) override;
+    void updateBegun() override;
+    void updateEnded() override;
+    bool enterChange();  // false: the change is part of a reset
+
+    static constexpr int kBatchResetThreshold = 256;
+    int batchChanges_ = 0;
+    bool resetting_ = false;
 
     TreeView& tree_;
     std::vector<QIcon> icons_;

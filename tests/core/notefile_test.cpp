@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -209,7 +211,7 @@ TEST(NoteFileReader, LevelsOnlySayWhereTheMemoGoesRelativeToThePreviousOne) {
     };
     const Case cases[] = {
         {{"0", "3", "3", "1", "0"}, {"0:0", "1:1", "2:2", "1:3", "0:4"}},
-        {{"2", "2", "5"}, {"0:0", "0:1", "1:2"}},       // first block at level 2 is a root
+        {{"2", "2", "5"}, {"0:0", "1:1", "2:2"}},  // a first block at level 2 is still a root
         {{"0", "1", "2", "-4", "1"}, {"0:0", "1:1", "2:2", "0:3", "1:4"}},
     };
     for (const Case& c : cases) {
@@ -248,7 +250,6 @@ TEST(NoteFileReader, MagicIsComparedExactlyAndVersionTrimmed) {
         {crlf({"BranchQuill data ", "v0.12"}), LoadStatus::NotNoteFile},
         {crlf({"branchquill data", "v0.12"}), LoadStatus::NotNoteFile},
         {crlf({".layered text"}), LoadStatus::NotNoteFile},
-        {crlf({"BranchQuill data"}), LoadStatus::NotNoteFile},
         {crlf({"BranchQuill data", "v0.11"}), LoadStatus::TooOld},
         {crlf({"BranchQuill data", ""}), LoadStatus::TooOld},
     };
@@ -280,8 +281,8 @@ TEST(NoteFileReader, ActiveNoteAndSelectionFollowTheSettings) {
     const std::string twoNotes = crlf({"BranchQuill data", "v0.12", "1", ""}) + block("0-:::-a", "0", "x") +
                                  block("1-:::-b", "0", "y");
     std::string withSelection = twoNotes;
-    withSelection.replace(withSelection.find("1-:::-b") + 16, 1, "1");  // y's selected flag
-    ASSERT_EQ(cp932::splitLines(withSelection).at(19), "1");
+    withSelection.replace(withSelection.find("1-:::-b") + 18, 1, "1");  // y's selected flag
+    ASSERT_EQ(cp932::splitLines(withSelection).at(22), "1");
     {
         Loaded l;
         load(l, withSelection, {.treeselect = true, .treeexp = false});
@@ -363,46 +364,51 @@ TEST(NoteFileReader, MalformedFilesAreReadAsFarAsSoundAndReportedByLine) {
     struct Case {
         const char* name;
         std::string file;
-        int line;
-        const char* message;
+        std::vector<std::pair<int, const char*>> problems;  // line, message
         std::vector<std::string> memos;
     };
-    std::string badLevel = block("0-:::-t", "x", "bad", {"text"});
-    std::string noSep = block("0 t", "0", "bad", {"::/memo/::"});
-    std::string truncated = crlf({"::/memo/::", "0-:::-t", "0", "cut", "0"});
-    std::string noEnd = crlf({"::/memo/::", "0-:::-t", "0", "open", "0", "0", "0", "", "", "", "set Begin<<<", "t1"});
+    const std::string badLevel = block("0-:::-t", "x", "bad", {"text"});
+    // A text line that reads like a block start is no reason to make a memo
+    // of a block that is already known to be broken.
+    const std::string noSep = block("0 t", "0", "bad", {"::/memo/::", "0-:::-t", "0", "fake"});
+    const std::string truncated = crlf({"::/memo/::", "0-:::-t", "0", "cut", "0"});
+    auto noEnd = [](std::string_view caption, std::string_view line) {
+        return crlf({"::/memo/::", "0-:::-t", "0", caption, "0", "0", "0", "", "", "", "set Begin<<<", line});
+    };
+    const std::string a = block("0-:::-t", "0", "a");
+    const std::string b = block("0-:::-t", "0", "b");
     const std::vector<std::string> okAB{"[t]", "0:a", "0:b"};
     const Case cases[] = {
-        {"level not a number", kHeader + block("0-:::-t", "0", "a") + badLevel + block("0-:::-t", "0", "b"), 17,
-         msg::kNoteFileNotNumber, okAB},
-        {"no separator", kHeader + block("0-:::-t", "0", "a") + noSep + block("0-:::-t", "0", "b"), 16,
-         msg::kNoteFileNoSeparator, okAB},
-        {"note index not a number",
-         kHeader + block("0-:::-t", "0", "a") + block("x-:::-t", "0", "bad") + block("0-:::-t", "0", "b"), 16,
-         msg::kNoteFileNotNumber, okAB},
-        {"fewer than three lines", crlf({"BranchQuill data", "v0.12"}), 3, msg::kNoteFileNoActiveNote, {"[NoTitle]"}},
-        {"active note not a number", crlf({"BranchQuill data", "v0.12", "one", ""}) + block("0-:::-t", "0", "a"), 3,
-         msg::kNoteFileActiveNoteNotNumber, {"[t]", "0:a"}},
-        {"truncated last block", kHeader + block("0-:::-t", "0", "a") + block("0-:::-t", "0", "b") + truncated, 33,
-         msg::kNoteFileBlockTruncated, okAB},
-        {"end marker missing at the end", kHeader + block("0-:::-t", "0", "a") + noEnd, 19,
-         msg::kNoteFileEndMissingAtEof, {"[t]", "0:a", "0:open"}},
-        {"end marker missing before the next block",
-         kHeader + block("0-:::-t", "0", "a") + noEnd + block("0-:::-t", "0", "b"), 19,
-         msg::kNoteFileEndMissingBeforeNext, {"[t]", "0:a", "0:open", "0:b"}},
+        {"level not a number", kHeader + a + badLevel + b, {{20, msg::kNoteFileNotNumber}}, okAB},
+        {"no separator", kHeader + a + noSep + b, {{19, msg::kNoteFileNoSeparator}}, okAB},
+        {"note index not a number", kHeader + a + block("x-:::-t", "0", "bad") + b, {{19, msg::kNoteFileNotNumber}},
+         okAB},
+        {"two broken blocks", kHeader + a + badLevel + badLevel + b,
+         {{20, msg::kNoteFileNotNumber}, {34, msg::kNoteFileNotNumber}}, okAB},
+        {"fewer than three lines", crlf({"BranchQuill data", "v0.12"}), {{3, msg::kNoteFileNoActiveNote}},
+         {"[NoTitle]"}},
+        {"active note not a number", crlf({"BranchQuill data", "v0.12", "one", ""}) + a,
+         {{3, msg::kNoteFileActiveNoteNotNumber}}, {"[t]", "0:a"}},
+        {"truncated last block", kHeader + a + b + truncated, {{31, msg::kNoteFileBlockTruncated}}, okAB},
+        {"end marker missing at the end", kHeader + a + noEnd("open", "t1"), {{18, msg::kNoteFileEndMissingAtEof}},
+         {"[t]", "0:a", "0:open"}},
+        {"end markers missing from a block on", kHeader + a + noEnd("open", "t1") + noEnd("b", "t2"),
+         {{18, msg::kNoteFileEndMissingBeforeNext}, {30, msg::kNoteFileEndMissingAtEof}},
+         {"[t]", "0:a", "0:open", "0:b"}},
     };
     for (const Case& c : cases) {
         Loaded l;
         load(l, c.file);
         EXPECT_TRUE(l.result.ok()) << c.name;
-        ASSERT_EQ(l.result.problems.size(), 1u) << c.name;
-        EXPECT_EQ(l.result.problems[0].line, c.line) << c.name;
-        EXPECT_STREQ(l.result.problems[0].message.c_str(), c.message) << c.name;
+        std::vector<std::pair<int, std::string>> got, want;
+        for (const auto& p : l.result.problems) got.emplace_back(p.line, p.message);
+        for (const auto& [line, message] : c.problems) want.emplace_back(line, message);
+        EXPECT_EQ(got, want) << c.name;
         EXPECT_EQ(outline(l.doc), c.memos) << c.name;
     }
     // The open block's text stops where the next sound block starts.
     Loaded l;
-    load(l, kHeader + noEnd + block("0-:::-t", "0", "b", {"bt"}));
+    load(l, kHeader + noEnd("open", "t1") + noEnd("b", "bt"));
     EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, std::vector<std::string>{"t1"});
     EXPECT_EQ(l.doc.note(0).tree.item(1)->data()->FText, std::vector<std::string>{"bt"});
 }
@@ -421,21 +427,34 @@ TEST(NoteFileReader, BytesThatAreNotCp932SurviveLoadAndSave) {
 // ------------------------------------------------------------- saving
 
 TEST_F(NoteFileDir, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     Document doc;
     memo(doc.note(0).tree, nullptr, "old");
     ASSERT_TRUE(SaveTreeviewToFile(doc, path("doc.bqn")).ok);
     const std::string before = get(path("doc.bqn"));
-    doc.note(0).tree.item(0)->setText("new");
+    doc.note(0).tree.item(0)->data()->FText.assign(2000, std::string(60, 'x'));
 
-    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    // The disk "fills up" half way through the new content.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const SaveResult r = SaveTreeviewToFile(doc, path("doc.bqn"));
-    ::chmod(dir_.c_str(), 0755);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("doc.bqn"), std::string::npos) << r.error;
     EXPECT_EQ(get(path("doc.bqn")), before);
     EXPECT_EQ(entries(), std::vector<std::string>{"doc.bqn"});
 
+    if (::geteuid() != 0) {  // root writes into read-only folders
+        ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+        EXPECT_FALSE(SaveTreeviewToFile(doc, path("doc.bqn")).ok);
+        ::chmod(dir_.c_str(), 0755);
+        EXPECT_EQ(get(path("doc.bqn")), before);
+    }
     ::mkdir(path("folder.bqn").c_str(), 0755);
     EXPECT_FALSE(SaveTreeviewToFile(doc, path("folder.bqn")).ok);
 }

@@ -44,6 +44,8 @@ struct OpCase {
     const char* expected;
 };
 
+void PrintTo(const OpCase& c, std::ostream* os) { *os << c.name; }
+
 class TreeOps : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(TreeOps, ShapeAfterOperation) {

@@ -176,6 +176,34 @@ TEST(DialogFrame, CloseGlyphsEndAModalDialogWithTwo) {
     EXPECT_EQ(whileOpen(&d, [&] { return d.exec(); }, [&] { click(d.Image3); }), 2);
 }
 
+TEST(DialogFrame, DraggingTheTitleMovesTheWindow) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "the window system moves the window itself here";
+    TCForms d;
+    d.setClientSize(200, 100);
+    d.move(100, 100);
+    d.show();
+    QApplication::processEvents();
+    for (QWidget* label : {static_cast<QWidget*>(d.Label1), static_cast<QWidget*>(d.Label2)}) {
+        d.setTitleStripVisible(label == d.Label2);
+        d.setTitleBarVisible(label == d.Label1);
+        const QPoint start = d.pos();
+        const QPointF p(20, 5);
+        const QPointF g = label->mapToGlobal(p);
+        QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &press);
+        QMouseEvent move(QEvent::MouseMove, p + QPointF(30, 20), g + QPointF(30, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, p + QPointF(30, 20), g + QPointF(30, 20), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &release);
+        EXPECT_EQ(d.pos(), start + QPoint(30, 20));
+        // A later move without a button does nothing.
+        QMouseEvent hover(QEvent::MouseMove, p, g + QPointF(90, 90), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &hover);
+        EXPECT_EQ(d.pos(), start + QPoint(30, 20));
+    }
+}
+
 TEST(DialogFrame, TitleColourFollowsActivation) {
     TCForms d;
     EXPECT_EQ(d.Label1->Color(), labelg::kDialogTitleInactive);
@@ -323,6 +351,9 @@ TEST(MessageBox, MainAndSettingsCopiesCentreOnTheirOwnOwner) {
         whileOpen(box, [&] { return ui::MsgBox(QStringLiteral("空のノートは保存できません"), typ); },
                   [&] {
                       expectLaidOut(*box, run.form(), typ);
+                      // The main window takes no input meanwhile.
+                      EXPECT_EQ(QApplication::activeModalWidget(), box);
+                      EXPECT_TRUE(box->isModal());
                       box->TBXButton1->click();
                   });
     }
@@ -469,6 +500,17 @@ TEST(DialogPictures, SavedOnRequest) {
                   QTimer::singleShot(300, &box, [&] {
                       shoot(&box, "msgbox.png");
                       box.TBXButton3->click();
+                  });
+              });
+    TCForms frame(&owner.w);
+    frame.setClientSize(300, 80);
+    frame.Image1->show();
+    frame.ApplicationEvents1Activate();
+    whileOpen(&frame, [&] { return frame.exec(); },
+              [&] {
+                  QTimer::singleShot(300, &frame, [&] {
+                      shoot(&frame, "frame.png");
+                      frame.Image2Click();
                   });
               });
     TCForms3 about(&owner.w);

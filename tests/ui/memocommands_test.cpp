@@ -91,6 +91,16 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
     // The same command from its plain item ignores DropName.
     run.form().action("addup")->trigger();
     EXPECT_EQ(b->getPrevSibling()->text(), "no caption");
+
+    // A file that is gone by now still gives its memo, and the user is told.
+    ui::forms().CForms2->scriptedAnswer = 1;
+    st().DropName = (dir.path() + "/gone.txt").toStdString();
+    run.form().action("d_addchild")->trigger();
+    ASSERT_EQ(b->count(), 2);
+    EXPECT_EQ(b->child(1)->text(), "gone.txt");
+    ASSERT_NE(b->child(1)->data(), nullptr);
+    EXPECT_TRUE(b->child(1)->data()->FText.empty());
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.contains("gone.txt"));
 }
 
 TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
@@ -190,7 +200,6 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(commands->ToolPalette2, &release);
     EXPECT_EQ(b->imageIndex(), 7);
-    commands->ToolPalette2->grab().save("/tmp/memocmds_pal.png"); // TEMP
     EXPECT_EQ(b->selectedIndex(), 7);
     const auto cell = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{1, 2});
     EXPECT_EQ(commands->ToolPalette->selectedCell(), cell);

@@ -510,6 +510,13 @@ TEST_F(MemoViewUi, UnsavedChangesCheckAnswers) {
     st().edittree = false;
 }
 
+TEST_F(MemoViewUi, StoringTheUnchangedEditorLeavesTheMemoAlone) {
+    TreeNode* oneEmptyLine = addMemo("m", {""});
+    showing(oneEmptyLine);
+    view().storeMemo();
+    EXPECT_EQ(oneEmptyLine->data()->FText, (std::vector<std::string>{""}));
+}
+
 TEST_F(MemoViewUi, MainWindowActivationKeepsTheShownMemo) {
     TreeNode* memo = addMemo("m", {"a"});
     showing(memo);

@@ -425,9 +425,39 @@ TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
                 EXPECT_EQ(g.height(), 23);
                 EXPECT_EQ(g.bottom() + 1, p.top());
         }
+        if (tabstrip::vertical(strip->side()))
+            EXPECT_EQ(p.height(), g.height());
+        else
+            EXPECT_EQ(p.width(), g.width());
         EXPECT_EQ(strip->rects, tabstrip::controlsFor(strip->side(), g.width(), g.height()));
         keep(run->form().grab().toImage(), c.shot);
     }
+    // On the window's own strip: a press ends the caption editing and
+    // switches with the window's switch handling; a drag's end puts the focus
+    // on the current tree.
+    TreeNode* memo = newMemo(doc().note(1).tree.Add(nullptr, "memo"));
+    doc().note(1).tree.Select(memo);
+    press(strip, {90, 12});
+    release(strip, {90, 12});
+    ASSERT_EQ(doc().activeIndex(), 1);
+    EXPECT_TRUE(run->form().windowTitle().endsWith("N1")) << run->form().windowTitle().toStdString();
+    run->form().runHandler("Edit2Open");
+    auto* edit2 = run->form().findChild<QLineEdit*>("Edit2");
+    ASSERT_TRUE(edit2);
+    ASSERT_FALSE(edit2->isHidden());
+    edit2->setText("renamed");
+    press(strip, {30, 12});
+    EXPECT_TRUE(edit2->isHidden());
+    EXPECT_EQ(memo->text(), "renamed");
+    EXPECT_EQ(doc().activeIndex(), 0);
+    release(strip, {30, 12});
+    run->form().Panel5->setFocus();
+    press(strip, {30, 12});
+    for (int x : {40, 60, 100}) move(strip, {x, 12}, Qt::LeftButton);
+    release(strip, {100, 12});
+    EXPECT_EQ(doc().note(1).title, "N0");
+    EXPECT_EQ(run->form().focusWidget(), run->form().activeTree());
+
     // The position set elsewhere is taken up at the next paint.
     run->state->Setting.al = TAlign::alRight;
     strip->repaint();

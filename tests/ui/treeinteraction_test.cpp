@@ -97,9 +97,11 @@ TEST_F(TreeUi, FittingFigures)
 TEST_F(TreeUi, ExpandAndCollapseRecordFexpandAndRefit)
 {
     view->collapse(model->indexOf(C));
+    settle();
     EXPECT_EQ(C->data()->Fexpand, 0);
     const int collapsed = view->height();
     view->expand(model->indexOf(C));
+    settle();
     EXPECT_EQ(C->data()->Fexpand, 1);
     EXPECT_GT(view->height(), collapsed);
 }
@@ -176,6 +178,8 @@ struct DropCase {
     const char* expectedParent;  // "" for a root
     const char* expectedPrev;    // "" when first
 };
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.what; }
 
 class TreeDrop : public TreeUi, public ::testing::WithParamInterface<DropCase> {
 protected:

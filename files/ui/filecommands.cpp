@@ -1,0 +1,332 @@
+#include "files/ui/filecommands.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "app/form1.h"
+#include "files/notefile.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/mainstate.h"
+#include "model/messages.h"
+#include "window/ui/qtext.h"
+
+namespace bq::ui {
+
+namespace {
+
+constexpr int kMaxProblemsShown = 10;
+
+// "description|pattern|..." to Qt's "description (pattern)" list.
+QStringList qtFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString desc = parts[i];
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt takes the patterns from the description's last parentheses.
+        out << (desc.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')'))
+                    ? desc
+                    : desc + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return out;
+}
+
+QString withDefaultExtension(const QString& name, const QString& ext) {
+    if (ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+    return name.endsWith(QLatin1Char('.')) ? name + ext : name + QLatin1Char('.') + ext;
+}
+
+QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArray::fromStdString(fsPath)); }
+
+}  // namespace
+
+// ------------------------------------------------------------- dialogs
+
+QString FileDialogs::execute(Kind kind, const QString& filter, QWidget* parent) {
+    QString& last = kind == Kind::Open ? lastOpenName : lastSaveName;
+    QString chosen;
+    if (chooser) {
+        chosen = chooser(kind, filter, last);
+    } else {
+        QFileDialog d(parent);
+        d.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.setOption(QFileDialog::DontConfirmOverwrite, true);
+        d.setNameFilters(qtFilters(filter));
+        d.setDefaultSuffix(defaultExt);
+        if (!last.isEmpty()) d.selectFile(last);
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) chosen = d.selectedFiles().constFirst();
+    }
+    if (chosen.isEmpty()) return {};
+    chosen = QFileInfo(withDefaultExtension(chosen, defaultExt)).absoluteFilePath();
+    last = chosen;
+    return chosen;
+}
+
+// ------------------------------------------------------------- commands
+
+FileCommands::FileCommands(TForm1& form) : QObject(&form), form_(form), st_(form.st) {
+    setObjectName(QStringLiteral("FileCommands"));
+}
+
+FileCommands* FileCommands::of(const TForm1& form) {
+    return form.findChild<FileCommands*>(QStringLiteral("FileCommands"), Qt::FindDirectChildrenOnly);
+}
+
+std::string FileCommands::fsPath(const std::string& settingPathCp932) {
+    const QString p = fromSj(settingPathCp932);
+    return QFile::encodeName(p).toStdString();
+}
+
+std::string FileCommands::settingPath(const QString& path) {
+    std::vector<char32_t> unmappable;
+    std::string s = toSj(path, &unmappable);
+    if (!unmappable.empty()) form_.showStatus(u8(msg::kFileNameUnmappable) + describeUnmappable(unmappable));
+    return s;
+}
+
+bool FileCommands::documentEmpty() const { return st_.document.totalMemoCount() == 0; }
+
+// The unsaved-changes check, which also stops the calling command when the
+// user asked for a save that did not get the document onto the disk:
+// going on would throw away the only copy of the changes.
+bool FileCommands::checkUnsaved() {
+    saveFailed_ = false;
+    if (!form_.EditChecks()) return false;
+    return !saveFailed_;
+}
+
+void FileCommands::runTabcChange() {
+    if (form_.hasHandler(QStringLiteral("TabcChange")))
+        form_.runHandler(QStringLiteral("TabcChange"));
+    else
+        form_.setWindowCaption();
+}
+
+void FileCommands::clearNoteEditor() {
+    if (TForm2* f2 = forms().Form2) f2->Editor1->clear();
+}
+
+void FileCommands::resetToOneNote(const std::string& titleCp932) {
+    st_.document.resetToOneNote();
+    st_.document.setTitle(0, titleCp932);
+}
+
+void FileCommands::setBqnCaption(const std::string& lastfileCp932) {
+    st_.BqnCaption = MainState::captionFor(lastfileCp932);
+    form_.setWindowCaption();
+}
+
+bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
+    st_.openflg = false;
+    const FileReadResult file = readWholeFile(path);
+    if (!file.ok) {
+        form_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
+        return false;
+    }
+    return loadBytes(tv, file.bytes, path, !LoadType.empty());
+}
+
+bool FileCommands::loadBytes(TreeView* tv, const std::string& bytes, const std::string& path, bool addMode) {
+    st_.openflg = false;
+    TreeView* target = tv ? tv : &st_.document.note(0).tree;
+    LoadOptions options;
+    options.treeselect = st_.Setting.treeselect;
+    options.treeexp = st_.Setting.treeexp;
+    const LoadResult r = LoadTreeviewFromBytes(st_.document, st_.tabcount, target, bytes, addMode, options);
+    if (!r.ok()) {
+        form_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
+        return false;
+    }
+    clearNoteEditor();
+    if (!r.problems.empty()) {
+        QString m = u8(msg::kNoteFileProblems) + QStringLiteral("\r\n") + fsQString(path);
+        const int n = static_cast<int>(r.problems.size());
+        for (int i = 0; i < std::min(n, kMaxProblemsShown); ++i)
+            m += QStringLiteral("\r\n") + QString::number(r.problems[i].line) + u8(msg::kNoteFileProblemLine) +
+                 QString::fromStdString(r.problems[i].message);
+        if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
+        form_.MsgBox(m, 2);
+    }
+    if (target != &st_.document.memoPad && !addMode) runTabcChange();
+    form_.PaintBox1->update();
+    return true;
+}
+
+FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
+    const SaveResult r = bq::SaveTreeviewToFile(st_.document, path);
+    if (!r.ok) {
+        form_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
+        return Saved::No;
+    }
+    if (!r.linksKept.empty()) {
+        QString m = u8(msg::kLinkedFileChangedElsewhere) + QStringLiteral(": ");
+        for (std::size_t i = 0; i < r.linksKept.size(); ++i)
+            m += (i ? QStringLiteral(", ") : QString()) + fsQString(r.linksKept[i].path);
+        form_.showStatus(m);
+    }
+    if (!r.linkErrors.empty()) {
+        // The note file is written; these memos' text exists only here now.
+        QString m = u8(msg::kLinkedFileNotWritten);
+        for (const LinkedFileIssue& e : r.linkErrors)
+            m += QStringLiteral("\r\n") + fsQString(e.path) +
+                 (e.detail.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(e.detail) + ')');
+        form_.MsgBox(m, 2);
+        return Saved::NoteOnly;
+    }
+    return Saved::All;
+}
+
+void FileCommands::SaveClick(QAction*) {
+    if (form_.commandsBlocked()) return;
+    if (documentEmpty()) {
+        form_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
+        return;
+    }
+    const std::string& lastfile = st_.Setting.lastfile;
+    if (lastfile.empty() || !fileExists(fsPath(lastfile))) {
+        SaveAsClick(nullptr);
+        return;
+    }
+    if (st_.Setting.lasttype == TFileTypes::fBqn) {
+        if (SaveTreeviewToFile(fsPath(lastfile)) == Saved::All)
+            st_.edittree = false;
+        else
+            saveFailed_ = true;
+        return;
+    }
+    if (form_.hasHandler(QStringLiteral("layexpoSave"))) {
+        form_.runHandler(QStringLiteral("layexpoSave"));
+        if (st_.edittree) saveFailed_ = true;
+        return;
+    }
+    // Without the layered-text writer a layered file must not be replaced
+    // by a note file under its own name; the user chooses a new one.
+    SaveAsClick(nullptr);
+}
+
+void FileCommands::SaveAsClick(QAction*) {
+    if (form_.commandsBlocked()) return;
+    if (documentEmpty()) {
+        form_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
+        return;
+    }
+    const QString name = dialogs.execute(FileDialogs::Kind::Save, u8(kBqnFilter), &form_);
+    if (name.isEmpty()) return;
+    const Saved saved = SaveTreeviewToFile(QFile::encodeName(name).toStdString());
+    if (saved != Saved::All) saveFailed_ = true;
+    if (saved == Saved::No) return;
+    // A note file that was written is the document's file from now on, even
+    // when a linked file failed; those changes keep the document modified.
+    fileChosen(name);
+    st_.edittree = saved != Saved::All;
+}
+
+void FileCommands::fileChosen(const QString& path) {
+    st_.Setting.lastfile = settingPath(path);
+    st_.Setting.lasttype = TFileTypes::fBqn;
+    setBqnCaption(st_.Setting.lastfile);
+}
+
+void FileCommands::LoadClick(QAction*) {
+    if (form_.commandsBlocked()) return;
+    if (!checkUnsaved()) return;
+    const QString name = dialogs.execute(FileDialogs::Kind::Open, u8(kBqnFilter), &form_);
+    if (!name.isEmpty()) {
+        const std::string path = QFile::encodeName(name).toStdString();
+        if (!fileExists(path)) return;
+        // Read before anything is discarded: a file that cannot be read at
+        // all must not cost the user the open document.
+        const FileReadResult file = readWholeFile(path);
+        if (!file.ok) {
+            form_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
+            return;
+        }
+        resetToOneNote(std::string());
+        if (loadBytes(nullptr, file.bytes, path, false)) {
+            fileChosen(name);
+            st_.edittree = false;
+            form_.runHandler(QStringLiteral("tabshiftReset"));
+            if (st_.Setting.openexp)
+                for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
+        }
+    }
+    form_.PaintBox1->update();
+}
+
+void FileCommands::newOrClose() {
+    if (form_.commandsBlocked()) return;
+    if (!checkUnsaved()) return;
+    st_.Setting.lastfile.clear();
+    clearNoteEditor();
+    resetToOneNote("NoTitle");
+    form_.PaintBox1->update();
+    setBqnCaption(std::string());
+    st_.edittree = false;
+    st_.Setting.lasttype = TFileTypes::fBqn;
+    form_.runHandler(QStringLiteral("tabshiftReset"));
+    runTabcChange();
+}
+
+void FileCommands::NewFileClick(QAction*) { newOrClose(); }
+void FileCommands::CloseFileClick(QAction*) { newOrClose(); }
+
+void FileCommands::openAtStartup() {
+    TSetting& s = st_.Setting;
+    const QStringList& args = form_.environment().args;
+    TreeView& first = st_.document.note(0).tree;
+    if (s.bootopen && !s.lastfile.empty() && args.isEmpty()) {
+        const std::string path = fsPath(s.lastfile);
+        // Until a layered-text reader is installed such a file is left
+        // unopened and stays recorded, like a file that is missing.
+        const bool readable =
+            s.lasttype == TFileTypes::fBqn || form_.hasHandler(QStringLiteral("layimpoLastfile"));
+        if (readable && fileExists(path)) {
+            if (s.lasttype == TFileTypes::fBqn)
+                LoadTreeviewFromFile(&first, path, std::string());
+            else
+                form_.runHandler(QStringLiteral("layimpoLastfile"));
+            if (first.empty()) {
+                s.lastfile.clear();
+                s.lasttype = TFileTypes::fBqn;
+            }
+            setBqnCaption(s.lastfile);
+            st_.edittree = false;
+        }
+        const std::string memopad = st_.SetFileDir + "memopad.txt";
+        if (fileExists(memopad)) LoadTreeviewFromFile(&st_.document.memoPad, memopad, std::string());
+    }
+    if (!args.isEmpty()) {
+        const QString arg = QFileInfo(args.constFirst()).absoluteFilePath();
+        const std::string path = QFile::encodeName(arg).toStdString();
+        if (fileExists(path)) {
+            LoadTreeviewFromFile(&first, path, std::string());
+            if (!first.empty()) {
+                fileChosen(arg);
+            } else {
+                s.lastfile.clear();
+                s.lasttype = TFileTypes::fBqn;
+                setBqnCaption(s.lastfile);
+            }
+        }
+    }
+}
+
+void installFileCommands(TForm1& form) {
+    auto* c = new FileCommands(form);
+    form.setHandler(QStringLiteral("NewFileClick"), [c](QAction* a) { c->NewFileClick(a); });
+    form.setHandler(QStringLiteral("LoadClick"), [c](QAction* a) { c->LoadClick(a); });
+    form.setHandler(QStringLiteral("SaveClick"), [c](QAction* a) { c->SaveClick(a); });
+    form.setHandler(QStringLiteral("SaveAsClick"), [c](QAction* a) { c->SaveAsClick(a); });
+    form.setHandler(QStringLiteral("CloseFileClick"), [c](QAction* a) { c->CloseFileClick(a); });
+    form.setHandler(QStringLiteral("openAtStartup"), [c](QAction*) { c->openAtStartup(); });
+}
+
+}  // namespace bq::ui

@@ -1,0 +1,112 @@
+// The File menu's document commands (New, Open, Save, Save As, Close), the
+// open and save dialogs they share with the other file commands, and the
+// reopening of the document's file at start-up.
+//
+// Hooks other areas provide through TForm1's handler table (run only when
+// installed; the document's file is `Setting.lastfile`):
+//   "layexpoSave"     writes the document as layered text to lastfile and
+//                     clears `edittree` when it was written;
+//   "layimpoLastfile" imports lastfile as layered text into the active note;
+//   "TabcChange"      the note switch handling (without it, the caption is
+//                     set here);
+//   "tabshiftReset"   brings the note tab strip back to its first tab.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QAction;
+class QWidget;
+
+namespace bq {
+class TreeView;
+class MainState;
+}  // namespace bq
+
+namespace bq::ui {
+
+class TForm1;
+
+inline constexpr const char* kBqnFilter = "BranchQuillテキスト(*.bqn)|*.bqn";
+
+// One open dialog and one save dialog for every file command: each caller
+// gives its filter; typed names without an extension get `defaultExt`; the
+// save dialog never asks before replacing a file and the open dialog takes
+// names of files that do not exist; each remembers the last name chosen.
+class FileDialogs {
+public:
+    enum class Kind { Open, Save };
+
+    // The full path chosen, or empty when cancelled. `filter` is a list of
+    // "description|pattern" pairs joined by '|'.
+    QString execute(Kind kind, const QString& filter, QWidget* parent);
+
+    // Replaces the system dialog (tests): given the kind, the filter and the
+    // name the dialog would start with, returns what the user chose or typed,
+    // empty for Cancel.
+    std::function<QString(Kind kind, const QString& filter, const QString& initialName)> chooser;
+
+    QString defaultExt = QStringLiteral("bqn");
+    QString lastOpenName;
+    QString lastSaveName;  // empty until the first save dialog
+};
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit FileCommands(TForm1& form);
+    // The instance installFileCommands gave the window, or nullptr.
+    static FileCommands* of(const TForm1& form);
+
+    void NewFileClick(QAction* sender);
+    void LoadClick(QAction* sender);
+    void SaveClick(QAction* sender);
+    void SaveAsClick(QAction* sender);
+    void CloseFileClick(QAction* sender);
+    // After the first show: the last file (with `bootopen`), "memopad.txt",
+    // then the file named on the command line.
+    void openAtStartup();
+
+    FileDialogs dialogs;
+
+    // Reads a note file (path in the file system's encoding) the way every
+    // caller of the reader does: `tv` receives the file's first note (null:
+    // the first note's tree), an empty LoadType replaces, "Add" adds. Shows
+    // the reader's refusal or problems. Answers the reader's Boolean.
+    bool LoadTreeviewFromFile(TreeView* tv, const std::string& fsPath, const std::string& LoadType);
+    // Writes the document as a note file and reports whatever failed.
+    enum class Saved {
+        No,        // the note file was not written; the old one is intact
+        NoteOnly,  // the note file was written, some linked file was not
+        All,
+    };
+    Saved SaveTreeviewToFile(const std::string& fsPath);
+    // Every note but the first deleted, the first active, titled `title`,
+    // without memos. The Memo Pad stays as it is.
+    void resetToOneNote(const std::string& titleCp932);
+    // BqnCaption for `lastfile` (CP932), then the window caption.
+    void setBqnCaption(const std::string& lastfileCp932);
+
+    // `lastfile` and the file system's path for it, both ways.
+    static std::string fsPath(const std::string& settingPathCp932);
+    std::string settingPath(const QString& path);
+
+private:
+    bool loadBytes(TreeView* tv, const std::string& bytes, const std::string& fsPath, bool addMode);
+    bool documentEmpty() const;
+    bool checkUnsaved();
+    void newOrClose();
+    void runTabcChange();
+    void clearNoteEditor();
+    void fileChosen(const QString& path);
+
+    TForm1& form_;
+    MainState& st_;
+    bool saveFailed_ = false;
+};
+
+void installFileCommands(TForm1& form);
+
+}  // namespace bq::ui

@@ -1,0 +1,77 @@
+#include "memoview/ui/memoviewctl.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "memoview/ui/view.h"
+#include "model/mainstate.h"
+
+namespace bq::ui {
+
+MemoViewController::MemoViewController(TForm1& form) : QObject(&form), form_(form) {
+    setObjectName("MemoViewController");
+    // Any visible window of the program counts, dialogs included; disabled
+    // widgets are part of their window.
+    pointerOverProgram = [] { return QApplication::topLevelAt(QCursor::pos()) != nullptr; };
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    clock = [started] { return started->elapsed(); };
+    form.installEventFilter(this);
+}
+
+void MemoViewController::attach(TForm2& view) {
+    if (view_) return;
+    view_ = &view;
+    if (form_.Timer1) connect(form_.Timer1, &QTimer::timeout, this, &MemoViewController::Timer1Timer);
+    if (form_.Timer2) connect(form_.Timer2, &QTimer::timeout, this, &MemoViewController::Timer2Timer);
+}
+
+void MemoViewController::Timer1Timer() {
+    QTimer* t2 = form_.Timer2;
+    if (!t2 || !view_) return;
+    const TSetting& s = form_.st.Setting;
+    // Timer2 switched off elsewhere (settings applied) ends the countdown.
+    if (!t2->isActive()) autoHide_.stop();
+    const qint64 now = clock();
+    autoHide_.poll(s.memohide, pointerOverProgram(), now);
+    if (!autoHide_.running()) {
+        t2->stop();
+        return;
+    }
+    if (!t2->isActive()) t2->start(std::max(0, s.memopx) * 1000);
+    if (autoHide_.due(now, s.memopx)) Timer2Timer();
+}
+
+void MemoViewController::Timer2Timer() {
+    QTimer* t2 = form_.Timer2;
+    if (!view_ || !t2) return;
+    const TSetting& s = form_.st.Setting;
+    const bool hide = autoHide_.running() ? autoHide_.fire(s.memoshow, clock()) : !s.memoshow;
+    if (hide) {
+        view_->hide();
+        t2->stop();
+    } else if (autoHide_.running()) {
+        t2->start(std::max(0, s.memopx) * 1000);
+    }
+}
+
+void MemoViewController::FormActivate() {
+    if (view_ && form_.st.edittree) view_->storeMemo();
+}
+
+bool MemoViewController::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == &form_ && e->type() == QEvent::WindowActivate) FormActivate();
+    return QObject::eventFilter(watched, e);
+}
+
+MemoViewController& installMemoView(TForm1& form) {
+    if (auto* c = form.findChild<MemoViewController*>(QStringLiteral("MemoViewController"), Qt::FindDirectChildrenOnly))
+        return *c;
+    return *new MemoViewController(form);
+}
+
+}  // namespace bq::ui
