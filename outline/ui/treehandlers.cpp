@@ -136,7 +136,11 @@ void TreeHandlers::attach(QTreeView* view, TreeModel* model, QScrollArea* box, b
     connect(model, &QAbstractItemModel::rowsRemoved, this, refit);
     connect(model, &QAbstractItemModel::rowsMoved, this, refit);
     connect(model, &QAbstractItemModel::modelReset, this, refit);
-    connect(model, &QAbstractItemModel::dataChanged, this, refit);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [refit](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.size() == 1 && roles.front() == Qt::DecorationRole) return;
+                refit();
+            });
     fit(trees_.last());
 }
 

@@ -141,8 +141,12 @@ void TreeModel::expandedChanged(TreeNode* node) {
 
 void TreeModel::selectionChanged(TreeNode* oldNode, TreeNode* newNode) {
     if (resetting_) return;
-    if (oldNode) nodeChanged(oldNode);
-    if (newNode) nodeChanged(newNode);
+    // Only the icon follows the selection; the caption and its width stay.
+    for (TreeNode* n : {oldNode, newNode}) {
+        if (!n) continue;
+        const QModelIndex i = indexOf(n);
+        emit dataChanged(i, i, {Qt::DecorationRole});
+    }
     emit selectionChangedInCore(indexOf(newNode));
 }
 
