@@ -302,7 +302,16 @@ void TForm1::applyKeyBindings() {
         for (const IniFile::Entry& e : section.entries) {
             QAction* a = action(fromSj(e.key));
             if (!a) continue;  // names no item of this window
-            a->setShortcut(QKeySequence(fromSj(e.value), QKeySequence::PortableText));
+            const QString text = fromSj(e.value);
+            QList<QKeySequence> keys{QKeySequence(text, QKeySequence::PortableText)};
+            // "Enter" names the main keyboard's Enter key, which Qt calls
+            // Return; the keypad's Enter works the same.
+            if (text.contains(QStringLiteral("Enter"), Qt::CaseInsensitive)) {
+                QString main = text;
+                main.replace(QStringLiteral("Enter"), QStringLiteral("Return"), Qt::CaseInsensitive);
+                keys.prepend(QKeySequence(main, QKeySequence::PortableText));
+            }
+            a->setShortcuts(keys);
         }
     }
 }
