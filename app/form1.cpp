@@ -238,6 +238,11 @@ void TForm1::FormShow() {
     // First show only.
     action("tabvis") ? action("tabvis")->setChecked(st.Setting.tabvis) : void();
     PaintBox1->setVisible(st.Setting.tabvis);
+    // The strip's side item follows the stored side.
+    static const char* const sideItems[] = {"tabup", "tabdown", "tableft", "tabright"};
+    const int side = static_cast<int>(st.Setting.al) - static_cast<int>(TAlign::alTop);
+    if (side >= 0 && side < 4)
+        if (QAction* a = action(QString::fromLatin1(sideItems[side]))) a->setChecked(true);
     st.showflg = false;
     setWindowCaption();
     runHandler("openAtStartup");

@@ -79,6 +79,7 @@ TreeNode* TreeNode::getPrev() const {
 void TreeNode::setText(std::string caption) {
     if (caption == text_) return;
     text_ = std::move(caption);
+    captionMeasure_ = -1;
     owner_->notify([&](TreeObserver* o) { o->nodeChanged(this); });
 }
 

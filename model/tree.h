@@ -66,6 +66,12 @@ public:
     bool selected() const;
     void setSelected(bool s);
 
+    // A view may keep one measure of the caption here (its width in the
+    // view's font); it is forgotten whenever the caption changes, so a view
+    // of 100,000 memos measures each caption once.
+    int captionMeasure() const { return captionMeasure_; }
+    void setCaptionMeasure(int m) const { captionMeasure_ = m; }
+
     TNodeText* data() const { return data_.get(); }
     void setData(std::unique_ptr<TNodeText> d);
     std::unique_ptr<TNodeText> takeData() { return std::move(data_); }
@@ -84,6 +90,7 @@ private:
     std::string text_;
     int imageIndex_ = 0;
     int selectedIndex_ = 0;
+    mutable int captionMeasure_ = -1;
     bool expanded_ = false;
     std::unique_ptr<TNodeText> data_;
     mutable std::size_t preIndex_ = 0;  // cached pre-order position, see TreeView

@@ -4,25 +4,6 @@
 
 namespace bq {
 
-VisibleExtent visibleExtent(const TreeView& tree, const std::function<int(const TreeNode&)>& captionRight)
-{
-    VisibleExtent e;
-    // Iterative walk: collapsed branches are skipped whole, so the cost is
-    // the number of visible memos, not the size of the tree.
-    TreeNode* n = tree.GetFirstNode();
-    while (n) {
-        ++e.count;
-        e.maxRight = std::max(e.maxRight, captionRight(*n));
-        if (n->expanded() && n->hasChildren()) {
-            n = n->getFirstChild();
-            continue;
-        }
-        while (n && !n->getNextSibling()) n = n->parent();
-        if (n) n = n->getNextSibling();
-    }
-    return e;
-}
-
 TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad)
 {
     TreeFit f;

@@ -31,9 +31,33 @@ struct VisibleExtent {
     int maxRight = 0;
 };
 
-// `captionRight` gives the right edge of a memo's caption in tree
-// coordinates; it is asked only for visible memos.
-VisibleExtent visibleExtent(const TreeView& tree, const std::function<int(const TreeNode&)>& captionRight);
+// `captionRight(memo, level)` gives the right edge of a memo's caption in
+// tree coordinates; it is asked only for visible memos.
+template <typename CaptionRight>
+VisibleExtent visibleExtent(const TreeView& tree, CaptionRight&& captionRight)
+{
+    VisibleExtent e;
+    // Iterative walk: collapsed branches are skipped whole, so the cost is
+    // the number of visible memos, not the size of the tree.
+    TreeNode* n = tree.GetFirstNode();
+    int level = 0;
+    while (n) {
+        ++e.count;
+        const int right = captionRight(static_cast<const TreeNode&>(*n), level);
+        if (right > e.maxRight) e.maxRight = right;
+        if (n->expanded() && n->hasChildren()) {
+            n = n->getFirstChild();
+            ++level;
+            continue;
+        }
+        while (n && !n->getNextSibling()) {
+            n = n->parent();
+            --level;
+        }
+        if (n) n = n->getNextSibling();
+    }
+    return e;
+}
 
 // Sizes for a tree and its scroll box. The Memo Pad keeps one extra row of
 // room below its last memo.

@@ -207,21 +207,15 @@ void TreeHandlers::fit(Attached& a) {
     const int indent = view->indentation();
     const int rootOffset = view->rootIsDecorated() ? indent : 0;
     const QFontMetrics fm = view->fontMetrics();
-    // Caption widths are measured once per caption; a 100,000-memo fit
-    // then costs a walk, not a text layout per memo.
-    QHash<const TreeNode*, QPair<int, uint>>& widths = widthCache_[view];
-    auto captionRight = [&](const TreeNode& n) {
-        const std::string& t = n.text();
-        const uint h = qHash(QByteArrayView(t.data(), static_cast<qsizetype>(t.size())));
-        auto it = widths.find(&n);
-        int w;
-        if (it != widths.end() && it->second == h) {
-            w = it->first;
-        } else {
-            w = fm.horizontalAdvance(fromSj(t)) + 2 * kTextPad;
-            widths.insert(&n, qMakePair(w, h));
+    // Caption widths are measured once per caption and kept on the memo;
+    // a 100,000-memo fit then costs a walk, not a text layout per memo.
+    auto captionRight = [&](const TreeNode& n, int level) {
+        int w = n.captionMeasure();
+        if (w < 0) {
+            w = fm.horizontalAdvance(fromSj(n.text())) + 2 * kTextPad;
+            n.setCaptionMeasure(w);
         }
-        return rootOffset + indent * n.level() + kIconWidth + kIconGap + w;
+        return rootOffset + indent * level + kIconWidth + kIconGap + w;
     };
     const VisibleExtent extent = visibleExtent(a.model->tree(), captionRight);
     a.fit = fitTree(extent, itemHeight, a.memoPad);

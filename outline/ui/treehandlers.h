@@ -108,7 +108,6 @@ private:
     TForm1& form_;
     MainState& st_;
     QList<Attached> trees_;
-    QHash<QTreeView*, QHash<const TreeNode*, QPair<int, uint>>> widthCache_;
     bool committing_ = false;
 };
 

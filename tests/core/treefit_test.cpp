@@ -23,18 +23,22 @@ struct FitFixture : ::testing::Test {
         r1->setExpanded(true);
     }
     // Right edge grows with depth and caption length, as a painted row would.
-    static int right(const TreeNode& n) { return 18 * (n.level() + 1) + 10 * static_cast<int>(n.text().size()); }
+    static int right(const TreeNode& n, int level)
+    {
+        EXPECT_EQ(level, n.level());
+        return 18 * (level + 1) + 10 * static_cast<int>(n.text().size());
+    }
 };
 
 TEST_F(FitFixture, OnlyVisibleMemosCount)
 {
     VisibleExtent e = visibleExtent(tree, right);
     EXPECT_EQ(e.count, 5);  // r1 a bb r2 r3
-    EXPECT_EQ(e.maxRight, right(*b));
+    EXPECT_EQ(e.maxRight, right(*b, 1));
     b->setExpanded(true);
     e = visibleExtent(tree, right);
     EXPECT_EQ(e.count, 7);
-    EXPECT_EQ(e.maxRight, right(*b->getLastChild()));
+    EXPECT_EQ(e.maxRight, right(*b->getLastChild(), 2));
     r1->setExpanded(false);  // hides b's children again, whatever b's state
     EXPECT_EQ(visibleExtent(tree, right).count, 3);
 }
@@ -60,7 +64,7 @@ TEST(TreeFit, DeepBranchWalkNeedsNoRecursion)
         n = tree.AddChild(n, "x");
     }
     for (TreeNode* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
-    EXPECT_EQ(visibleExtent(tree, [](const TreeNode&) { return 1; }).count, 200001);
+    EXPECT_EQ(visibleExtent(tree, [](const TreeNode&, int) { return 1; }).count, 200001);
 }
 
 TEST(TreeFit, ScrollIntoView)

@@ -341,3 +341,33 @@ TEST_F(TreeUi, PreviousNextAndCaption)
 
 }  // namespace
 }  // namespace bq::test
+
+namespace bq::test {
+namespace {
+
+TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered)
+{
+    ProgramFolder folder;
+    {
+        ProgramRun run(folder);
+        run.show();
+        QAction* left = run.form().action("tableft");
+        ASSERT_TRUE(left);
+        run.form().runHandler("tabupClick", left);
+        EXPECT_EQ(run.state->Setting.al, TAlign::alLeft);
+        EXPECT_EQ(run.form().PaintBox1->width(), 23);
+        run.form().action("tabvis")->setChecked(false);
+        run.form().runHandler("tabvisClick");
+        EXPECT_FALSE(run.form().PaintBox1->isVisible());
+        EXPECT_FALSE(run.state->Setting.tabvis);
+        ASSERT_TRUE(run.close());
+    }
+    ProgramRun again(folder);
+    again.show();
+    EXPECT_EQ(again.state->Setting.al, TAlign::alLeft);
+    EXPECT_TRUE(again.form().action("tableft")->isChecked());
+    EXPECT_FALSE(again.form().PaintBox1->isVisible());
+}
+
+}  // namespace
+}  // namespace bq::test
