@@ -104,6 +104,9 @@ void BM_NoteFileRead100k(benchmark::State& state) {
         Document doc;
         buildDocument(doc, kMemos);
         if (!SaveTreeviewToFile(doc, file.path).ok) state.SkipWithError("cannot write the fixture");
+        // Keeps a copy for timing the program itself on the same content:
+        // BQ_NOTEFILE_OUT=/tmp/big.bqn build/bq_bench --benchmark_filter=NoteFileRead
+        if (const char* keep = std::getenv("BQ_NOTEFILE_OUT")) SaveTreeviewToFile(doc, keep);
     }
     const std::size_t bytes = readWholeFile(file.path).bytes.size();
     int memos = 0;

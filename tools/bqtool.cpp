@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "model/cp932.h"
+#include "files/notefile.h"
+#include "model/document.h"
 #include "model/iconini.h"
 #include "window/commandtable.h"
 #include "model/fileio.h"
@@ -104,6 +106,29 @@ int catalogue(Args args)
     return 0;
 }
 
+// Reads a note file as the program does and writes it back, so a file can
+// be checked against what the program would save. Linked files are read but
+// never written.
+int noteRoundtrip(Args args)
+{
+    bq::Document doc;
+    int tabcount = 0;
+    const bq::LoadResult loaded = bq::LoadTreeviewFromFile(doc, tabcount, nullptr, args[0], "");
+    if (!loaded.ok()) {
+        std::cerr << "bqtool: " << args[0] << ": "
+                  << (loaded.status == bq::LoadStatus::ReadError ? loaded.error : "not a readable note file") << '\n';
+        return kExitFailed;
+    }
+    for (const auto& problem : loaded.problems)
+        std::cerr << "bqtool: " << args[0] << ":" << problem.line << ": " << problem.message << '\n';
+    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return loaded.problems.empty() ? 0 : kExitFailed;
+}
+
 struct Verb {
     std::vector<std::string_view> words;
     std::vector<std::string_view> arguments;
@@ -116,6 +141,9 @@ const std::vector<Verb> kVerbs = {
      "print every property of an outline.dat file as name=value, in file order", settingsDump},
     {{"settings", "defaults"}, {"OUT"}, "write the built-in default settings as an outline.dat file",
      settingsDefaults},
+    {{"roundtrip"}, {"FILE", "OUT"},
+     "read a note file as the program does and write it to OUT as the program would save it",
+     noteRoundtrip},
     {{"catalogue"}, {"OUT"}, "write the command catalogue (icon.dat)", catalogue},
     {{"seed"}, {"FOLDER"},
      "write the default settings folder: outline.dat, icon.ini, key.ini and icon.dat", seedFolder},

@@ -13,6 +13,8 @@
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/settingstream.h"
+#include "files/notefile.h"
+#include "model/document.h"
 
 namespace bq {
 namespace {
@@ -296,6 +298,26 @@ TEST_F(BqtoolTest, DefaultsReportsAnUnwritableTarget)
     const ToolRun r = run("settings defaults '" + dir_ + "missing/folder/x.dat'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("missing/folder"), std::string::npos) << r.err;
+}
+
+
+// The note file the program writes comes back byte for byte, Japanese and
+// bytes that are not CP932 included.
+TEST_F(BqtoolTest, RoundtripOfAWrittenNoteFileIsIdentical)
+{
+    Document doc;
+    TreeNode* a = newMemo(doc.note(0).tree.Add(nullptr, sj("日本語のメモ")));
+    a->data()->FText = {sj("一行目"), std::string("raw \x81\x20\xff bytes"), ""};
+    newMemo(doc.note(0).tree.AddChild(a, "child"))->data()->FText = {"x"};
+    int tabcount = 0;
+    Note& second = doc.addNote(sj("二つ目"), tabcount);
+    newMemo(second.tree.Add(nullptr, "solo"));
+    const std::string original = dir_ + "a.bqn";
+    ASSERT_TRUE(SaveTreeviewToFile(doc, original).ok);
+    const ToolRun r = run("roundtrip '" + original + "' '" + dir_ + "b.bqn'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readWholeFile(dir_ + "b.bqn").bytes, readWholeFile(original).bytes);
+    EXPECT_EQ(run("roundtrip '" + dir_ + "missing.bqn' '" + dir_ + "c.bqn'").exitCode, 1);
 }
 
 }  // namespace
