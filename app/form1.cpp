@@ -747,13 +747,18 @@ int TForm1::MsgBox(const QString& mes, int typ) {
 }
 
 bool TForm1::EditChecks() {
+    saveAsked_ = false;
     if (!st.edittree) return true;
     if (st.Setting.saved) {
+        saveAsked_ = true;
         SaveClick();
         return true;
     }
     switch (MsgBox(QString::fromUtf8(msg::kSaveChanges), 3)) {
-        case 1: SaveClick(); return true;
+        case 1:
+            saveAsked_ = true;
+            SaveClick();
+            return true;
         case 7: return true;
         default: return false;
     }
@@ -968,6 +973,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 bool TForm1::FormClose() {
     if (!EditChecks()) return false;
+    // A save the user asked for that did not happen (it failed, or its
+    // dialog was cancelled) keeps the window open: closing now would lose
+    // the changes the user meant to keep.
+    if (saveAsked_ && st.edittree) return false;
     if (!st.DefSet) {
         const QRect g = geometry();
         st.Setting.windowLL = g.x();

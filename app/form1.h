@@ -176,6 +176,7 @@ private:
     std::unique_ptr<platform::HotKey> hotKey_;
     bool outlineDatExisted_ = false;
     bool destroyed_ = false;
+    bool saveAsked_ = false;  // the last EditChecks ran a save
     QStringList startupProblems_;
     QTimer idleTimer_;
 };

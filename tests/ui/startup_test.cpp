@@ -9,6 +9,8 @@
 #include "model/settingstream.h"
 #include "outline/ui/treemodel.h"
 #include "tests/ui/uifixture.h"
+#include "dialogs/ui/msgbox.h"
+#include "files/ui/filecommands.h"
 #include "window/ui/labelg.h"
 
 namespace bq::test {
@@ -144,6 +146,24 @@ TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
         EXPECT_EQ(QString::fromStdString(run.state->SetFileDir), folder.path() + "fallback/opt/tester/");
     }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)
+{
+    ProgramFolder folder;
+    ProgramRun run(folder);
+    run.show();
+    run.state->edittree = true;
+    auto* files = ui::FileCommands::of(run.form());
+    ASSERT_TRUE(files);
+    // "Yes", then the save dialog is cancelled: the window stays.
+    ui::forms().CForms2->scriptedAnswer = 1;
+    files->dialogs.chooser = [](auto, const QString&, const QString&) { return QString(); };
+    EXPECT_FALSE(run.form().close());
+    EXPECT_TRUE(run.state->edittree);
+    // "No" throws the changes away as asked.
+    ui::forms().CForms2->scriptedAnswer = 7;
+    EXPECT_TRUE(run.close());
 }
 
 }  // namespace
