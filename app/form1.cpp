@@ -431,6 +431,11 @@ void TForm1::buildMenus() {
 void TForm1::scrolls(int TabNo) { trees->scrolls(TabNo); }
 void TForm1::scrolls2() { trees->scrolls2(); }
 
+void TForm1::emptyHitList() {
+    st.SearchList.clear();
+    ListBox1->clear();
+}
+
 void TForm1::placeTabStrip() { static_cast<TNoteTabStrip*>(PaintBox1)->setPosition(st.Setting.al); }
 
 // The commands built outside this file, one installer per area.
@@ -536,16 +541,11 @@ void TForm1::setUpTreeView(QTreeView* view, TreeModel* model, bool memoPad) {
     connect(model, &TreeModel::resynced, view, [view, model] {
         // Expanding before the view lays itself out again costs nothing per
         // memo, so a reset of 100,000 memos is one layout.
-        TreeNode* n = model->tree().GetFirstNode();
-        while (n) {
-            if (n->expanded() && n->hasChildren()) {
-                view->setExpanded(model->indexOf(n), true);
-                n = n->getFirstChild();
-                continue;
-            }
-            while (n && !n->getNextSibling()) n = n->parent();
-            if (n) n = n->getNextSibling();
-        }
+        walkTree<TreeNode>(model->tree(), [&](TreeNode* n, int) {
+            if (!n->expanded() || !n->hasChildren()) return false;
+            view->setExpanded(model->indexOf(n), true);
+            return true;
+        });
         const QModelIndex cur = model->indexOf(model->tree().Selected());
         if (cur.isValid()) view->selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
     });
@@ -661,9 +661,9 @@ void TForm1::buildBody() {
         gauge->setTextVisible(false);
         gauge->setFixedHeight(4);
         Panel5->layout()->addWidget(gauge);
-        auto* list = new QListWidget(Panel5);
-        list->setObjectName("ListBox1");
-        Panel5->layout()->addWidget(list);
+        ListBox1 = new QListWidget(Panel5);
+        ListBox1->setObjectName("ListBox1");
+        Panel5->layout()->addWidget(ListBox1);
     }
     pv->addWidget(Panel5);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMap>
 #include <QScrollArea>
@@ -102,6 +103,8 @@ public:
     void scrolls(int TabNo);
     void scrolls2();
     void placeTabStrip();  // the strip goes to the side `al` names
+    // Hits name memos by position; any change of the tree makes them stale.
+    void emptyHitList();
     TreeHandlers* trees = nullptr;  // handlers of every note tree, caption editor
 
     // True when commands must do nothing (memo view active or external edit).
@@ -128,6 +131,7 @@ public:
     QTreeView* TreeMemoPad = nullptr;
     TreeModel* memoPadModel = nullptr;
     QWidget* Panel8 = nullptr;  // edit protection notice
+    QListWidget* ListBox1 = nullptr;  // the Search Pad's hit list
     QWidget* Panel10 = nullptr;  // search options panel (filled by the Search Pad)
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

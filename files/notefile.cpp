@@ -385,21 +385,10 @@ void appendNumber(std::string& out, long long v) {
 // would walk up to the root every time.
 template <class F>
 void forEachMemo(const TreeView& tv, F&& f) {
-    int level = 0;
-    const TreeNode* n = tv.GetFirstNode();
-    while (n) {
+    walkTree<const TreeNode>(tv, [&](const TreeNode* n, int level) {
         f(n, level);
-        if (n->hasChildren()) {
-            n = n->getFirstChild();
-            ++level;
-            continue;
-        }
-        while (n && !n->getNextSibling()) {
-            n = n->parent();
-            --level;
-        }
-        if (n) n = n->getNextSibling();
-    }
+        return true;
+    });
 }
 
 std::size_t estimatedSize(const Document& doc) {

@@ -190,4 +190,27 @@ private:
     mutable std::size_t validUpTo_ = 0;
 };
 
+// Visits memos in pre-order with their level, without recursion (branches
+// can be 100,000 deep). `visit(node, level)` returns whether to go into the
+// node's children: true everywhere walks the whole tree, `n->expanded()`
+// walks only what a user can see.
+template <class Node, class Visit>
+void walkTree(const TreeView& tree, Visit&& visit)
+{
+    int level = 0;
+    Node* n = tree.GetFirstNode();
+    while (n) {
+        if (visit(n, level) && n->hasChildren()) {
+            n = n->getFirstChild();
+            ++level;
+            continue;
+        }
+        while (n && !n->getNextSibling()) {
+            n = n->parent();
+            --level;
+        }
+        if (n) n = n->getNextSibling();
+    }
+}
+
 }  // namespace bq

@@ -4,19 +4,10 @@
 // height, caption rectangles, client size) and applies; the rules are here.
 #pragma once
 
-#include <functional>
-
+#include "model/geometry.h"
 #include "model/tree.h"
 
 namespace bq {
-
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const PixelRect&) const = default;
-};
 
 struct ScrollPosition {
     int horizontal = 0;
@@ -37,25 +28,14 @@ template <typename CaptionRight>
 VisibleExtent visibleExtent(const TreeView& tree, CaptionRight&& captionRight)
 {
     VisibleExtent e;
-    // Iterative walk: collapsed branches are skipped whole, so the cost is
-    // the number of visible memos, not the size of the tree.
-    TreeNode* n = tree.GetFirstNode();
-    int level = 0;
-    while (n) {
+    // Collapsed branches are skipped whole, so the cost is the number of
+    // visible memos, not the size of the tree.
+    walkTree<const TreeNode>(tree, [&](const TreeNode* n, int level) {
         ++e.count;
-        const int right = captionRight(static_cast<const TreeNode&>(*n), level);
+        const int right = captionRight(*n, level);
         if (right > e.maxRight) e.maxRight = right;
-        if (n->expanded() && n->hasChildren()) {
-            n = n->getFirstChild();
-            ++level;
-            continue;
-        }
-        while (n && !n->getNextSibling()) {
-            n = n->parent();
-            --level;
-        }
-        if (n) n = n->getNextSibling();
-    }
+        return n->expanded();
+    });
     return e;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/geometry.h"
 #include "model/setting.h"
 
 namespace bq {
@@ -30,15 +31,7 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 
-// (left, top, right, bottom), right and bottom exclusive.
-struct TRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool operator==(const TRect&) const = default;
-};
+using TRect = PixelRect;
 
 // The sides the strip can stand on; anything else `al` may hold is drawn as top.
 enum class Side : std::uint8_t { top = 1, bottom = 2, left = 3, right = 4 };

@@ -163,10 +163,7 @@ void MemoCommands::syncExpansion() {
 void MemoCommands::apply(const memocmd::Outcome& out) {
     MainState& st = form_.st;
     if (out.modified) st.edittree = true;
-    if (out.clearHits) {
-        st.SearchList.clear();
-        if (auto* hits = form_.findChild<QListWidget*>("ListBox1")) hits->clear();
-    }
+    if (out.clearHits) form_.emptyHitList();
     if (out.clearEditor1 && forms().Form2) forms().Form2->Editor1->clear();
     if (out.repaintTree)
         if (QTreeView* v = form_.activeTree()) v->viewport()->update();

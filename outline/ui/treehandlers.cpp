@@ -172,13 +172,23 @@ bool TreeHandlers::protectedEdit() const { return st_.editflg != 0; }
 
 // ------------------------------------------------------------- fitting
 
+// Measured once per caption and kept on the memo, so fitting 100,000 memos
+// is a walk, not a text layout per memo.
+static int captionWidth(const QFontMetrics& fm, const TreeNode& n) {
+    int w = n.captionMeasure();
+    if (w < 0) {
+        w = fm.horizontalAdvance(fromSj(n.text())) + 2 * kTextPad;
+        n.setCaptionMeasure(w);
+    }
+    return w;
+}
+
 QRect TreeHandlers::captionRect(QTreeView* view, const QModelIndex& index) const {
     const QRect item = view->visualRect(index);
-    if (item.isEmpty()) return {};
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const TreeNode* n = static_cast<TreeModel*>(view->model())->nodeOf(index);
+    if (item.isEmpty() || !n) return {};
     const int left = item.left() + kIconWidth + kIconGap;
-    const int width = view->fontMetrics().horizontalAdvance(text) + 2 * kTextPad;
-    return QRect(left, item.top(), width, item.height());
+    return QRect(left, item.top(), captionWidth(view->fontMetrics(), *n), item.height());
 }
 
 bool TreeHandlers::onMemo(QTreeView* view, const QPoint& pos) const {
@@ -207,15 +217,8 @@ void TreeHandlers::fit(Attached& a) {
     const int indent = view->indentation();
     const int rootOffset = view->rootIsDecorated() ? indent : 0;
     const QFontMetrics fm = view->fontMetrics();
-    // Caption widths are measured once per caption and kept on the memo;
-    // a 100,000-memo fit then costs a walk, not a text layout per memo.
     auto captionRight = [&](const TreeNode& n, int level) {
-        int w = n.captionMeasure();
-        if (w < 0) {
-            w = fm.horizontalAdvance(fromSj(n.text())) + 2 * kTextPad;
-            n.setCaptionMeasure(w);
-        }
-        return rootOffset + indent * level + kIconWidth + kIconGap + w;
+        return rootOffset + indent * level + kIconWidth + kIconGap + captionWidth(fm, n);
     };
     const VisibleExtent extent = visibleExtent(a.model->tree(), captionRight);
     a.fit = fitTree(extent, itemHeight, a.memoPad);
@@ -272,11 +275,6 @@ void TreeHandlers::scrolls2() {
 TreeFit TreeHandlers::lastFit(QTreeView* view) const {
     const Attached* a = find(view);
     return a ? a->fit : TreeFit{};
-}
-
-void TreeHandlers::emptyHitList() {
-    st_.SearchList.clear();
-    if (auto* list = form_.findChild<QListWidget*>("ListBox1")) list->clear();
 }
 
 // ------------------------------------------------------------- selection
@@ -352,13 +350,12 @@ void TreeHandlers::TreeView0Collapsed(QTreeView* view, TreeNode* node) {
 
 void TreeHandlers::TreeView0Addition(QTreeView* view) {
     if (Attached* a = find(view)) scheduleRefit(*a);
-    emptyHitList();
+    form_.emptyHitList();
 }
 
 // ------------------------------------------------------------- mouse and drag
 
 void TreeHandlers::TreeView0MouseDown(QTreeView* view, Qt::MouseButton button, const QPoint& pos) {
-    form_.runHandler("clearTabDragMarkers");
     if (protectedEdit()) return;
     TreeNode* at = memoAt(view, pos);
     if (button == Qt::RightButton && at) at->owner()->Select(at);
@@ -381,7 +378,9 @@ void TreeHandlers::TreeView0MouseMove(QTreeView* view, Qt::MouseButtons buttons,
 
 void TreeHandlers::TreeView0MouseUp() { treed = false; }
 
-void TreeHandlers::TreeView0StartDrag() { form_.runHandler("clearTabDragMarkers"); }
+// The tab strip runs its drags inside itself, so no tab drag marker can be
+// pending when a memo drag starts; there is nothing to clear.
+void TreeHandlers::TreeView0StartDrag() {}
 
 bool TreeHandlers::TreeView0DragOver(QTreeView* target, const QString& sourceName) {
     if (protectedEdit()) return false;
@@ -401,7 +400,7 @@ void TreeHandlers::TreeView0DragDrop(QTreeView* target, const QString& sourceNam
         }
         target->setUpdatesEnabled(false);
         memocmd::dropMemo(st_.document, tree, dragnode, t, ctrl);
-        emptyHitList();
+        form_.emptyHitList();
         target->setUpdatesEnabled(true);
         // Also when the move was refused: the user did move something.
         st_.edittree = true;

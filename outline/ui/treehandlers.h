@@ -101,7 +101,6 @@ private:
     void attach(QTreeView* view, TreeModel* model, QScrollArea* box, bool memoPad);
     void fit(Attached& a);
     void scheduleRefit(Attached& a);
-    void emptyHitList();
     void execDrag(QTreeView* view);
     bool protectedEdit() const;
 

@@ -300,18 +300,21 @@ TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
 
 // ------------------------------------------------------------- start-up
 
+// A first run that leaves `last` as the file to reopen at the next start.
+void rememberAsLastFile(const ProgramFolder& folder, const QString& last) {
+    ProgramRun run(folder);
+    run.show();
+    run.state->Setting.bootopen = true;
+    run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
+    run.state->Setting.lasttype = TFileTypes::fBqn;
+    ASSERT_TRUE(run.close());
+}
+
 TEST(FileStartup, ReopensTheLastFileAndReadsTheMemoPadFile) {
     ProgramFolder folder;
     const QString last = folder.path() + "last.bqn";
     writeNoteFile(last, "from last");
-    {
-        ProgramRun run(folder);
-        run.show();
-        run.state->Setting.bootopen = true;
-        run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
-        run.state->Setting.lasttype = TFileTypes::fBqn;
-        ASSERT_TRUE(run.close());
-    }
+    rememberAsLastFile(folder, last);
     writeNoteFile(folder.settings() + "memopad.txt", "pad memo");
     ProgramRun run(folder);
     ui::forms().CForms2->scriptedAnswer = 1;
@@ -328,14 +331,7 @@ TEST(FileStartup, CommandLineFileWinsAndAFileWithoutMemosLeavesNoFile) {
     const QString arg = folder.path() + "arg.bqn";
     writeNoteFile(last, "from last");
     writeNoteFile(arg, "from arg");
-    {
-        ProgramRun run(folder);
-        run.show();
-        run.state->Setting.bootopen = true;
-        run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
-        run.state->Setting.lasttype = TFileTypes::fBqn;
-        ASSERT_TRUE(run.close());
-    }
+    rememberAsLastFile(folder, last);
     writeNoteFile(folder.settings() + "memopad.txt", "pad memo");
     {
         ProgramRun run(folder, {arg});

@@ -8,6 +8,7 @@
 #include "memoview/ui/view.h"
 #include "model/document.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "outline/ui/treemodel.h"
 #include "window/ui/qtext.h"
 
@@ -37,7 +38,7 @@ void NoteCommands::notedelClick() {
     Document& doc = st_.document;
     if (!st_.Setting.tabdel) {
         const QString title = fromSj(doc.active().title);
-        if (form_.MsgBox(title + QStringLiteral("を削除しますか？"), 1) != 1) return;
+        if (form_.MsgBox(title + QString::fromUtf8(msg::kDeleteNoteQuestion), 1) != 1) return;
     }
     if (TForm2* f2 = forms().Form2) f2->showMemo(nullptr);
     if (doc.noteCount() >= 2) {
