@@ -35,7 +35,6 @@
 #include "model/settingstream.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
-#include "outline/ui/treemodel.h"
 #include "platform/hotkey.h"
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
@@ -98,7 +97,7 @@ NotePage* TForm1::pageOfNumber(int number) {
 
 NotePage* TForm1::activePage() { return pageOfNumber(st.document.active().number); }
 
-QTreeView* TForm1::activeTree() {
+TTreeViewNone* TForm1::activeTree() {
     NotePage* p = activePage();
     return p ? p->TreeView : nullptr;
 }
@@ -232,7 +231,7 @@ void TForm1::FormShow() {
     action("toolbarset")->setChecked(st.Setting.toolbarv);
     for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
     if (st.Setting.memoshow && forms().Form2) forms().Form2->show();
-    if (QTreeView* t = activeTree()) t->setFocus();
+    if (TTreeViewNone* t = activeTree()) t->setFocus();
 
     if (!st.showflg) return;
     // First show only.
@@ -508,54 +507,15 @@ QWidget* TForm1::buildPad(const QString& name, const QString& headerName, const 
     return pad;
 }
 
-void TForm1::setUpTreeView(QTreeView* view, TreeModel* model, bool memoPad) {
-    view->setModel(model);
-    view->setHeaderHidden(true);
+void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
+    view->setTree(&tree);
     view->setIndentation(memoPad ? 19 : 18);
     view->setRootIsDecorated(!memoPad);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setIconSize(QSize(14, 14));
-    view->setUniformRowHeights(true);
+    view->setIcons(memoIcons());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The selection stays visible when the tree loses the focus.
-    QPalette p = view->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
-    view->setPalette(p);
-    model->setIcons(memoIcons());
-
-    // Keep view and core in step: the core holds expansion and selection.
-    connect(view, &QTreeView::expanded, model, [model](const QModelIndex& i) {
-        if (TreeNode* n = model->nodeOf(i)) n->setExpanded(true);
-    });
-    connect(view, &QTreeView::collapsed, model, [model](const QModelIndex& i) {
-        if (TreeNode* n = model->nodeOf(i)) n->setExpanded(false);
-    });
-    connect(model, &TreeModel::expandedChangedInCore, view,
-            [view](const QModelIndex& i, bool e) { view->setExpanded(i, e); });
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, model,
-            [model](const QModelIndex& cur) {
-                TreeNode* n = model->nodeOf(cur);
-                if (n && !n->selected()) model->tree().Select(n, QApplication::keyboardModifiers() & Qt::ControlModifier);
-            });
-    connect(model, &TreeModel::resynced, view, [view, model] {
-        // Expanding before the view lays itself out again costs nothing per
-        // memo, so a reset of 100,000 memos is one layout.
-        walkTree<TreeNode>(model->tree(), [&](TreeNode* n, int) {
-            if (!n->expanded() || !n->hasChildren()) return false;
-            view->setExpanded(model->indexOf(n), true);
-            return true;
-        });
-        const QModelIndex cur = model->indexOf(model->tree().Selected());
-        if (cur.isValid()) view->selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
-    });
-    connect(model, &TreeModel::selectionChangedInCore, view, [view](const QModelIndex& cur) {
-        if (view->currentIndex() != cur)
-            view->selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
-    });
     const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
-        if (QMenu* m = menus_.value(popupName)) m->popup(view->viewport()->mapToGlobal(pos));
+        if (QMenu* m = menus_.value(popupName)) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -575,13 +535,11 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     p.TreeView = new TTreeViewNone(box);
     p.TreeView->setObjectName(qs(note.treeName()));
     p.TreeView->setProperty("Tag", note.number);
-    p.TreeView->setFrameShape(QFrame::NoFrame);
     v->addWidget(box);
-    p.model = new TreeModel(note.tree, p.TreeView);
-    setUpTreeView(p.TreeView, p.model, false);
+    setUpTreeView(p.TreeView, note.tree, false);
     note.tree.autoExpand = st.Setting.selexp;
     Panel9->insertWidget(pageIndex, p.TabSheet);
-    trees->attachNoteTree(p.TreeView, p.model, box);
+    trees->attachNoteTree(p.TreeView, box);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }
@@ -673,11 +631,9 @@ void TForm1::buildBody() {
     memoScroll->setObjectName("memoScroll");
     TreeMemoPad = new TTreeViewNone(memoScroll);
     TreeMemoPad->setObjectName("TreeMemoPad");
-    TreeMemoPad->setFrameShape(QFrame::NoFrame);
-    memoPadModel = new TreeModel(st.document.memoPad, TreeMemoPad);
-    setUpTreeView(TreeMemoPad, memoPadModel, true);
+    setUpTreeView(TreeMemoPad, st.document.memoPad, true);
     Panel4->layout()->addWidget(memoScroll);
-    trees->attachMemoPad(TreeMemoPad, memoPadModel, memoScroll);
+    trees->attachMemoPad(TreeMemoPad, memoScroll);
     pv->addWidget(Panel4);
 
     setCentralWidget(Panels);
@@ -788,7 +744,7 @@ void TForm1::onIdle() {
             if (QAction* a = tb->actionAt(tb->mapFromGlobal(QCursor::pos()))) hint = a->statusTip();
             break;
         }
-        if (qobject_cast<QTreeView*>(p)) {
+        if (qobject_cast<TTreeViewNone*>(p)) {
             hint = p->toolTip();
             break;
         }

@@ -12,13 +12,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
 #include <functional>
 #include <memory>
 
 #include "app/forms.h"
 #include "model/document.h"
 #include "model/iconini.h"
+#include "window/ui/treeviewnone.h"
 
 namespace bq {
 class MainState;
@@ -29,7 +29,6 @@ class HotKey;
 
 namespace bq::ui {
 
-class TreeModel;
 class TreeHandlers;
 class TLabelG;
 
@@ -37,8 +36,7 @@ class TLabelG;
 struct NotePage {
     QWidget* TabSheet = nullptr;
     QScrollArea* ScrollBox = nullptr;
-    QTreeView* TreeView = nullptr;
-    TreeModel* model = nullptr;
+    TTreeViewNone* TreeView = nullptr;
 };
 
 class TForm1 : public QMainWindow, private DocumentObserver {
@@ -55,7 +53,7 @@ public:
     QToolBar* toolbar(const QString& name) const;
     NotePage* pageOfNumber(int number);
     NotePage* activePage();
-    QTreeView* activeTree();
+    TTreeViewNone* activeTree();
 
     // Lifecycle steps, in the order they run.
     void CreateParams();
@@ -128,8 +126,7 @@ public:
     QWidget* Panel4 = nullptr;  // Memo Pad
     TLabelG* LabelG1 = nullptr;
     TLabelG* LabelG2 = nullptr;
-    QTreeView* TreeMemoPad = nullptr;
-    TreeModel* memoPadModel = nullptr;
+    TTreeViewNone* TreeMemoPad = nullptr;
     QWidget* Panel8 = nullptr;  // edit protection notice
     QListWidget* ListBox1 = nullptr;  // the Search Pad's hit list
     QWidget* Panel10 = nullptr;  // search options panel (filled by the Search Pad)
@@ -155,7 +152,7 @@ private:
     void installCommands();
     QWidget* buildPad(const QString& name, const QString& headerName, const QString& caption);
     NotePage& createPage(Note& note, int pageIndex);
-    void setUpTreeView(QTreeView* view, TreeModel* model, bool memoPad);
+    void setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad);
     void applyToolbarLayout();
     void storeToolbarLayout();
     void applyPadVisibility();

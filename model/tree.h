@@ -71,6 +71,10 @@ public:
     // of 100,000 memos measures each caption once.
     int captionMeasure() const { return captionMeasure_; }
     void setCaptionMeasure(int m) const { captionMeasure_ = m; }
+    // The row a view last showed this memo in; only the view's own row
+    // list can tell whether it still holds.
+    int viewRow() const { return viewRow_; }
+    void setViewRow(int r) const { viewRow_ = r; }
 
     TNodeText* data() const { return data_.get(); }
     void setData(std::unique_ptr<TNodeText> d);
@@ -91,6 +95,7 @@ private:
     int imageIndex_ = 0;
     int selectedIndex_ = 0;
     mutable int captionMeasure_ = -1;
+    mutable int viewRow_ = -1;
     bool expanded_ = false;
     std::unique_ptr<TNodeText> data_;
     mutable std::size_t preIndex_ = 0;  // cached pre-order position, see TreeView

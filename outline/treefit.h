@@ -6,6 +6,7 @@
 
 #include "model/geometry.h"
 #include "model/tree.h"
+#include "outline/treerows.h"
 
 namespace bq {
 
@@ -14,30 +15,6 @@ struct ScrollPosition {
     int vertical = 0;
     bool operator==(const ScrollPosition&) const = default;
 };
-
-// The memos a user can see (every ancestor expanded), counted in display
-// order, with the rightmost caption edge among them.
-struct VisibleExtent {
-    int count = 0;
-    int maxRight = 0;
-};
-
-// `captionRight(memo, level)` gives the right edge of a memo's caption in
-// tree coordinates; it is asked only for visible memos.
-template <typename CaptionRight>
-VisibleExtent visibleExtent(const TreeView& tree, CaptionRight&& captionRight)
-{
-    VisibleExtent e;
-    // Collapsed branches are skipped whole, so the cost is the number of
-    // visible memos, not the size of the tree.
-    walkTree<const TreeNode>(tree, [&](const TreeNode* n, int level) {
-        ++e.count;
-        const int right = captionRight(*n, level);
-        if (right > e.maxRight) e.maxRight = right;
-        return n->expanded();
-    });
-    return e;
-}
 
 // Sizes for a tree and its scroll box. The Memo Pad keeps one extra row of
 // room below its last memo.

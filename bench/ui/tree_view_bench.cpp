@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <memory>
 
 #include "app/form1.h"
@@ -14,7 +13,6 @@
 #include "model/mainstate.h"
 #include "outline/memocmds.h"
 #include "outline/ui/treehandlers.h"
-#include "outline/ui/treemodel.h"
 
 using namespace bq;
 
@@ -27,7 +25,7 @@ struct Window {
     MainState state;
     ui::TForm1* form = nullptr;
     TreeView* tree = nullptr;
-    QTreeView* view = nullptr;
+    ui::TTreeViewNone* view = nullptr;
 
     Window() {
         ui::AppEnvironment env;
@@ -134,7 +132,6 @@ BENCHMARK(BM_MoveMemo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_DropMemo(benchmark::State& s) {
     ui::TreeHandlers& h = *window->form->trees;
-    auto* model = static_cast<ui::TreeModel*>(window->view->model());
     int i = 0;
     for (auto _ : s) {
         TreeNode* target = window->tree->item(1000 + (i++ % 50));
@@ -142,7 +139,7 @@ void BM_DropMemo(benchmark::State& s) {
         h.mright = false;
         h.dragnode = window->tree->item(kMemos - 10);
         while (h.dragnode->hasChildren()) h.dragnode = h.dragnode->getNext();
-        const QPoint at = h.captionRect(window->view, model->indexOf(target)).center();
+        const QPoint at = window->view->captionRect(target).center();
         h.TreeView0DragDrop(window->view, window->view->objectName(), at, false);
         window->settle();
     }

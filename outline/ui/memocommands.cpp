@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTreeView>
 #include <QWidgetAction>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
-#include "outline/ui/treemodel.h"
 #include "window/ui/icons.h"
 
 namespace bq::ui {
@@ -128,36 +126,11 @@ bool MemoCommands::refused(memocmd::Command c) const {
 TreeView& MemoCommands::tree() const { return form_.st.document.active().tree; }
 
 void MemoCommands::scrolls() {
-    if (form_.trees) {
-        form_.trees->scrolls(-1);
-        return;
-    }
-    QTreeView* v = form_.activeTree();
-    if (v && v->currentIndex().isValid()) v->scrollTo(v->currentIndex());
+    if (form_.trees) form_.trees->scrolls(-1);
 }
 
 void MemoCommands::scrolls2() {
     if (form_.trees) form_.trees->scrolls2();
-}
-
-// A move re-creates the branch collapsed in the document; the view still
-// remembers how the rows looked before, so it is told again. Quietly: the
-// collapse handler would record Fexpand 0, and the recorded states must
-// survive the move.
-void MemoCommands::syncExpansion() {
-    NotePage* page = form_.activePage();
-    TreeNode* s = tree().Selected();
-    if (!page || !page->model || !page->TreeView || !s) return;
-    const QSignalBlocker quiet(page->TreeView);
-    std::vector<TreeNode*> stack{s};
-    while (!stack.empty()) {
-        TreeNode* n = stack.back();
-        stack.pop_back();
-        if (!n->hasChildren()) continue;
-        const QModelIndex i = page->model->indexOf(n);
-        if (page->TreeView->isExpanded(i) != n->expanded()) page->TreeView->setExpanded(i, n->expanded());
-        for (int c = 0; c < n->count(); ++c) stack.push_back(n->child(c));
-    }
 }
 
 void MemoCommands::apply(const memocmd::Outcome& out) {
@@ -166,7 +139,7 @@ void MemoCommands::apply(const memocmd::Outcome& out) {
     if (out.clearHits) form_.emptyHitList();
     if (out.clearEditor1 && forms().Form2) forms().Form2->Editor1->clear();
     if (out.repaintTree)
-        if (QTreeView* v = form_.activeTree()) v->viewport()->update();
+        if (TTreeViewNone* v = form_.activeTree()) v->update();
     if (out.refitTree) scrolls();
     if (out.refitMemoPad) scrolls2();
     if (!out.dropError.empty())
@@ -196,9 +169,7 @@ void MemoCommands::addrightClick(QAction* sender) {
 }
 
 void MemoCommands::move(memocmd::Outcome (*fn)(TreeView&)) {
-    const memocmd::Outcome out = fn(tree());
-    if (out.modified) syncExpansion();
-    apply(out);
+    apply(fn(tree()));
 }
 
 void MemoCommands::moveupClick(QAction*) {
@@ -238,7 +209,7 @@ void MemoCommands::delClick(QAction*) {
 
 void MemoCommands::capsetClick(QAction* sender) {
     if (refused(memocmd::Command::CapSet)) return;
-    QTreeView* v = form_.activeTree();
+    TTreeViewNone* v = form_.activeTree();
     if (!memocmd::capset(tree(), v && v->hasFocus())) return;
     // The in-place caption editor installs itself under this name.
     if (form_.hasHandler("Edit2Open")) form_.runHandler("Edit2Open", sender);

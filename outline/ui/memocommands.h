@@ -90,7 +90,6 @@ private:
     void apply(const memocmd::Outcome& out);
     void scrolls();
     void scrolls2();
-    void syncExpansion();
 
     TForm1& form_;
     memocmd::IconPalettes palettes_;

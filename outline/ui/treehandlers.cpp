@@ -19,7 +19,6 @@
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "outline/memocmds.h"
-#include "outline/ui/treemodel.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -27,19 +26,6 @@ namespace bq::ui {
 namespace {
 
 constexpr const char* kMemoMime = "application/x-branchquill-memo";
-// Room between the icon and the caption text, and around the text, as the
-// item delegate paints them.
-constexpr int kIconWidth = 14;
-constexpr int kIconGap = 4;
-constexpr int kTextPad = 3;
-
-int itemHeightOf(QTreeView* view, TreeModel* model) {
-    if (model->rowCount() > 0) {
-        const int h = view->visualRect(model->index(0, 0)).height();
-        if (h > 0) return h;
-    }
-    return std::max(view->fontMetrics().height() + 2, kIconWidth + 2);
-}
 
 }  // namespace
 
@@ -50,35 +36,25 @@ TreeHandlers::TreeHandlers(TForm1& form, MainState& state) : QObject(&form), for
     Edit2->setProperty("Tag", 0);
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
-    startDrag = [this](QTreeView* view) { execDrag(view); };
+    startDrag = [this](TTreeViewNone* view) { execDrag(view); };
 }
 
 TreeHandlers::~TreeHandlers() = default;
 
 // ------------------------------------------------------------- wiring
 
-void TreeHandlers::attachNoteTree(QTreeView* view, TreeModel* model, QScrollArea* scrollBox) {
-    attach(view, model, scrollBox, false);
-}
+void TreeHandlers::attachNoteTree(TTreeViewNone* view, QScrollArea* scrollBox) { attach(view, scrollBox, false); }
 
-void TreeHandlers::attachMemoPad(QTreeView* view, TreeModel* model, QScrollArea* memoScroll) {
-    attach(view, model, memoScroll, true);
-}
+void TreeHandlers::attachMemoPad(TTreeViewNone* view, QScrollArea* memoScroll) { attach(view, memoScroll, true); }
 
-void TreeHandlers::attach(QTreeView* view, TreeModel* model, QScrollArea* box, bool memoPad) {
+void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
     Attached a;
     a.view = view;
-    a.model = model;
     a.box = box;
     a.memoPad = memoPad;
     trees_.append(a);
 
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setAutoScroll(false);
-    view->setDragEnabled(false);
     view->setAcceptDrops(!memoPad);
-    view->viewport()->setAcceptDrops(!memoPad);
     // The content the scroll box scrolls: the tree, sized to its memos, on a
     // page at least as large as the visible area.
     auto* content = new QWidget;
@@ -96,75 +72,52 @@ void TreeHandlers::attach(QTreeView* view, TreeModel* model, QScrollArea* box, b
     content->installEventFilter(this);
 
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
     box->viewport()->installEventFilter(this);
 
-    if (!memoPad) {
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, view, model](const QModelIndex& cur, const QModelIndex&) {
-                    TreeNode* n = model->nodeOf(cur);
-                    TreeView0Changing(view, n);
-                    TreeView0Change(view, n);
-                });
-        connect(view, &QTreeView::expanded, this, [this, view, model](const QModelIndex& i) {
-            if (TreeNode* n = model->nodeOf(i)) TreeView0Expanded(view, n);
-        });
-        connect(view, &QTreeView::collapsed, this, [this, view, model](const QModelIndex& i) {
-            if (TreeNode* n = model->nodeOf(i)) TreeView0Collapsed(view, n);
-        });
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this, view] { TreeView0Addition(view); });
-        connect(view, &QTreeView::clicked, this, [this, view](const QModelIndex&) {
-            TreeView0Click(view, view->viewport()->mapFromGlobal(QCursor::pos()));
-        });
-        connect(view, &QTreeView::doubleClicked, this, [this, view](const QModelIndex&) {
-            TreeView0DblClick(view, view->viewport()->mapFromGlobal(QCursor::pos()));
-        });
-    } else {
-        connect(view, &QTreeView::expanded, this, [this, view] {
-            if (Attached* a = find(view)) scheduleRefit(*a);
-        });
-        connect(view, &QTreeView::collapsed, this, [this, view] {
-            if (Attached* a = find(view)) scheduleRefit(*a);
-        });
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this, view] {
-            if (Attached* a = find(view)) scheduleRefit(*a);
-        });
-    }
     auto refit = [this, view] {
         if (Attached* a = find(view)) scheduleRefit(*a);
     };
-    connect(model, &QAbstractItemModel::rowsRemoved, this, refit);
-    connect(model, &QAbstractItemModel::rowsMoved, this, refit);
-    connect(model, &QAbstractItemModel::modelReset, this, refit);
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [refit](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (roles.size() == 1 && roles.front() == Qt::DecorationRole) return;
-                refit();
-            });
+    connect(view, &TTreeViewNone::structureChanged, this, refit);
+    if (!memoPad) {
+        connect(view, &TTreeViewNone::currentChanged, this, [this, view](TreeNode* n) {
+            TreeView0Changing(view, n);
+            TreeView0Change(view, n);
+        });
+        connect(view, &TTreeViewNone::expanded, this, [this, view](TreeNode* n) { TreeView0Expanded(view, n); });
+        connect(view, &TTreeViewNone::collapsed, this, [this, view](TreeNode* n) { TreeView0Collapsed(view, n); });
+        connect(view, &TTreeViewNone::memosAdded, this, [this, view] { TreeView0Addition(view); });
+        connect(view, &TTreeViewNone::clicked, this, [this, view](const QPoint& pos) { TreeView0Click(view, pos); });
+        connect(view, &TTreeViewNone::doubleClicked, this,
+                [this, view](const QPoint& pos) { TreeView0DblClick(view, pos); });
+    } else {
+        // The Memo Pad has none of the note trees' handlers, but the memo
+        // the keyboard moves to is still brought into view.
+        connect(view, &TTreeViewNone::currentChanged, this, [this, view](TreeNode* n) {
+            Attached* a = find(view);
+            if (!a || !a->box || !n) return;
+            if (a->refitPending) fit(*a);
+            const QRect r = view->captionRect(n);
+            if (!r.isEmpty()) a->box->ensureVisible(r.center().x(), r.center().y(), r.width() / 2, r.height() / 2);
+        });
+    }
     fit(trees_.last());
 }
 
-void TreeHandlers::detachTree(QTreeView* view) {
+void TreeHandlers::detachTree(TTreeViewNone* view) {
     for (int i = 0; i < trees_.size(); ++i)
         if (trees_[i].view == view || !trees_[i].view) trees_.removeAt(i--);
-    if (dragnode && view && dragnode->owner() == &static_cast<TreeModel*>(view->model())->tree()) dragnode = nullptr;
+    if (dragnode && view && dragnode->owner() == view->tree()) dragnode = nullptr;
 }
 
-TreeHandlers::Attached* TreeHandlers::find(QTreeView* view) {
+TreeHandlers::Attached* TreeHandlers::find(TTreeViewNone* view) {
     for (Attached& a : trees_)
         if (a.view == view) return &a;
     return nullptr;
 }
 
-const TreeHandlers::Attached* TreeHandlers::find(QTreeView* view) const {
+const TreeHandlers::Attached* TreeHandlers::find(TTreeViewNone* view) const {
     for (const Attached& a : trees_)
         if (a.view == view) return &a;
-    return nullptr;
-}
-
-TreeHandlers::Attached* TreeHandlers::findByViewport(QObject* o) {
-    for (Attached& a : trees_)
-        if (a.view && (a.view->viewport() == o || a.view == o)) return &a;
     return nullptr;
 }
 
@@ -172,56 +125,17 @@ bool TreeHandlers::protectedEdit() const { return st_.editflg != 0; }
 
 // ------------------------------------------------------------- fitting
 
-// Measured once per caption and kept on the memo, so fitting 100,000 memos
-// is a walk, not a text layout per memo.
-static int captionWidth(const QFontMetrics& fm, const TreeNode& n) {
-    int w = n.captionMeasure();
-    if (w < 0) {
-        w = fm.horizontalAdvance(fromSj(n.text())) + 2 * kTextPad;
-        n.setCaptionMeasure(w);
-    }
-    return w;
-}
-
-QRect TreeHandlers::captionRect(QTreeView* view, const QModelIndex& index) const {
-    const QRect item = view->visualRect(index);
-    const TreeNode* n = static_cast<TreeModel*>(view->model())->nodeOf(index);
-    if (item.isEmpty() || !n) return {};
-    const int left = item.left() + kIconWidth + kIconGap;
-    return QRect(left, item.top(), captionWidth(view->fontMetrics(), *n), item.height());
-}
-
-bool TreeHandlers::onMemo(QTreeView* view, const QPoint& pos) const {
-    const QModelIndex i = view->indexAt(pos);
-    if (!i.isValid()) return false;
-    const QRect item = view->visualRect(i);
-    const QRect caption = captionRect(view, i);
-    return pos.x() >= item.left() && pos.x() < caption.right() + 1;
-}
-
-TreeNode* TreeHandlers::memoAt(QTreeView* view, const QPoint& pos) const {
-    auto* model = static_cast<TreeModel*>(view->model());
-    // The whole row counts, wherever in it the position lies.
-    QModelIndex i = view->indexAt(pos);
-    if (!i.isValid() && pos.y() >= 0) i = view->indexAt(QPoint(0, pos.y()));
-    return i.isValid() ? model->nodeOf(i) : nullptr;
+QRect TreeHandlers::captionRect(TTreeViewNone* view, const TreeNode* node) const {
+    return view ? view->captionRect(node) : QRect();
 }
 
 void TreeHandlers::fit(Attached& a) {
     a.refitPending = false;
-    QTreeView* view = a.view;
+    TTreeViewNone* view = a.view;
     QScrollArea* box = a.box;
     if (!view || !box) return;
     QWidget* content = box->widget();
-    const int itemHeight = itemHeightOf(view, a.model);
-    const int indent = view->indentation();
-    const int rootOffset = view->rootIsDecorated() ? indent : 0;
-    const QFontMetrics fm = view->fontMetrics();
-    auto captionRight = [&](const TreeNode& n, int level) {
-        return rootOffset + indent * level + kIconWidth + kIconGap + captionWidth(fm, n);
-    };
-    const VisibleExtent extent = visibleExtent(a.model->tree(), captionRight);
-    a.fit = fitTree(extent, itemHeight, a.memoPad);
+    a.fit = fitTree(view->extent(), view->itemHeight(), a.memoPad);
 
     // The room left once the scroll bars this content needs are shown, so
     // that filling the width never brings up a bar of its own.
@@ -249,7 +163,7 @@ void TreeHandlers::fit(Attached& a) {
 void TreeHandlers::scheduleRefit(Attached& a) {
     if (a.refitPending) return;
     a.refitPending = true;
-    QPointer<QTreeView> view = a.view;
+    QPointer<TTreeViewNone> view = a.view;
     // Bulk changes (a load, a large delete) fit once, after they are done.
     QTimer::singleShot(0, this, [this, view] {
         if (!view) return;
@@ -272,19 +186,19 @@ void TreeHandlers::scrolls2() {
     if (Attached* a = find(form_.TreeMemoPad)) fit(*a);
 }
 
-TreeFit TreeHandlers::lastFit(QTreeView* view) const {
+TreeFit TreeHandlers::lastFit(TTreeViewNone* view) const {
     const Attached* a = find(view);
     return a ? a->fit : TreeFit{};
 }
 
 // ------------------------------------------------------------- selection
 
-void TreeHandlers::TreeView0Changing(QTreeView* view, TreeNode* node) {
+void TreeHandlers::TreeView0Changing(TTreeViewNone* view, TreeNode* node) {
     if (protectedEdit() || !node) return;
     Attached* a = find(view);
     if (!a || !a->box) return;
     if (a->refitPending) fit(*a);
-    const QRect r = captionRect(view, a->model->indexOf(node));
+    const QRect r = view->captionRect(node);
     if (r.isEmpty()) return;
     QScrollBar* hb = a->box->horizontalScrollBar();
     QScrollBar* vb = a->box->verticalScrollBar();
@@ -295,7 +209,7 @@ void TreeHandlers::TreeView0Changing(QTreeView* view, TreeNode* node) {
     vb->setValue(to.vertical);
 }
 
-void TreeHandlers::TreeView0Change(QTreeView*, TreeNode* node) {
+void TreeHandlers::TreeView0Change(TTreeViewNone*, TreeNode* node) {
     TForm2* view = forms().Form2;
     if (!view) {
         st_.openflg = true;
@@ -311,20 +225,19 @@ void TreeHandlers::TreeView0Change(QTreeView*, TreeNode* node) {
     view->Editor1Change();
 }
 
-void TreeHandlers::TreeView0Enter(QTreeView* view) {
+void TreeHandlers::TreeView0Enter(TTreeViewNone* view) {
     TForm2* f2 = forms().Form2;
     if (!f2) return;
     f2->showEditor1();
-    auto* model = static_cast<TreeModel*>(view->model());
-    TreeNode* selected = model->tree().Selected();
+    TreeNode* selected = view->tree() ? view->tree()->Selected() : nullptr;
     if (st_.SelectNodes != selected && st_.openflg) {
         if (st_.SelectNodes) f2->storeMemo();
         f2->showMemo(selected);
     }
 }
 
-void TreeHandlers::TreeView0Click(QTreeView* view, const QPoint& pos) {
-    if (!onMemo(view, pos)) return;
+void TreeHandlers::TreeView0Click(TTreeViewNone* view, const QPoint& pos) {
+    if (!view->onMemo(pos)) return;
     TForm2* f2 = forms().Form2;
     if (f2 && f2->isHidden() && st_.Setting.memopop) {
         f2->show();
@@ -332,44 +245,44 @@ void TreeHandlers::TreeView0Click(QTreeView* view, const QPoint& pos) {
     }
 }
 
-void TreeHandlers::TreeView0DblClick(QTreeView* view, const QPoint& pos) {
-    if (onMemo(view, pos)) form_.runHandler("editing");
+void TreeHandlers::TreeView0DblClick(TTreeViewNone* view, const QPoint& pos) {
+    if (view->onMemo(pos)) form_.runHandler("editing");
 }
 
 // Fitting waits for the end of the event: expanding many memos at once (a
 // load restoring its expansion) then fits once.
-void TreeHandlers::TreeView0Expanded(QTreeView* view, TreeNode* node) {
+void TreeHandlers::TreeView0Expanded(TTreeViewNone* view, TreeNode* node) {
     if (node->data()) node->data()->Fexpand = 1;
     if (Attached* a = find(view)) scheduleRefit(*a);
 }
 
-void TreeHandlers::TreeView0Collapsed(QTreeView* view, TreeNode* node) {
+void TreeHandlers::TreeView0Collapsed(TTreeViewNone* view, TreeNode* node) {
     if (node->data()) node->data()->Fexpand = 0;
     if (Attached* a = find(view)) scheduleRefit(*a);
 }
 
-void TreeHandlers::TreeView0Addition(QTreeView* view) {
+void TreeHandlers::TreeView0Addition(TTreeViewNone* view) {
     if (Attached* a = find(view)) scheduleRefit(*a);
     form_.emptyHitList();
 }
 
 // ------------------------------------------------------------- mouse and drag
 
-void TreeHandlers::TreeView0MouseDown(QTreeView* view, Qt::MouseButton button, const QPoint& pos) {
+void TreeHandlers::TreeView0MouseDown(TTreeViewNone* view, Qt::MouseButton button, const QPoint& pos) {
     if (protectedEdit()) return;
-    TreeNode* at = memoAt(view, pos);
+    TreeNode* at = view->nodeAt(pos);
     if (button == Qt::RightButton && at) at->owner()->Select(at);
     dragnode = at;
     treed = false;
-    if (!onMemo(view, pos)) return;
+    if (!view->onMemo(pos)) return;
     dragpos = pos;
     treed = true;
     mright = button == Qt::RightButton;
 }
 
-void TreeHandlers::TreeView0MouseMove(QTreeView* view, Qt::MouseButtons buttons, const QPoint& pos) {
+void TreeHandlers::TreeView0MouseMove(TTreeViewNone* view, Qt::MouseButtons buttons, const QPoint& pos) {
     if (protectedEdit()) return;
-    if (!onMemo(view, pos) || !treed || !dragnode || !(buttons & Qt::LeftButton)) return;
+    if (!view->onMemo(pos) || !treed || !dragnode || !(buttons & Qt::LeftButton)) return;
     if (!memoDragStarts(pos.x() - dragpos.x(), pos.y() - dragpos.y())) return;
     treed = false;
     TreeView0StartDrag();
@@ -382,17 +295,17 @@ void TreeHandlers::TreeView0MouseUp() { treed = false; }
 // pending when a memo drag starts; there is nothing to clear.
 void TreeHandlers::TreeView0StartDrag() {}
 
-bool TreeHandlers::TreeView0DragOver(QTreeView* target, const QString& sourceName) {
+bool TreeHandlers::TreeView0DragOver(TTreeViewNone* target, const QString& sourceName) {
     if (protectedEdit()) return false;
     return sourceName == target->objectName();
 }
 
-void TreeHandlers::TreeView0DragDrop(QTreeView* target, const QString& sourceName, const QPoint& pos, bool ctrl) {
+void TreeHandlers::TreeView0DragDrop(TTreeViewNone* target, const QString& sourceName, const QPoint& pos, bool ctrl) {
     if (protectedEdit() || mright) return;
     Attached* a = find(target);
     if (!a) return;
-    TreeView& tree = a->model->tree();
-    TreeNode* t = memoAt(target, pos);
+    TreeView& tree = *target->tree();
+    TreeNode* t = target->nodeAt(pos);
     if (sourceName == target->objectName() && t && dragnode && dragnode->owner() == &tree) {
         if (t == tree.Selected()) {
             mright = false;
@@ -409,7 +322,7 @@ void TreeHandlers::TreeView0DragDrop(QTreeView* target, const QString& sourceNam
     fit(*a);
 }
 
-void TreeHandlers::execDrag(QTreeView* view) {
+void TreeHandlers::execDrag(TTreeViewNone* view) {
     auto* drag = new QDrag(view);
     auto* mime = new QMimeData;
     mime->setData(kMemoMime, view->objectName().toUtf8());
@@ -420,15 +333,15 @@ void TreeHandlers::execDrag(QTreeView* view) {
 // ------------------------------------------------------------- caption editor
 
 void TreeHandlers::capsetOpen() {
-    QTreeView* view = form_.activeTree();
+    TTreeViewNone* view = form_.activeTree();
     if (!view) return;
     Attached* a = find(view);
     if (!a) return;
-    TreeNode* s = a->model->tree().Selected();
+    TreeNode* s = view->tree()->Selected();
     if (!s) return;
     if (a->refitPending) fit(*a);
-    const QRect r = captionRect(view, a->model->indexOf(s));
-    const QPoint at = view->viewport()->mapTo(form_.Panel3, r.topLeft());
+    const QRect r = view->captionRect(s);
+    const QPoint at = view->mapTo(form_.Panel3, r.topLeft());
     Edit2->setGeometry(at.x(), at.y() - 1, r.width() + 10, r.height() + 1);
     Edit2->setProperty("Tag", captionEditorTag(s->absoluteIndex()));
     Edit2->setFont(view->font());
@@ -450,8 +363,8 @@ bool TreeHandlers::Edit2KeyDown(int key) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        if (QTreeView* view = form_.activeTree())
-            if (TreeNode* s = static_cast<TreeModel*>(view->model())->tree().Selected())
+        if (TTreeViewNone* view = form_.activeTree())
+            if (TreeNode* s = view->tree()->Selected())
                 Edit2->setText(fromSj(s->text()));
         Edit2Exit();
         return true;
@@ -463,9 +376,9 @@ void TreeHandlers::Edit2Exit() {
     if (Edit2->isHidden() || committing_) return;
     committing_ = true;
     const int tag = Edit2->property("Tag").toInt();
-    QTreeView* view = form_.activeTree();
+    TTreeViewNone* view = form_.activeTree();
     TreeNode* memo = nullptr;
-    if (view && tag < 0) memo = static_cast<TreeModel*>(view->model())->tree().itemOrNull(captionEditorIndex(tag));
+    if (view && tag < 0) memo = view->tree()->itemOrNull(captionEditorIndex(tag));
     if (memo) {
         std::vector<char32_t> lost;
         std::string caption = toSj(Edit2->text(), &lost);
@@ -504,17 +417,17 @@ bool TreeHandlers::eventFilter(QObject* watched, QEvent* e) {
                 a.view->setFocus();
                 if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
                     emit a.view->customContextMenuRequested(
-                        a.view->viewport()->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()));
+                        a.view->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()));
             }
             return false;
         }
         if (a.memoPad) continue;
-        QTreeView* view = a.view;
+        TTreeViewNone* view = a.view;
         if (watched == view && e->type() == QEvent::FocusIn) {
             TreeView0Enter(view);
             return false;
         }
-        if (watched != view->viewport()) continue;
+        if (watched != view) continue;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);

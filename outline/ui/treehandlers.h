@@ -13,11 +13,11 @@
 #include <QPoint>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTreeView>
 #include <functional>
 
 #include "model/tree.h"
 #include "outline/treefit.h"
+#include "window/ui/treeviewnone.h"
 
 namespace bq {
 class MainState;
@@ -26,7 +26,6 @@ class MainState;
 namespace bq::ui {
 
 class TForm1;
-class TreeModel;
 struct NotePage;
 
 class TreeHandlers : public QObject {
@@ -36,37 +35,34 @@ public:
     ~TreeHandlers() override;
 
     // Wires a note's tree, or the Memo Pad's, into these handlers.
-    void attachNoteTree(QTreeView* view, TreeModel* model, QScrollArea* scrollBox);
-    void attachMemoPad(QTreeView* view, TreeModel* model, QScrollArea* memoScroll);
-    void detachTree(QTreeView* view);
+    void attachNoteTree(TTreeViewNone* view, QScrollArea* scrollBox);
+    void attachMemoPad(TTreeViewNone* view, QScrollArea* memoScroll);
+    void detachTree(TTreeViewNone* view);
 
     // Fitting: a note's tree by page index (-1: the active note), and the
     // Memo Pad.
     void scrolls(int TabNo);
     void scrolls2();
-    TreeFit lastFit(QTreeView* view) const;
+    TreeFit lastFit(TTreeViewNone* view) const;
 
     // Rectangle of a memo's caption (text only) in the tree's coordinates.
-    QRect captionRect(QTreeView* view, const QModelIndex& index) const;
-    // True when `pos` (tree coordinates) lies on a memo's icon or caption.
-    bool onMemo(QTreeView* view, const QPoint& pos) const;
-    TreeNode* memoAt(QTreeView* view, const QPoint& pos) const;
+    QRect captionRect(TTreeViewNone* view, const TreeNode* node) const;
 
     // Handlers shared by every note tree.
-    void TreeView0Changing(QTreeView* view, TreeNode* node);
-    void TreeView0Change(QTreeView* view, TreeNode* node);
-    void TreeView0Enter(QTreeView* view);
-    void TreeView0Click(QTreeView* view, const QPoint& pos);
-    void TreeView0DblClick(QTreeView* view, const QPoint& pos);
-    void TreeView0Expanded(QTreeView* view, TreeNode* node);
-    void TreeView0Collapsed(QTreeView* view, TreeNode* node);
-    void TreeView0Addition(QTreeView* view);
-    void TreeView0MouseDown(QTreeView* view, Qt::MouseButton button, const QPoint& pos);
-    void TreeView0MouseMove(QTreeView* view, Qt::MouseButtons buttons, const QPoint& pos);
+    void TreeView0Changing(TTreeViewNone* view, TreeNode* node);
+    void TreeView0Change(TTreeViewNone* view, TreeNode* node);
+    void TreeView0Enter(TTreeViewNone* view);
+    void TreeView0Click(TTreeViewNone* view, const QPoint& pos);
+    void TreeView0DblClick(TTreeViewNone* view, const QPoint& pos);
+    void TreeView0Expanded(TTreeViewNone* view, TreeNode* node);
+    void TreeView0Collapsed(TTreeViewNone* view, TreeNode* node);
+    void TreeView0Addition(TTreeViewNone* view);
+    void TreeView0MouseDown(TTreeViewNone* view, Qt::MouseButton button, const QPoint& pos);
+    void TreeView0MouseMove(TTreeViewNone* view, Qt::MouseButtons buttons, const QPoint& pos);
     void TreeView0MouseUp();
     void TreeView0StartDrag();
-    bool TreeView0DragOver(QTreeView* target, const QString& sourceName);
-    void TreeView0DragDrop(QTreeView* target, const QString& sourceName, const QPoint& pos, bool ctrl);
+    bool TreeView0DragOver(TTreeViewNone* target, const QString& sourceName);
+    void TreeView0DragDrop(TTreeViewNone* target, const QString& sourceName, const QPoint& pos, bool ctrl);
 
     // In-place caption editor.
     QLineEdit* Edit2 = nullptr;
@@ -81,27 +77,25 @@ public:
     bool treed = false;
     bool mright = false;
     // How a drag is started; tests replace it to drive a drop directly.
-    std::function<void(QTreeView*)> startDrag;
+    std::function<void(TTreeViewNone*)> startDrag;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Attached {
-        QPointer<QTreeView> view;
-        TreeModel* model = nullptr;
+        QPointer<TTreeViewNone> view;
         QPointer<QScrollArea> box;
         bool memoPad = false;
         TreeFit fit;
         bool refitPending = false;
     };
-    Attached* find(QTreeView* view);
-    const Attached* find(QTreeView* view) const;
-    Attached* findByViewport(QObject* o);
-    void attach(QTreeView* view, TreeModel* model, QScrollArea* box, bool memoPad);
+    Attached* find(TTreeViewNone* view);
+    const Attached* find(TTreeViewNone* view) const;
+    void attach(TTreeViewNone* view, QScrollArea* box, bool memoPad);
     void fit(Attached& a);
     void scheduleRefit(Attached& a);
-    void execDrag(QTreeView* view);
+    void execDrag(TTreeViewNone* view);
     bool protectedEdit() const;
 
     TForm1& form_;

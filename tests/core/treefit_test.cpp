@@ -9,6 +9,7 @@ namespace {
 // r1 (expanded: a, b (collapsed: b1, b2)), r2, r3 (collapsed: c)
 struct FitFixture : ::testing::Test {
     TreeView tree;
+    TreeRows rows{tree, &rightOf};
     TreeNode *r1, *a, *b, *r2, *r3;
     void SetUp() override
     {
@@ -28,28 +29,33 @@ struct FitFixture : ::testing::Test {
         EXPECT_EQ(level, n.level());
         return 18 * (level + 1) + 10 * static_cast<int>(n.text().size());
     }
+    static int rightOf(void*, const TreeNode& n, int level) { return right(n, level); }
 };
 
 TEST_F(FitFixture, OnlyVisibleMemosCount)
 {
-    VisibleExtent e = visibleExtent(tree, right);
+    VisibleExtent e = rows.extent();
     EXPECT_EQ(e.count, 5);  // r1 a bb r2 r3
     EXPECT_EQ(e.maxRight, right(*b, 1));
     b->setExpanded(true);
-    e = visibleExtent(tree, right);
+    e = rows.extent();
     EXPECT_EQ(e.count, 7);
     EXPECT_EQ(e.maxRight, right(*b->getLastChild(), 2));
     r1->setExpanded(false);  // hides b's children again, whatever b's state
-    EXPECT_EQ(visibleExtent(tree, right).count, 3);
+    EXPECT_EQ(rows.extent().count, 3);
+    a->setExpanded(false);
+    r1->setExpanded(true);
+    a->setText("a caption longer than any other");
+    EXPECT_EQ(rows.extent().maxRight, right(*a, 1));
 }
 
 TEST_F(FitFixture, FiguresForNoteTreeAndMemoPad)
 {
-    const VisibleExtent e = visibleExtent(tree, right);
+    const VisibleExtent e = rows.extent();
     EXPECT_EQ(fitTree(e, 16, false), (TreeFit{false, 96, e.maxRight + 10, 96, e.maxRight + 30}));
     EXPECT_EQ(fitTree(e, 16, true), (TreeFit{false, 96, e.maxRight + 10, 112, e.maxRight + 30}));
     TreeView empty;
-    const TreeFit none = fitTree(visibleExtent(empty, right), 16, false);
+    const TreeFit none = fitTree(TreeRows(empty, &rightOf).extent(), 16, false);
     EXPECT_TRUE(none.empty);
     EXPECT_EQ(none.treeHeight, 0);
     EXPECT_EQ(none.verticalRange, 1);
@@ -64,7 +70,65 @@ TEST(TreeFit, DeepBranchWalkNeedsNoRecursion)
         n = tree.AddChild(n, "x");
     }
     for (TreeNode* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
-    EXPECT_EQ(visibleExtent(tree, [](const TreeNode&, int) { return 1; }).count, 200001);
+    const TreeRows rows(tree);
+    EXPECT_EQ(rows.extent().count, 200001);
+    EXPECT_EQ(rows.level(200000), 200000);
+    EXPECT_EQ(rows.rowOf(n), 200000);
+}
+
+// The rows follow every kind of change without being told.
+TEST_F(FitFixture, RowsFollowTheTree)
+{
+    auto shown = [&] {
+        std::string s;
+        for (int r = 0; r < rows.count(); ++r) s += std::string(rows.level(r), '.') + rows.node(r)->text() + ' ';
+        return s;
+    };
+    EXPECT_EQ(shown(), "r1 .a .bb r2 r3 ");
+    EXPECT_EQ(rows.rowOf(b), 2);
+    EXPECT_EQ(rows.rowOf(b->getFirstChild()), -1);  // inside a collapsed branch
+
+    b->setExpanded(true);
+    EXPECT_EQ(shown(), "r1 .a .bb ..b1 ..b2-long-caption r2 r3 ");
+    TreeNode* added = tree.Insert(r2, "new");
+    EXPECT_EQ(rows.rowOf(added), 5);
+    EXPECT_EQ(rows.rowOf(r3), 7);
+    ASSERT_TRUE(tree.MoveTo(r3, r1, TNodeAttachMode::naAddChildFirst));
+    EXPECT_EQ(shown(), "r1 .r3 .a .bb ..b1 ..b2-long-caption new r2 ");
+    tree.Delete(b);
+    EXPECT_EQ(shown(), "r1 .r3 .a new r2 ");
+    EXPECT_EQ(rows.node(5), nullptr);
+    tree.Clear();
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_EQ(rows.rowOf(r1), -1);
+}
+
+TEST(CaptionMeter, SumsCharactersMeasuredOnce)
+{
+    // ASCII 7.5 px, a double-byte character 12 px, any other byte 5 px.
+    struct Probe {
+        int calls = 0;
+    } probe;
+    CaptionMeter meter(
+        [](void* ctx, std::string_view bytes) {
+            ++static_cast<Probe*>(ctx)->calls;
+            if (bytes.size() == 2) return 12 * 64;
+            return static_cast<unsigned char>(bytes[0]) < 0x80 ? 480 : 5 * 64;
+        },
+        &probe);
+    EXPECT_EQ(meter.width(""), 0);
+    EXPECT_EQ(meter.width("ab"), 15);
+    EXPECT_EQ(meter.width("abc"), 23);  // 22.5 rounds up
+    EXPECT_EQ(probe.calls, 3);
+    const std::string kanji = "\x88\x9f\x88\x9f";  // two of the same character
+    EXPECT_EQ(meter.width(kanji), 24);
+    EXPECT_EQ(probe.calls, 4);
+    // A lead byte at the very end stands alone; a half-width kana is one byte.
+    EXPECT_EQ(meter.width("a\x88"), 13);
+    EXPECT_EQ(meter.width("\xb1"), 5);
+    meter.reset();
+    EXPECT_EQ(meter.width("a"), 8);
+    EXPECT_EQ(probe.calls, 7);
 }
 
 TEST(TreeFit, ScrollIntoView)

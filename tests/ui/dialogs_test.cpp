@@ -6,11 +6,11 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <functional>
 
 #include "dialogs/msgboxlayout.h"
+#include "model/cp932.h"
 #include "dialogs/ui/cforms.h"
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
@@ -420,11 +420,11 @@ TEST(AboutBox, OpenedByTheVersionCommand) {
 // ------------------------------------------------------------- controls
 
 TEST(Controls, TreesAndListsNeverShowScrollBars) {
-    QStandardItemModel model;
+    TreeView core;
     for (int i = 0; i < 200; ++i)
-        model.appendRow(new QStandardItem(QStringLiteral("とても長いメモの見出し %1 ").repeated(5).arg(i)));
+        core.Add(nullptr, cp932::fromUtf8(QStringLiteral("とても長いメモの見出し %1 ").repeated(5).arg(i).toStdString()));
     ui::TTreeViewNone tree;
-    tree.setModel(&model);
+    tree.setTree(&core);
     tree.resize(80, 60);
     ui::TListBoxNone list;
     for (int i = 0; i < 200; ++i) list.addItem(QStringLiteral("検索結果の長い一行 %1 ").repeated(5).arg(i));
@@ -432,10 +432,10 @@ TEST(Controls, TreesAndListsNeverShowScrollBars) {
     tree.show();
     list.show();
     QApplication::processEvents();
-    for (QAbstractScrollArea* a : std::initializer_list<QAbstractScrollArea*>{&tree, &list}) {
-        EXPECT_FALSE(a->verticalScrollBar()->isVisible());
-        EXPECT_FALSE(a->horizontalScrollBar()->isVisible());
-    }
+    // The tree is a plain widget: there is nothing it could scroll with.
+    EXPECT_TRUE(tree.findChildren<QScrollBar*>().isEmpty());
+    EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
 }
 
 TEST(Controls, ScrollBoxReportsHorizontalAlwaysAndVerticalWhileTracking) {

@@ -6,14 +6,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "outline/memocmds.h"
 #include "outline/ui/memocommands.h"
-#include "outline/ui/treemodel.h"
+#include "app/form1.h"
 #include "tests/ui/uifixture.h"
 
 namespace bq::test {
@@ -38,8 +37,8 @@ protected:
     }
     MainState& st() { return *run.state; }
     TreeView& tree() { return st().document.active().tree; }
-    QTreeView* view() { return run.form().activeTree(); }
-    ui::TreeModel* model() { return run.form().activePage()->model; }
+    ui::TTreeViewNone* view() { return run.form().activeTree(); }
+    bool shown(const TreeNode* n) { return !view()->itemRect(n).isEmpty(); }
     void select(TreeNode* n) {
         tree().Select(n);
         QApplication::processEvents();
@@ -63,7 +62,6 @@ TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
     runCommand("adddownClick");
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "no caption", "B", "C"}));
     EXPECT_EQ(tree().Selected(), a);
-    EXPECT_EQ(model()->nodeOf(view()->currentIndex()), a);
     EXPECT_TRUE(st().edittree);
     EXPECT_TRUE(st().SearchList.empty());
 
@@ -72,7 +70,7 @@ TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
     runCommand("addrightClick");
     ASSERT_EQ(b->count(), 2);
     EXPECT_EQ(b->child(1)->text(), "no caption");
-    EXPECT_TRUE(view()->isExpanded(model()->indexOf(b)));
+    EXPECT_TRUE(shown(b->child(1)));
     EXPECT_EQ(b->data()->Fexpand, 1);
 }
 
@@ -134,17 +132,16 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
 }
 
 TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
-    view()->setExpanded(model()->indexOf(b), true);
-    ASSERT_TRUE(b->expanded());
+    b->setExpanded(true);
+    ASSERT_TRUE(shown(b1));
     ASSERT_EQ(b->data()->Fexpand, 1);
     select(b);
     runCommand("moverightClick");
     EXPECT_EQ(b->parent(), a);
-    EXPECT_TRUE(view()->isExpanded(model()->indexOf(a)));
-    EXPECT_FALSE(view()->isExpanded(model()->indexOf(b)));
+    EXPECT_TRUE(shown(b));
+    EXPECT_FALSE(shown(b1));
     EXPECT_EQ(b->data()->Fexpand, 1);  // recorded state kept for the next load
     EXPECT_EQ(tree().Selected(), b);
-    EXPECT_EQ(model()->nodeOf(view()->currentIndex()), b);
     EXPECT_TRUE(view()->updatesEnabled());
     EXPECT_TRUE(st().edittree);
 

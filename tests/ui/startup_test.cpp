@@ -2,12 +2,11 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QTreeView>
 
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/settingstream.h"
-#include "outline/ui/treemodel.h"
+#include "app/form1.h"
 #include "tests/ui/uifixture.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
@@ -92,8 +91,8 @@ TEST(Startup, CaptionAndFirstNote)
     EXPECT_EQ(run.state->document.note(0).number, 0);
     EXPECT_TRUE(run.form().findChild<QWidget*>("TabSheet1"));
     EXPECT_TRUE(run.form().findChild<QWidget*>("ScrollBox0"));
-    EXPECT_TRUE(run.form().findChild<QTreeView*>("TreeView0"));
-    EXPECT_EQ(run.form().activeTree(), run.form().findChild<QTreeView*>("TreeView0"));
+    EXPECT_TRUE(run.form().findChild<ui::TTreeViewNone*>("TreeView0"));
+    EXPECT_EQ(run.form().activeTree(), run.form().findChild<ui::TTreeViewNone*>("TreeView0"));
 }
 
 TEST(Startup, MemoPadShowsItsThreeCategories)
@@ -101,19 +100,19 @@ TEST(Startup, MemoPadShowsItsThreeCategories)
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
-    QTreeView* pad = run.form().TreeMemoPad;
+    ui::TTreeViewNone* pad = run.form().TreeMemoPad;
     ASSERT_TRUE(pad);
-    QAbstractItemModel* model = pad->model();
-    ASSERT_EQ(model->rowCount(), 3);
+    ASSERT_EQ(pad->tree(), &run.state->document.memoPad);
+    ASSERT_EQ(pad->extent().count, 3);
     const struct {
         const char* caption;
         int icon;
     } expected[] = {{"ゴミ箱", 8}, {"クリップボード", 7}, {"ノートタブ", 6}};
     for (int row = 0; row < 3; ++row) {
-        const QModelIndex index = model->index(row, 0);
-        EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), QString::fromUtf8(expected[row].caption));
-        EXPECT_FALSE(model->data(index, Qt::DecorationRole).isNull());
-        EXPECT_EQ(run.state->document.memoPad.root(row)->imageIndex(), expected[row].icon);
+        const TreeNode* category = run.state->document.memoPad.root(row);
+        EXPECT_EQ(cp932::toUtf8(category->text()), expected[row].caption);
+        EXPECT_EQ(category->imageIndex(), expected[row].icon);
+        EXPECT_EQ(pad->itemRect(category).top(), row * pad->itemHeight());
     }
     const TreeNode* trash = run.state->document.memoPad.root(0);
     ASSERT_EQ(trash->data()->FText.size(), 1u);

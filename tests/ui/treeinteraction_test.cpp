@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QMouseEvent>
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "outline/ui/treehandlers.h"
-#include "outline/ui/treemodel.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/qtext.h"
 
@@ -40,7 +40,6 @@ protected:
         D->data()->FText = {"d1", "d2"};
         tree->Select(A);
         view = form->activeTree();
-        model = static_cast<ui::TreeModel*>(view->model());
         settle();
     }
     TreeNode* memo(TreeNode* parent, const char* caption, bool child)
@@ -50,15 +49,20 @@ protected:
         return n;
     }
     void settle() { QApplication::processEvents(); }
-    QPoint captionCentre(TreeNode* n) { return form->trees->captionRect(view, model->indexOf(n)).center(); }
+    void pressAt(QPoint p)
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+    }
+    QPoint captionCentre(TreeNode* n) { return view->captionRect(n).center(); }
     ui::TreeHandlers& h() { return *form->trees; }
 
     ProgramFolder folder;
     std::unique_ptr<ProgramRun> run;
     ui::TForm1* form = nullptr;
     TreeView* tree = nullptr;
-    QTreeView* view = nullptr;
-    ui::TreeModel* model = nullptr;
+    ui::TTreeViewNone* view = nullptr;
     TreeNode *A, *B, *C, *C1, *D, *E;
 };
 
@@ -67,7 +71,7 @@ TEST_F(TreeUi, FittingFigures)
     C->setExpanded(false);  // visible: A B C D E
     settle();
     form->scrolls(-1);
-    const int item = view->visualRect(model->indexOf(A)).height();
+    const int item = view->itemHeight();
     ASSERT_GT(item, 0);
     ui::TreeHandlers& handlers = h();
     EXPECT_EQ(handlers.lastFit(view).treeHeight, 6 * item);
@@ -82,7 +86,7 @@ TEST_F(TreeUi, FittingFigures)
     settle();
     form->scrolls2();
     const TreeFit padFit = handlers.lastFit(form->TreeMemoPad);
-    const int padItem = form->TreeMemoPad->visualRect(form->memoPadModel->indexOf(pad.root(0))).height();
+    const int padItem = form->TreeMemoPad->itemHeight();
     EXPECT_EQ(padFit.treeHeight, 6 * padItem);
     EXPECT_EQ(padFit.verticalRange, 7 * padItem);
 
@@ -96,11 +100,13 @@ TEST_F(TreeUi, FittingFigures)
 
 TEST_F(TreeUi, ExpandAndCollapseRecordFexpandAndRefit)
 {
-    view->collapse(model->indexOf(C));
+    // As the user does it: a press on the expand button.
+    const QRect icon = view->iconRect(C);
+    pressAt(QPoint(icon.left() - 9, icon.center().y()));
     settle();
     EXPECT_EQ(C->data()->Fexpand, 0);
     const int collapsed = view->height();
-    view->expand(model->indexOf(C));
+    pressAt(QPoint(icon.left() - 9, icon.center().y()));
     settle();
     EXPECT_EQ(C->data()->Fexpand, 1);
     EXPECT_GT(view->height(), collapsed);
@@ -138,7 +144,7 @@ TEST_F(TreeUi, SelectionScrollsTheMemoIntoView)
     QScrollArea* box = form->activePage()->ScrollBox;
     tree->Select(last);
     settle();
-    const QRect r = h().captionRect(view, model->indexOf(last));
+    const QRect r = view->captionRect(last);
     EXPECT_EQ(box->verticalScrollBar()->value(), r.bottom() + 1 - box->viewport()->height());
     tree->Select(A);
     settle();
@@ -148,10 +154,10 @@ TEST_F(TreeUi, SelectionScrollsTheMemoIntoView)
 TEST_F(TreeUi, DragStartsBeyondSixPixelsAndRightButtonSelects)
 {
     int started = 0;
-    h().startDrag = [&](QTreeView*) { ++started; };
+    h().startDrag = [&](ui::TTreeViewNone*) { ++started; };
     D->setText("a caption long enough to move along");
     settle();
-    const QPoint p = h().captionRect(view, model->indexOf(D)).topLeft() + QPoint(2, 8);
+    const QPoint p = view->captionRect(D).topLeft() + QPoint(2, 8);
     h().TreeView0MouseDown(view, Qt::LeftButton, p);
     h().TreeView0MouseMove(view, Qt::LeftButton, p + QPoint(6, 0));
     h().TreeView0MouseMove(view, Qt::LeftButton, p + QPoint(0, -6));
@@ -283,7 +289,7 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(doc.note(i).number, i);
         EXPECT_TRUE(form->findChild<QWidget*>(QString("TabSheet%1").arg(i + 1)));
-        EXPECT_TRUE(form->findChild<QTreeView*>(QString("TreeView%1").arg(i)));
+        EXPECT_TRUE(form->findChild<ui::TTreeViewNone*>(QString("TreeView%1").arg(i)));
     }
     EXPECT_EQ(doc.activeIndex(), 0);  // adding leaves the current note current
 
@@ -294,7 +300,7 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
     ASSERT_EQ(doc.noteCount(), 3);
     EXPECT_EQ(doc.activeIndex(), 0);
     EXPECT_EQ(form->Panel9->currentIndex(), 0);
-    EXPECT_FALSE(form->findChild<QTreeView*>("TreeView2"));
+    EXPECT_FALSE(form->findChild<ui::TTreeViewNone*>("TreeView2"));
     EXPECT_TRUE(forms().CForms2->lastMessage.endsWith(QString::fromUtf8("を削除しますか？")));
     form->runHandler("noteaddClick");
     EXPECT_EQ(doc.note(3).number, 4);

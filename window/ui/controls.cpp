@@ -4,11 +4,6 @@
 
 namespace bq::ui {
 
-TTreeViewNone::TTreeViewNone(QWidget* parent) : QTreeView(parent) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
 TListBoxNone::TListBoxNone(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

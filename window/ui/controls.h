@@ -4,20 +4,14 @@
 
 #include <QListWidget>
 #include <QScrollArea>
-#include <QTreeView>
 #include <functional>
+
+#include "window/ui/treeviewnone.h"
 
 namespace bq::ui {
 
-// A tree that never shows scroll bars of its own: it is sized to its whole
-// content and the scroll box around it does the scrolling.
-class TTreeViewNone : public QTreeView {
-    Q_OBJECT
-public:
-    explicit TTreeViewNone(QWidget* parent = nullptr);
-};
-
-// The same for a list (the Search Pad's hit list).
+// A list that never shows scroll bars of its own (the Search Pad's hit
+// list); the scroll box around it does the scrolling, as for the trees.
 class TListBoxNone : public QListWidget {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #include "window/ui/notecommands.h"
 
 #include <QAction>
-#include <QTreeView>
 
 #include "app/form1.h"
 #include "app/forms.h"
@@ -9,7 +8,6 @@
 #include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treemodel.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -55,9 +53,9 @@ void NoteCommands::notedelClick() {
 }
 
 void NoteCommands::TabcChange() {
-    QTreeView* view = form_.activeTree();
+    TTreeViewNone* view = form_.activeTree();
     TreeNode* selected = nullptr;
-    if (view) selected = static_cast<TreeModel*>(view->model())->tree().Selected();
+    if (view && view->tree()) selected = view->tree()->Selected();
     if (TForm2* f2 = forms().Form2) {
         // What Editor1 holds belongs to the memo it came from; it goes back
         // there before the editor takes the new note's memo.
@@ -109,7 +107,7 @@ void NoteCommands::TabSelClick(int pageIndex) {
     else
         TabcChange();
     form_.PaintBox1->update();
-    if (QTreeView* v = form_.activeTree()) v->setFocus();
+    if (TTreeViewNone* v = form_.activeTree()) v->setFocus();
 }
 
 void installNoteCommands(TForm1& form) {

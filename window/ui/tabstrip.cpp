@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTreeView>
 #include <QWheelEvent>
 #include <QWidgetAction>
 #include <array>
@@ -342,7 +341,7 @@ void TNoteTabStrip::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos) {
         }
     }
     update();
-    if (QTreeView* t = form_.activeTree(); t && form_.trees) form_.trees->TreeView0Enter(t);
+    if (TTreeViewNone* t = form_.activeTree(); t && form_.trees) form_.trees->TreeView0Enter(t);
 }
 
 void TNoteTabStrip::PaintBox1MouseMove(Qt::MouseButtons buttons, QPoint pos) {
@@ -481,7 +480,7 @@ void TNoteTabStrip::PaintBox1EndDrag() {
     overStrip_ = false;
     drag_enter_sw = false;
     if (dragObject_) dragObject_->Finished(false);
-    if (QTreeView* t = form_.activeTree()) t->setFocus();
+    if (TTreeViewNone* t = form_.activeTree()) t->setFocus();
     update();
 }
 

@@ -1,0 +1,87 @@
+// The rows a tree view shows: its memos in display order, every collapsed
+// branch left out, with each memo's level. Views paint, hit-test and fit
+// from this list instead of walking the tree, and it follows the tree by
+// itself: any change of structure or expansion makes it stale, and it is
+// built again, in one walk over what is visible, the next time it is asked.
+// A view of 100,000 memos thus pays one walk per change, however many rows
+// it asks about afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/tree.h"
+
+namespace bq {
+
+// The memos a user can see, and the rightmost caption edge among them.
+struct VisibleExtent {
+    int count = 0;
+    int maxRight = 0;
+};
+
+class TreeRows : private TreeObserver {
+public:
+    // `captionRight(context, memo, level)` gives the right edge of a memo's
+    // caption in the view's coordinates; it is asked once per shown memo
+    // and rebuild, during the same walk that lists the rows.
+    using CaptionRight = int (*)(void* context, const TreeNode& node, int level);
+    explicit TreeRows(TreeView& tree, CaptionRight captionRight = nullptr, void* context = nullptr);
+    ~TreeRows() override;
+    TreeRows(const TreeRows&) = delete;
+    TreeRows& operator=(const TreeRows&) = delete;
+
+    TreeView& tree() const { return tree_; }
+    int count() const;
+    TreeNode* node(int row) const;  // nullptr when out of range
+    int level(int row) const;
+    // The row showing `node`, or -1 when one of its ancestors is collapsed.
+    int rowOf(const TreeNode* node) const;
+    VisibleExtent extent() const;
+    // The view's measures changed (font, indentation): edges are taken anew.
+    void invalidate() { stale_ = true; }
+
+private:
+    void rebuild() const;
+    void nodesAboutToBeInserted(TreeNode*, int) override { invalidate(); }
+    void nodesInserted(TreeNode*, int) override { invalidate(); }
+    void nodeAboutToBeRemoved(TreeNode*) override { invalidate(); }
+    void nodeRemoved(TreeNode*, int) override { invalidate(); }
+    void nodeAboutToBeMoved(TreeNode*, TreeNode*, int) override { invalidate(); }
+    void nodeMoved(TreeNode*) override { invalidate(); }
+    void aboutToBeCleared(TreeView*) override { invalidate(); }
+    void cleared(TreeView*) override { invalidate(); }
+    void expandedChanged(TreeNode*) override { invalidate(); }
+    void nodeChanged(TreeNode*) override { invalidate(); }  // a caption's width
+
+    TreeView& tree_;
+    CaptionRight captionRight_;
+    void* context_;
+    mutable int maxRight_ = 0;
+    mutable std::vector<TreeNode*> nodes_;
+    mutable std::vector<std::int32_t> levels_;
+    mutable bool stale_ = true;
+};
+
+// Widths of CP932 captions, summed from the widths of their characters. A
+// character is measured once, the first time it is met, and kept; a caption
+// then costs a table lookup per character instead of a text layout, which is
+// what makes measuring 100,000 captions cheap. Widths are in 1/64 pixel so
+// that the sum rounds as a laid-out line does.
+class CaptionMeter {
+public:
+    // Measures one character, given as its CP932 bytes, in 1/64 pixel.
+    using MeasureChar = int (*)(void* context, std::string_view bytes);
+    CaptionMeter(MeasureChar measure, void* context);
+
+    int width(std::string_view caption);  // whole pixels, rounded up
+    void reset();                         // the font changed
+
+private:
+    MeasureChar measure_;
+    void* context_;
+    std::vector<std::int32_t> widths_;  // by code: single bytes 0..255, pairs lead << 8 | trail
+};
+
+}  // namespace bq

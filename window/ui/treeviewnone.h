@@ -1,0 +1,118 @@
+// The memo tree as the user sees it: a widget that paints a core tree's
+// visible rows itself and never scrolls, because the scroll box around it
+// does (it is sized to its whole content).
+//
+// It reads everything from the core tree — captions, icons, expansion,
+// selection — and keeps nothing of its own but the row list, so a change
+// costs one walk over the visible memos and a repaint of the rows in view,
+// whatever the size of the tree. Expanding, collapsing and selecting by
+// mouse or keyboard are done on the core tree; the view hears of them back
+// through the tree's observer interface like of any other change.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "model/tree.h"
+#include "outline/treefit.h"
+#include "outline/treerows.h"
+
+class QIcon;
+
+namespace bq::ui {
+
+class TTreeViewNone : public QWidget, private TreeObserver {
+    Q_OBJECT
+public:
+    explicit TTreeViewNone(QWidget* parent = nullptr);
+    ~TTreeViewNone() override;
+
+    void setTree(TreeView* tree);
+    TreeView* tree() const { return tree_; }
+    // The memo icons, by icon index.
+    void setIcons(const std::vector<QIcon>& icons);
+    void setIndentation(int pixels);
+    int indentation() const { return indent_; }
+    // Off: the top level has no expand buttons and no lines (the Memo Pad).
+    void setRootIsDecorated(bool on);
+    bool rootIsDecorated() const { return rootDecorated_; }
+
+    int itemHeight() const;
+    // The memo whose row holds `pos`, wherever in the row it lies.
+    TreeNode* nodeAt(const QPoint& pos) const;
+    // The memo's row across the whole width; empty when it is not shown.
+    QRect itemRect(const TreeNode* node) const;
+    // Its caption, text only, and its icon.
+    QRect captionRect(const TreeNode* node) const;
+    QRect iconRect(const TreeNode* node) const;
+    // True over a memo's icon or caption, not over its indentation, its
+    // expand button or the room right of its caption.
+    bool onMemo(const QPoint& pos) const;
+    // Visible memos and the right edge of the widest caption among them.
+    VisibleExtent extent() const;
+
+    static constexpr int kIconSize = 14;
+    static constexpr int kIconGap = 4;
+    static constexpr int kTextPad = 3;
+
+signals:
+    void expanded(bq::TreeNode* node);
+    void collapsed(bq::TreeNode* node);
+    // The tree's selection changed (for a batch of changes: once, at its end).
+    void currentChanged(bq::TreeNode* node);
+    void clicked(const QPoint& pos);
+    void doubleClicked(const QPoint& pos);
+    // Memos were added (for a batch: once, at its end).
+    void memosAdded();
+    // The rows or their widths changed: the view needs fitting again.
+    void structureChanged();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void nodesInserted(TreeNode* parent, int row) override;
+    void nodeAboutToBeRemoved(TreeNode* node) override;
+    void nodeRemoved(TreeNode* parent, int row) override;
+    void nodeMoved(TreeNode* node) override;
+    void aboutToBeCleared(TreeView* tree) override;
+    void cleared(TreeView* tree) override;
+    void nodeChanged(TreeNode* node) override;
+    void expandedChanged(TreeNode* node) override;
+    void selectionChanged(TreeNode* oldNode, TreeNode* newNode) override;
+    void updateEnded() override;
+
+    static int captionRightOf(void* context, const TreeNode& node, int level);
+    void changed(bool added);
+    int rowAtY(int y) const;
+    int iconLeft(int level) const;
+    int captionWidth(const TreeNode& node) const;
+    bool onButton(const QPoint& pos, TreeNode** node) const;
+    void paintRow(QPainter& p, int row, int top, const QRect& exposed) const;
+    void selectRow(int row);
+    void forgetMeasures();
+    int pageRows() const;
+
+    TreeView* tree_ = nullptr;
+    std::unique_ptr<TreeRows> rows_;
+    std::vector<QPixmap> icons_;
+    int indent_ = 18;
+    bool rootDecorated_ = true;
+    mutable std::unique_ptr<CaptionMeter> meter_;
+    TreeNode* pressed_ = nullptr;
+    // Changes made inside a batch are told once, when it ends.
+    bool batchChanged_ = false;
+    bool batchAdded_ = false;
+    bool batchSelected_ = false;
+};
+
+}  // namespace bq::ui
