@@ -44,30 +44,88 @@ std::optional<int> parseNumber(std::string_view s) {
 
 bool isBlockStart(std::string_view line) { return trimmed(line) == kBlockStart; }
 
-using Lines = std::vector<std::string_view>;
-
 // The lines of the file as views into its bytes, by the rules of
-// cp932::splitLines. Only what becomes a caption or a text line is ever
-// copied, once, straight into the memo; a list of owned strings for every
-// line would double the memory a large file needs while it is read.
-Lines viewLines(std::string_view content) {
-    if (const std::size_t nul = content.find('\0'); nul != std::string_view::npos) content = content.substr(0, nul);
-    std::size_t breaks = 0;
-    for (const char c : content) breaks += (c == '\n' || c == '\r');
-    Lines lines;
-    lines.reserve(breaks + 1);
-    std::size_t start = 0;
-    const std::size_t n = content.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char ch = content[i];
-        if (ch != '\r' && ch != '\n') continue;
-        lines.push_back(content.substr(start, i - start));
-        if (ch == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-        start = i + 1;
+// cp932::splitLines, split as the reader comes to them. Only what becomes a
+// caption or a text line is ever copied, once, straight into the memo; lines
+// the reader has gone past are forgotten, and so are their bytes when the
+// buffer can give them back. A list of every line of a large file, or its
+// bytes kept to the end, would need as much memory again as the memos.
+class Lines {
+public:
+    using Release = void (*)(void* context, std::size_t offset);
+    explicit Lines(std::string_view content, Release release = nullptr, void* context = nullptr)
+        : content_(content), release_(release), context_(context) {
+        // A NUL byte ends the text.
+        if (const void* nul = std::memchr(content_.data(), 0, content_.size()))
+            content_ = content_.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - content_.data()));
     }
-    if (start < n) lines.push_back(content.substr(start));
-    return lines;
-}
+
+    // True when the file has a line `i`.
+    bool has(std::size_t i) {
+        while (i >= base_ + (lines_.size() - head_))
+            if (!splitNext()) return false;
+        return true;
+    }
+    // Line `i`, which has(i) said exists and which was not forgotten.
+    std::string_view operator[](std::size_t i) const { return lines_[head_ + (i - base_)]; }
+    // The number of lines; splits to the end of the file.
+    std::size_t size() {
+        while (splitNext()) {
+        }
+        return base_ + (lines_.size() - head_);
+    }
+    // Lines before `i` are never asked for again.
+    void forget(std::size_t i) {
+        if (i <= base_) return;
+        has(i);
+        const std::size_t drop = std::min(i - base_, lines_.size() - head_);
+        head_ += drop;
+        base_ += drop;
+        if (release_) release_(context_, head_ < lines_.size() ? offsetOf(lines_[head_]) : pos_);
+        // The window is a few lines; compacting now and then keeps it so.
+        if (head_ > 64 && head_ * 2 > lines_.size()) {
+            lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    }
+
+private:
+    std::size_t offsetOf(std::string_view line) const {
+        return static_cast<std::size_t>(line.data() - content_.data());
+    }
+    // The next CR and LF at or after pos_ are found with memchr and kept
+    // until splitting passes them, so that each byte is searched once even
+    // in a file whose lines all end the same one of the two ways.
+    std::size_t nextOf(char c, std::size_t& cached) const {
+        if (cached != kUnknown && cached >= pos_) return cached;
+        const void* at = std::memchr(content_.data() + pos_, c, content_.size() - pos_);
+        cached = at ? static_cast<std::size_t>(static_cast<const char*>(at) - content_.data()) : content_.size();
+        return cached;
+    }
+    bool splitNext() {
+        const std::size_t n = content_.size();
+        if (pos_ >= n) return false;
+        const std::size_t cr = nextOf('\r', nextCr_);
+        const std::size_t lf = nextOf('\n', nextLf_);
+        const std::size_t end = std::min(cr, lf);
+        lines_.push_back(content_.substr(pos_, end - pos_));
+        std::size_t after = end + 1;
+        if (end == cr && lf == cr + 1) ++after;  // CR LF is one break
+        pos_ = std::min(after, n);
+        return true;
+    }
+
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t nextCr_ = kUnknown;
+    std::size_t nextLf_ = kUnknown;
+    std::string_view content_;
+    Release release_;
+    void* context_;
+    std::size_t pos_ = 0;   // where splitting goes on
+    std::size_t base_ = 0;  // the number of the line at lines_[head_]
+    std::size_t head_ = 0;
+    std::vector<std::string_view> lines_;
+};
 
 // ------------------------------------------------------------- the ledger
 //
@@ -129,8 +187,8 @@ struct HeaderFault {
 };
 
 // Reads the fixed lines of the block starting at `k`.
-std::optional<HeaderFault> parseHeader(const Lines& lines, std::size_t k, BlockHeader& h) {
-    if (lines.size() - k < kHeaderLines) return HeaderFault{k, msg::kNoteFileBlockTruncated};
+std::optional<HeaderFault> parseHeader(Lines& lines, std::size_t k, BlockHeader& h) {
+    if (!lines.has(k + kHeaderLines - 1)) return HeaderFault{k, msg::kNoteFileBlockTruncated};
     const std::string_view indexLine = lines[k + 1];
     const std::size_t sep = indexLine.find(kTitleSeparator);
     if (sep == std::string_view::npos) return HeaderFault{k + 1, msg::kNoteFileNoSeparator};
@@ -153,7 +211,7 @@ std::optional<HeaderFault> parseHeader(const Lines& lines, std::size_t k, BlockH
 class Reader {
 public:
     Reader(Document& doc, int& tabcount, TreeView& first, bool addMode, const LoadOptions& options,
-           const Lines& lines, LoadResult& result)
+           Lines& lines, LoadResult& result)
         : doc_(doc), tabcount_(tabcount), addMode_(addMode), options_(options), lines_(lines), result_(result) {
         receiveInto(first, pageIndexOf(first));
     }
@@ -166,12 +224,13 @@ public:
     void run() {
         if (!addMode_) receiving_->Clear();
         readActiveNote();
-        for (std::size_t i = 3; i < lines_.size();) {
+        for (std::size_t i = 3; lines_.has(i);) {
             if (!isBlockStart(lines_[i])) {
-                ++i;
+                lines_.forget(++i);
                 continue;
             }
             i = readBlock(i);
+            lines_.forget(i);
         }
         if (receiving_->name() == Document::kMemoPadName) return;
         if (options_.treeexp) Expands(doc_);
@@ -202,7 +261,7 @@ private:
     }
 
     void readActiveNote() {
-        if (lines_.size() < 3) {
+        if (!lines_.has(2)) {
             problem(2, msg::kNoteFileNoActiveNote);
             return;
         }
@@ -295,13 +354,13 @@ private:
         const std::size_t from = k + kHeaderLines;
         std::size_t end = findTextEnd(from);
         std::size_t next = end + 1;
-        if (end == lines_.size()) {
+        if (end == kNotFound) {
             // The end marker is missing, so the rules would make every line
             // to the end of the file this memo's text, blocks included.
             // Where a sound block starts, the text is taken to end before
             // it; the lines are the user's either way, so they are kept.
             end = next = findSoundBlock(from);
-            problem(k, end == lines_.size() ? msg::kNoteFileEndMissingAtEof : msg::kNoteFileEndMissingBeforeNext);
+            problem(k, lines_.has(end) ? msg::kNoteFileEndMissingBeforeNext : msg::kNoteFileEndMissingAtEof);
         }
         data.FText.reserve(end - from);
         for (std::size_t j = from; j < end; ++j)
@@ -309,29 +368,31 @@ private:
         return next;
     }
 
-    // Index of the first end marker at or after `from`, or the line count.
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+    // Index of the first end marker at or after `from`, or kNotFound.
     std::size_t findTextEnd(std::size_t from) {
         // Once a search ran to the end of the file in vain, no later one can
         // succeed; remembering that keeps a file without end markers linear.
-        if (from >= noEndMarkerFrom_) return lines_.size();
-        for (std::size_t j = from; j < lines_.size(); ++j)
+        if (from >= noEndMarkerFrom_) return kNotFound;
+        for (std::size_t j = from; lines_.has(j); ++j)
             if (trimmed(lines_[j]) == kTextEnd) return j;
         noEndMarkerFrom_ = from;
-        return lines_.size();
+        return kNotFound;
     }
 
-    std::size_t skipFaultyBlock(std::size_t from) const {
+    std::size_t skipFaultyBlock(std::size_t from) {
         BlockHeader ignored;
-        for (std::size_t j = from; j < lines_.size(); ++j) {
+        for (std::size_t j = from; lines_.has(j); ++j) {
             if (trimmed(lines_[j]) == kTextEnd) return j + 1;
             if (isBlockStart(lines_[j]) && !parseHeader(lines_, j, ignored)) return j;
         }
         return lines_.size();
     }
 
-    std::size_t findSoundBlock(std::size_t from) const {
+    std::size_t findSoundBlock(std::size_t from) {
         BlockHeader ignored;
-        for (std::size_t j = from; j < lines_.size(); ++j)
+        for (std::size_t j = from; lines_.has(j); ++j)
             if (isBlockStart(lines_[j]) && !parseHeader(lines_, j, ignored)) return j;
         return lines_.size();
     }
@@ -340,7 +401,7 @@ private:
     int& tabcount_;
     const bool addMode_;
     const LoadOptions& options_;
-    const Lines& lines_;  // views into the file's bytes
+    Lines& lines_;  // views into the file's bytes
     LoadResult& result_;
 
     TreeView* receiving_ = nullptr;
@@ -433,12 +494,13 @@ void syncLinkedFile(const std::string& path, const std::vector<std::string>& lin
 
 }  // namespace
 
-LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes, bool addMode,
-                                 const LoadOptions& options) {
+namespace {
+
+LoadResult readNoteFile(Document& doc, int& tabcount, TreeView* tv, Lines& lines, bool addMode,
+                        const LoadOptions& options) {
     LoadResult result;
-    const Lines lines = viewLines(bytes);
-    if (lines.empty()) return result;
-    if (lines[0] != kNoteFileMagic || lines.size() < 2) {
+    if (!lines.has(0)) return result;
+    if (lines[0] != kNoteFileMagic || !lines.has(1)) {
         result.status = LoadStatus::NotNoteFile;
         return result;
     }
@@ -451,21 +513,40 @@ LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std
     return result;
 }
 
+}  // namespace
+
+LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes, bool addMode,
+                                 const LoadOptions& options) {
+    Lines lines(bytes);
+    return readNoteFile(doc, tabcount, tv, lines, addMode, options);
+}
+
+LoadResult LoadTreeviewFromBuffer(Document& doc, int& tabcount, TreeView* tv, ReadOnceBuffer& buffer, bool addMode,
+                                  const LoadOptions& options) {
+    Lines lines(
+        buffer.bytes(),
+        [](void* b, std::size_t offset) { static_cast<ReadOnceBuffer*>(b)->releaseBefore(offset); }, &buffer);
+    return readNoteFile(doc, tabcount, tv, lines, addMode, options);
+}
+
 LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, const std::string& FileName,
                                 const std::string& LoadType, const LoadOptions& options) {
-    FileReadResult file = readWholeFile(FileName);
+    ReadOnceResult file = readFileOnce(FileName);
     if (!file.ok) {
         LoadResult result;
         result.status = LoadStatus::ReadError;
         result.error = std::move(file.error);
         return result;
     }
-    return LoadTreeviewFromBytes(doc, tabcount, tv, file.bytes, !LoadType.empty(), options);
+    return LoadTreeviewFromBuffer(doc, tabcount, tv, file.buffer, !LoadType.empty(), options);
 }
 
-std::string BuildNoteFile(const Document& doc) {
-    std::string out;
-    out.reserve(estimatedSize(doc));
+namespace {
+
+// Builds the file into `out`, calling `flush(out)` whenever it has grown
+// past `chunk` bytes; flush empties it.
+template <class Flush>
+void buildNoteFile(const Document& doc, std::string& out, std::size_t chunk, Flush&& flush) {
     appendLine(out, kNoteFileMagic);
     appendLine(out, kNoteFileVersion);
     int savedUpToActive = 0;
@@ -498,15 +579,36 @@ std::string BuildNoteFile(const Document& doc) {
                 for (const std::string& line : d->FText) appendField(out, line, false);
             appendLine(out, kTextEnd);
             appendLine(out, "");
+            if (out.size() >= chunk) flush(out);
         });
         ++noteIndex;
     }
+}
+
+}  // namespace
+
+std::string BuildNoteFile(const Document& doc) {
+    std::string out;
+    out.reserve(estimatedSize(doc));
+    buildNoteFile(doc, out, static_cast<std::size_t>(-1), [](std::string&) {});
     return out;
 }
 
 SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) {
     SaveResult result;
-    const FileWriteResult written = writeFileAtomic(FileName, BuildNoteFile(doc));
+    // Written as it is built, through one small buffer used over and over:
+    // the whole content of a large document would be as much memory again,
+    // and fresh memory costs more to touch than the bytes cost to copy.
+    constexpr std::size_t kChunk = 1 << 20;
+    AtomicFileWriter writer(FileName);
+    std::string out;
+    out.reserve(kChunk + 4096);
+    buildNoteFile(doc, out, kChunk, [&](std::string& full) {
+        writer.append(full);
+        full.clear();
+    });
+    writer.append(out);
+    const FileWriteResult written = writer.commit();
     if (!written.ok) {
         result.error = written.error;
         return result;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/fileio.h"
 #include "model/tree.h"
 
 namespace bq {
@@ -83,6 +84,10 @@ struct LoadOptions {
 // note index in the file appends a note numbered through `tabcount`.
 LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes,
                                  bool addMode, const LoadOptions& options = {});
+
+// The same for bytes read once, giving back what the reader has gone past.
+LoadResult LoadTreeviewFromBuffer(Document& doc, int& tabcount, TreeView* tv, ReadOnceBuffer& buffer,
+                                  bool addMode, const LoadOptions& options = {});
 
 // The same for a file; an empty LoadType means replace mode, anything else
 // (the callers pass "Add") add mode.

@@ -1,12 +1,15 @@
 #include "model/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bq {
 
@@ -92,63 +95,184 @@ FileReadResult readWholeFile(const std::string& path)
     return result;
 }
 
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
-{
-    FileWriteResult result;
+ReadOnceBuffer::~ReadOnceBuffer() { reset(); }
 
+ReadOnceBuffer::ReadOnceBuffer(ReadOnceBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)),
+      released_(std::exchange(other.released_, 0))
+{
+}
+
+ReadOnceBuffer& ReadOnceBuffer::operator=(ReadOnceBuffer&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+        released_ = std::exchange(other.released_, 0);
+    }
+    return *this;
+}
+
+void ReadOnceBuffer::reset()
+{
+    if (mapped_) ::munmap(data_, mapped_);
+    data_ = nullptr;
+    size_ = mapped_ = released_ = 0;
+}
+
+void ReadOnceBuffer::releaseBefore(std::size_t offset)
+{
+    if (!mapped_) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t upTo = std::min(offset, size_) / page * page;
+    // Giving back a little at a time would cost a system call per memo.
+    if (upTo < released_ + 64 * page) return;
+    ::madvise(data_ + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+}
+
+// The bytes go to a private anonymous mapping rather than the heap: it can
+// be given back page by page as the reader moves on, and a file changed by
+// another program while it is read cannot pull the pages from under it, as
+// a mapping of the file itself could.
+ReadOnceResult readFileOnce(const std::string& path)
+{
+    ReadOnceResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = systemError("cannot open", path, errno);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        result.error = systemError("cannot read", path, errno);
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.error = "cannot read " + path + ": not a regular file";
+        ::close(fd);
+        return result;
+    }
+    ReadOnceBuffer& b = result.buffer;
+    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+    auto grow = [&](std::size_t to) {
+        void* m = ::mmap(nullptr, to, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) return false;
+#ifdef MADV_HUGEPAGE
+        ::madvise(m, to, MADV_HUGEPAGE);
+#endif
+        if (b.size_) std::memcpy(m, b.data_, b.size_);
+        if (b.mapped_) ::munmap(b.data_, b.mapped_);
+        b.data_ = static_cast<char*>(m);
+        b.mapped_ = to;
+        return true;
+    };
+    if (!grow(capacity)) {
+        result.error = systemError("cannot read", path, ENOMEM);
+        ::close(fd);
+        return result;
+    }
+    for (;;) {
+        // A file that grows while it is read is read to its new end.
+        if (b.size_ == b.mapped_ && !grow(b.mapped_ * 2)) {
+            result.error = systemError("cannot read", path, ENOMEM);
+            b.reset();
+            ::close(fd);
+            return result;
+        }
+        const ssize_t n = ::read(fd, b.data_ + b.size_, b.mapped_ - b.size_);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.error = systemError("cannot read", path, errno);
+            b.reset();
+            ::close(fd);
+            return result;
+        }
+        b.size_ += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    result.ok = true;
+    return result;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(path)
+{
     // A link is followed, so that the file it points at gets the new content
     // and the link stays a link.
-    std::string target = path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
+            target_ = resolved;
             std::free(resolved);
         }
     }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-        result.error = "cannot write " + path + ": it is a folder";
-        return result;
+        error_ = "cannot write " + path + ": it is a folder";
+        return;
     }
-    const mode_t mode = exists ? (st.st_mode & 07777) : modeForNewFile();
+    mode_ = exists ? (st.st_mode & 07777) : modeForNewFile();
+    folder_ = folderOf(target_);
+    temp_ = folder_ + "/." + nameOf(target_) + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) {
+        error_ = systemError("cannot write " + path + ": cannot create a temporary file in", folder_, errno);
+        temp_.clear();
+    }
+}
 
-    const std::string folder = folderOf(target);
-    std::string temp = folder + "/." + nameOf(target) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        result.error = systemError("cannot write " + path + ": cannot create a temporary file in", folder, errno);
-        return result;
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void AtomicFileWriter::fail(const std::string& what, int err)
+{
+    if (error_.empty()) error_ = systemError(what, path_, err);
+}
+
+void AtomicFileWriter::append(std::string_view bytes)
+{
+    if (ok() && !writeAll(fd_, bytes)) fail("cannot write", errno);
+}
+
+FileWriteResult AtomicFileWriter::commit()
+{
+    FileWriteResult result;
+    if (ok() && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) fail("cannot set the permissions of", errno);
+    if (ok() && ::fsync(fd_) != 0) fail("cannot flush", errno);
+    if (fd_ >= 0) {
+        if (::close(fd_) != 0) fail("cannot write", errno);
+        fd_ = -1;
     }
-    auto fail = [&](const std::string& what, int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        result.error = systemError(what, path, err);
-        return result;
-    };
-    if (!writeAll(fd, bytes)) return fail("cannot write", errno);
-    if (::fchmod(fd, mode) != 0) return fail("cannot set the permissions of", errno);
-    if (::fsync(fd) != 0) return fail("cannot flush", errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        result.error = systemError("cannot write", path, err);
-        return result;
+    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (!ok()) {
+        result.error = error_;
+        return result;  // the destructor removes the temporary file
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        result.error = systemError("cannot replace", path, err);
-        return result;
-    }
+    temp_.clear();
     // Make the rename itself durable; the new content is complete either way.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     result.ok = true;
     return result;
+}
+
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
+{
+    AtomicFileWriter writer(path);
+    writer.append(bytes);
+    return writer.commit();
 }
 
 bool fileExists(const std::string& path)

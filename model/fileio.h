@@ -16,6 +16,40 @@ struct FileReadResult {
 // Reads a regular file whole.
 FileReadResult readWholeFile(const std::string& path);
 
+// A file's bytes read whole for one pass from front to back. Memory the
+// reader has gone past can be given back while the pass goes on, so reading
+// a large note file does not hold all of it next to the memos built from it.
+class ReadOnceBuffer {
+public:
+    ReadOnceBuffer() = default;
+    ~ReadOnceBuffer();
+    ReadOnceBuffer(ReadOnceBuffer&& other) noexcept;
+    ReadOnceBuffer& operator=(ReadOnceBuffer&& other) noexcept;
+    ReadOnceBuffer(const ReadOnceBuffer&) = delete;
+    ReadOnceBuffer& operator=(const ReadOnceBuffer&) = delete;
+
+    std::string_view bytes() const { return {data_, size_}; }
+    // The bytes before `offset` are never looked at again; what whole pages
+    // they fill goes back to the system.
+    void releaseBefore(std::size_t offset);
+
+private:
+    friend struct ReadOnceResult readFileOnce(const std::string& path);
+    void reset();
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;    // length of the private mapping, 0 for none
+    std::size_t released_ = 0;  // bytes before this were given back
+};
+
+struct ReadOnceResult {
+    bool ok = false;
+    ReadOnceBuffer buffer;
+    std::string error;  // why not, when !ok (names the path)
+};
+
+ReadOnceResult readFileOnce(const std::string& path);
+
 struct FileWriteResult {
     bool ok = false;
     std::string error;  // why not, when !ok (names the path)
@@ -28,6 +62,33 @@ struct FileWriteResult {
 // file is removed and the old file is untouched. An existing file keeps its
 // permission bits; a new one gets the usual ones for new files.
 FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// The same, for content produced in pieces: what is appended goes to the
+// temporary file as it comes, so a large file is never held whole in
+// memory. Nothing replaces the target until commit(); a writer destroyed
+// without it leaves the old file alone and removes the temporary one.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    // After a failure appending does nothing; commit() reports it.
+    void append(std::string_view bytes);
+    FileWriteResult commit();
+
+private:
+    void fail(const std::string& what, int err);
+    std::string path_;
+    std::string target_;
+    std::string folder_;
+    std::string temp_;
+    int fd_ = -1;
+    unsigned mode_ = 0;
+    std::string error_;
+};
 
 // True for an existing regular file (a folder is not a file).
 bool fileExists(const std::string& path);

@@ -126,21 +126,21 @@ void FileCommands::setBqnCaption(const std::string& lastfileCp932) {
 
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
     st_.openflg = false;
-    const FileReadResult file = readWholeFile(path);
+    ReadOnceResult file = readFileOnce(path);
     if (!file.ok) {
         form_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
         return false;
     }
-    return loadBytes(tv, file.bytes, path, !LoadType.empty());
+    return loadBuffer(tv, file.buffer, path, !LoadType.empty());
 }
 
-bool FileCommands::loadBytes(TreeView* tv, const std::string& bytes, const std::string& path, bool addMode) {
+bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& path, bool addMode) {
     st_.openflg = false;
     TreeView* target = tv ? tv : &st_.document.note(0).tree;
     LoadOptions options;
     options.treeselect = st_.Setting.treeselect;
     options.treeexp = st_.Setting.treeexp;
-    const LoadResult r = LoadTreeviewFromBytes(st_.document, st_.tabcount, target, bytes, addMode, options);
+    const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
     if (!r.ok()) {
         form_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
         return false;
@@ -244,13 +244,13 @@ void FileCommands::LoadClick(QAction*) {
         if (!fileExists(path)) return;
         // Read before anything is discarded: a file that cannot be read at
         // all must not cost the user the open document.
-        const FileReadResult file = readWholeFile(path);
+        ReadOnceResult file = readFileOnce(path);
         if (!file.ok) {
             form_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
             return;
         }
         resetToOneNote(std::string());
-        if (loadBytes(nullptr, file.bytes, path, false)) {
+        if (loadBuffer(nullptr, file.buffer, path, false)) {
             fileChosen(name);
             st_.edittree = false;
             form_.runHandler(QStringLiteral("tabshiftReset"));

@@ -23,6 +23,7 @@ class QWidget;
 namespace bq {
 class TreeView;
 class MainState;
+class ReadOnceBuffer;
 }  // namespace bq
 
 namespace bq::ui {
@@ -94,7 +95,7 @@ public:
     std::string settingPath(const QString& path);
 
 private:
-    bool loadBytes(TreeView* tv, const std::string& bytes, const std::string& fsPath, bool addMode);
+    bool loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& fsPath, bool addMode);
     bool documentEmpty() const;
     bool checkUnsaved();
     void newOrClose();

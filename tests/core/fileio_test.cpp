@@ -156,5 +156,53 @@ TEST_F(FileIoTest, ExistenceChecks)
     }
 }
 
+// Content written in pieces replaces the file only on commit; a writer
+// given up leaves the old file and nothing else.
+TEST_F(FileIoTest, PiecewiseWriterReplacesOnlyOnCommit)
+{
+    ASSERT_TRUE(writeFileAtomic(path("doc"), "old").ok);
+    {
+        AtomicFileWriter abandoned(path("doc"));
+        abandoned.append("half of a new");
+        EXPECT_EQ(entries(dir_).size(), 2u);  // the temporary file beside it
+    }
+    EXPECT_EQ(readWholeFile(path("doc")).bytes, "old");
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"doc"});
+
+    AtomicFileWriter w(path("doc"));
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+        w.append(piece);
+        expected += piece;
+    }
+    ASSERT_TRUE(w.commit().ok);
+    EXPECT_EQ(readWholeFile(path("doc")).bytes, expected);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"doc"});
+}
+
+// Reading once gives the same bytes as reading whole, also for an empty
+// file, and giving back what was read leaves the rest intact.
+TEST_F(FileIoTest, ReadOnceBufferGivesTheFileAndKeepsWhatIsAhead)
+{
+    std::string big;
+    for (int i = 0; big.size() < 3u << 20; ++i) big += std::to_string(i) + ',';
+    ASSERT_TRUE(writeFileAtomic(path("big"), big).ok);
+    ASSERT_TRUE(writeFileAtomic(path("empty"), "").ok);
+
+    ReadOnceResult r = readFileOnce(path("big"));
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.buffer.bytes(), big);
+    const std::size_t half = big.size() / 2 + 123;
+    r.buffer.releaseBefore(half);
+    EXPECT_EQ(r.buffer.bytes().substr(half), std::string_view(big).substr(half));
+
+    ReadOnceResult e = readFileOnce(path("empty"));
+    ASSERT_TRUE(e.ok);
+    EXPECT_TRUE(e.buffer.bytes().empty());
+    EXPECT_FALSE(readFileOnce(path("missing")).ok);
+    EXPECT_FALSE(readFileOnce(dir_).ok);
+}
+
 }  // namespace
 }  // namespace bq

@@ -551,5 +551,77 @@ TEST_F(NoteFileDir, LoadFromFileReadsReplaceOrAddModeByLoadType) {
     EXPECT_EQ(doc.note(0).tree.Count(), 1);
 }
 
+// Lines end with CR LF, LF or a lone CR, as other programs may have
+// written them; a NUL byte ends the text.
+TEST(NoteFileReader, EveryKindOfLineEndSplitsLines) {
+    const std::string crlfFile = kHeader + block("0-:::-t", "0", "a", {"one", "", "two"});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    auto replaced = [&](std::string_view by) {
+        std::string s;
+        for (std::size_t i = 0; i < crlfFile.size(); ++i) {
+            if (crlfFile.compare(i, 2, "\r\n") == 0) {
+                s += by;
+                ++i;
+            } else {
+                s += crlfFile[i];
+            }
+        }
+        return s;
+    };
+    const Case cases[] = {
+        {"CR LF", crlfFile},
+        {"LF", replaced("\n")},
+        {"CR", replaced("\r")},
+        {"no break after the last line", crlfFile.substr(0, crlfFile.size() - 2)},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        load(l, c.bytes);
+        EXPECT_TRUE(l.result.ok()) << c.what;
+        ASSERT_EQ(l.doc.note(0).tree.Count(), 1) << c.what;
+        EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, (std::vector<std::string>{"one", "", "two"})) << c.what;
+    }
+    Loaded cut;
+    load(cut, kHeader + block("0-:::-t", "0", "a", {"kept"}) + std::string(1, '\0') + block("0-:::-t", "0", "b"));
+    EXPECT_EQ(outline(cut.doc), (std::vector<std::string>{"[t]", "0:a"}));
+}
+
+// A file far larger than what the reader gives back at a time: read from
+// disk, every memo comes back whole, and a last block without its end
+// marker still gets its lines, though the reader had to look ahead to the
+// end of the file for the marker.
+TEST_F(NoteFileDir, LargeFileReadsWholeWhileItsBytesAreGivenBack) {
+    Document src;
+    TreeView& tv = src.note(0).tree;
+    TreeNode* parent = nullptr;
+    for (int i = 0; i < 4000; ++i) {
+        std::vector<std::string> lines;
+        for (int j = 0; j < 4; ++j) lines.push_back("memo " + std::to_string(i) + " line " + std::to_string(j) + std::string(40, '.'));
+        TreeNode* m = memo(tv, i % 3 ? parent : nullptr, "caption " + std::to_string(i), lines);
+        if (i % 3 == 0) parent = m;
+    }
+    const std::string bytes = BuildNoteFile(src);
+    ASSERT_GT(bytes.size(), 1u << 20);
+    put(path("big.bqn"), bytes);
+    Document doc;
+    int tabcount = 0;
+    const LoadResult r = LoadTreeviewFromFile(doc, tabcount, nullptr, path("big.bqn"), "");
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_EQ(BuildNoteFile(doc), bytes);
+
+    const std::string noEnd = bytes.substr(0, bytes.rfind(">>>EOM;"));
+    put(path("cut.bqn"), noEnd);
+    Document cut;
+    const LoadResult c = LoadTreeviewFromFile(cut, tabcount, nullptr, path("cut.bqn"), "");
+    ASSERT_EQ(c.problems.size(), 1u);
+    ASSERT_EQ(cut.note(0).tree.Count(), 4000);
+    EXPECT_EQ(cut.note(0).tree.item(3999)->data()->FText, tv.item(3999)->data()->FText);
+    EXPECT_EQ(cut.note(0).tree.item(3998)->data()->FText, tv.item(3998)->data()->FText);
+}
+
 }  // namespace
 }  // namespace bq
