@@ -1,13 +1,17 @@
 // bquill: the program.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QWindow>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 #include "app/form1.h"
 #include "app/forms.h"
 #include "model/mainstate.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bq::platform::prepareHeapForLargeDocuments();
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("BranchQuill"));
     app.setQuitOnLastWindowClosed(false);
@@ -55,6 +60,17 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     app.setQuitOnLastWindowClosed(true);
     main->show();
+    // For the start-up benchmark: the first time the event loop waits with
+    // the window on screen, say so on standard output and end at once,
+    // leaving every file as it was.
+    if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main, [main] {
+            if (!main->windowHandle() || !main->windowHandle()->isExposed()) return;
+            std::fputs("idle\n", stdout);
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+    }
     const int rc = app.exec();
     bq::ui::destroyForms();
     return rc;

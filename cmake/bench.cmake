@@ -13,3 +13,10 @@ if(benchmark_FOUND AND BQ_BUILD_UI)
   add_executable(bq_ui_bench ${BQ_UI_BENCH_SOURCES})
   target_link_libraries(bq_ui_bench PRIVATE bq_ui benchmark::benchmark)
 endif()
+
+# Start-up of the whole program on a note file: time to idle and peak memory.
+if(BQ_BUILD_UI AND UNIX)
+  add_executable(bq_startup_bench ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)
+  target_compile_definitions(bq_startup_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>")
+  add_dependencies(bq_startup_bench bquill)
+endif()
