@@ -96,15 +96,6 @@ void BM_NoteFileWrite100k(benchmark::State& state) {
 }
 BENCHMARK(BM_NoteFileWrite100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same content built in memory only: what the write costs beyond the
-// disk.
-void BM_NoteFileBuild100k(benchmark::State& state) {
-    Document doc;
-    buildDocument(doc, kMemos);
-    for (auto _ : state) benchmark::DoNotOptimize(BuildNoteFile(doc));
-}
-BENCHMARK(BM_NoteFileBuild100k)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // Reading includes the whole-file read, the line split and building every
 // memo into a fresh document, as opening a file does.
 void BM_NoteFileRead100k(benchmark::State& state) {

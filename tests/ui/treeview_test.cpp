@@ -1,0 +1,154 @@
+// The painted memo tree on its own, over a small core tree: where a press
+// lands, what the keys do, and what ends up on the screen.
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include "model/document.h"
+#include "window/ui/icons.h"
+#include "window/ui/treeviewnone.h"
+
+namespace bq::test {
+namespace {
+
+// A (A1, A2 (A21)), B — A expanded, A2 collapsed.
+class PaintedTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        A = tree.Add(nullptr, "A");
+        A1 = tree.AddChild(A, "A1 with a longer caption");
+        A2 = tree.AddChild(A, "A2");
+        A21 = tree.AddChild(A2, "A21");
+        B = tree.Add(nullptr, "B");
+        A->setExpanded(true);
+        view.setTree(&tree);
+        view.setIcons(ui::memoIcons());
+        view.resize(300, 200);
+        view.show();
+        QApplication::processEvents();
+    }
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, p, view.mapToGlobal(p), b, b, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+    }
+    void key(int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+    }
+
+    TreeView tree;
+    ui::TTreeViewNone view;
+    TreeNode *A, *A1, *A2, *A21, *B;
+};
+
+TEST_F(PaintedTree, RowsFollowTheCoreTree)
+{
+    const int h = view.itemHeight();
+    EXPECT_EQ(view.extent().count, 4);  // A A1 A2 B
+    EXPECT_EQ(view.itemRect(B).top(), 3 * h);
+    EXPECT_TRUE(view.itemRect(A21).isEmpty());
+    A2->setExpanded(true);
+    EXPECT_EQ(view.itemRect(A21).top(), 3 * h);
+    EXPECT_EQ(view.itemRect(B).top(), 4 * h);
+    // Deeper memos stand one indentation further right.
+    EXPECT_EQ(view.captionRect(A1).left() - view.captionRect(A).left(), view.indentation());
+    tree.Delete(A);
+    EXPECT_EQ(view.itemRect(B).top(), 0);
+    EXPECT_EQ(view.extent().count, 1);
+}
+
+// On a memo means over its icon or caption; the row is the memo's anywhere.
+TEST_F(PaintedTree, HitRules)
+{
+    const QRect icon = view.iconRect(A1);
+    const QRect caption = view.captionRect(A1);
+    const int y = caption.center().y();
+    struct Case {
+        const char* where;
+        int x;
+        bool onMemo;
+    };
+    const Case cases[] = {
+        {"icon", icon.left(), true},
+        {"caption start", caption.left(), true},
+        {"caption end", caption.right(), true},
+        {"right of the caption", caption.right() + 1, false},
+        {"indentation", icon.left() - 1, false},
+        {"far left", 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view.onMemo(QPoint(c.x, y)), c.onMemo) << c.where;
+        EXPECT_EQ(view.nodeAt(QPoint(c.x, y)), A1) << c.where;
+    }
+    EXPECT_EQ(view.nodeAt(QPoint(10, 4 * view.itemHeight() + 1)), nullptr);  // below the last row
+    EXPECT_EQ(view.nodeAt(QPoint(10, -1)), nullptr);
+}
+
+TEST_F(PaintedTree, PressesSelectAndOpen)
+{
+    std::vector<TreeNode*> current;
+    QObject::connect(&view, &ui::TTreeViewNone::currentChanged, [&](TreeNode* n) { current.push_back(n); });
+    press(view.captionRect(A2).center());
+    EXPECT_EQ(tree.Selected(), A2);
+    EXPECT_EQ(current, std::vector<TreeNode*>{A2});
+
+    // The expand button opens the branch without selecting anything.
+    const QRect icon = view.iconRect(A2);
+    press(QPoint(icon.left() - view.indentation() / 2 - 1, icon.center().y()));
+    EXPECT_TRUE(A2->expanded());
+    EXPECT_EQ(tree.Selected(), A2);
+
+    // The right button selects too: the context menu acts on that memo.
+    press(view.captionRect(B).center(), Qt::RightButton);
+    EXPECT_EQ(tree.Selected(), B);
+}
+
+TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches)
+{
+    tree.Select(A);
+    struct Step {
+        int key;
+        TreeNode* selected;
+        bool a2Expanded;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, A1, false},  {Qt::Key_Down, A2, false},  {Qt::Key_Right, A2, true},
+        {Qt::Key_Right, A21, true}, {Qt::Key_Left, A2, true},   {Qt::Key_Left, A2, false},
+        {Qt::Key_Left, A, false},   {Qt::Key_End, B, false},    {Qt::Key_Down, B, false},
+        {Qt::Key_Home, A, false},   {Qt::Key_Up, A, false},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(tree.Selected(), s.selected) << "step " << i;
+        EXPECT_EQ(A2->expanded(), s.a2Expanded) << "step " << i;
+        ++i;
+    }
+}
+
+// What is painted comes from the core: the selected caption is filled with
+// the highlight colour, also without the focus, and only there.
+TEST_F(PaintedTree, PaintsTheSelectionFromTheCore)
+{
+    tree.Select(A2);
+    QApplication::processEvents();
+    const QImage image = view.grab().toImage();
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect a2 = view.captionRect(A2);
+    const QRect a1 = view.captionRect(A1);
+    EXPECT_EQ(image.pixelColor(a2.left() + 1, a2.top() + 1), highlight);
+    EXPECT_NE(image.pixelColor(a1.left() + 1, a1.top() + 1), highlight);
+    tree.Select(A1);
+    QApplication::processEvents();
+    const QImage after = view.grab().toImage();
+    EXPECT_EQ(after.pixelColor(a1.left() + 1, a1.top() + 1), highlight);
+    EXPECT_NE(after.pixelColor(a2.left() + 1, a2.top() + 1), highlight);
+}
+
+}  // namespace
+}  // namespace bq::test
