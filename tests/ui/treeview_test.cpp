@@ -18,17 +18,28 @@ class PaintedTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        build();
+        view.setTree(&tree);
+        view.setIcons(ui::memoIcons());
+        view.resize(300, 200);
+        view.show();
+        QApplication::processEvents();
+    }
+    void build()
+    {
+        tree.Clear();
         A = tree.Add(nullptr, "A");
         A1 = tree.AddChild(A, "A1 with a longer caption");
         A2 = tree.AddChild(A, "A2");
         A21 = tree.AddChild(A2, "A21");
         B = tree.Add(nullptr, "B");
         A->setExpanded(true);
-        view.setTree(&tree);
-        view.setIcons(ui::memoIcons());
-        view.resize(300, 200);
-        view.show();
-        QApplication::processEvents();
+    }
+    TreeNode* byName(const std::string& name)
+    {
+        for (TreeNode* n = tree.GetFirstNode(); n; n = n->getNext())
+            if (n->text().substr(0, n->text().find(' ')) == name) return n;
+        return nullptr;
     }
     void press(QPoint p, Qt::MouseButton b = Qt::LeftButton)
     {
@@ -128,6 +139,32 @@ TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches)
         EXPECT_EQ(tree.Selected(), s.selected) << "step " << i;
         EXPECT_EQ(A2->expanded(), s.a2Expanded) << "step " << i;
         ++i;
+    }
+}
+
+// Deleting the selected memo, or a branch holding it, selects the next memo
+// at its level, else the one before, else its parent.
+TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour)
+{
+    struct Case {
+        const char* what;
+        const char* selected;
+        const char* deleted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"next sibling", "A1", "A1", "A2"},
+        {"previous sibling", "A2", "A2", "A1"},
+        {"only child", "A21", "A21", "A2"},
+        {"branch holding the selection", "A21", "A", "B"},
+        {"another memo", "A1", "B", "A1"},
+    };
+    for (const Case& c : cases) {
+        build();
+        A2->setExpanded(true);
+        tree.Select(byName(c.selected));
+        tree.Delete(byName(c.deleted));
+        EXPECT_EQ(tree.Selected(), byName(c.after)) << c.what;
     }
 }
 

@@ -367,14 +367,33 @@ void TTreeViewNone::changed(bool added) {
 void TTreeViewNone::nodesInserted(TreeNode*, int) { changed(true); }
 
 void TTreeViewNone::nodeAboutToBeRemoved(TreeNode* node) {
-    if (pressed_ && (pressed_ == node || pressed_->hasAsParent(node))) pressed_ = nullptr;
+    auto inside = [node](const TreeNode* n) { return n && (n == node || n->hasAsParent(node)); };
+    if (inside(pressed_)) pressed_ = nullptr;
+    if (inside(successor_)) successor_ = nullptr;
+    // The selection goes, as in the trees users know, to the next memo at
+    // the same level, else the one before, else the parent.
+    if (inside(lostSelection_)) {
+        successor_ = node->getNextSibling();
+        if (!successor_) successor_ = node->getPrevSibling();
+        if (!successor_) successor_ = node->parent();
+    }
+    lostSelection_ = nullptr;
 }
 
-void TTreeViewNone::nodeRemoved(TreeNode*, int) { changed(false); }
+void TTreeViewNone::nodeRemoved(TreeNode*, int) {
+    changed(false);
+    if (!tree_->updating()) selectSuccessor();
+}
+
+void TTreeViewNone::selectSuccessor() {
+    TreeNode* s = successor_;
+    successor_ = nullptr;
+    if (s && !tree_->Selected()) tree_->Select(s);
+}
 
 void TTreeViewNone::nodeMoved(TreeNode*) { changed(false); }
 
-void TTreeViewNone::aboutToBeCleared(TreeView*) { pressed_ = nullptr; }
+void TTreeViewNone::aboutToBeCleared(TreeView*) { pressed_ = successor_ = lostSelection_ = nullptr; }
 
 void TTreeViewNone::cleared(TreeView*) { changed(false); }
 
@@ -386,6 +405,8 @@ void TTreeViewNone::expandedChanged(TreeNode* node) {
 }
 
 void TTreeViewNone::selectionChanged(TreeNode* oldNode, TreeNode* newNode) {
+    lostSelection_ = newNode ? nullptr : oldNode;
+    if (newNode) successor_ = nullptr;
     if (tree_->updating()) {
         batchSelected_ = true;
         return;
@@ -401,7 +422,10 @@ void TTreeViewNone::updateEnded() {
     update();
     if (changedNow) emit structureChanged();
     if (added) emit memosAdded();
-    if (selected) emit currentChanged(tree_->Selected());
+    // A successor selected here is told at once, like any selection.
+    const TreeNode* before = tree_->Selected();
+    selectSuccessor();
+    if (selected && tree_->Selected() == before) emit currentChanged(tree_->Selected());
 }
 
 }  // namespace bq::ui

@@ -99,6 +99,7 @@ private:
     bool onButton(const QPoint& pos, TreeNode** node) const;
     void paintRow(QPainter& p, int row, int top, const QRect& exposed) const;
     void selectRow(int row);
+    void selectSuccessor();
     void forgetMeasures();
     int pageRows() const;
 
@@ -109,6 +110,9 @@ private:
     bool rootDecorated_ = true;
     mutable std::unique_ptr<CaptionMeter> meter_;
     TreeNode* pressed_ = nullptr;
+    // A selected memo that is being deleted, and the memo to select then.
+    TreeNode* lostSelection_ = nullptr;
+    TreeNode* successor_ = nullptr;
     // Changes made inside a batch are told once, when it ends.
     bool batchChanged_ = false;
     bool batchAdded_ = false;
