@@ -55,28 +55,39 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
+// Opens a regular file for reading and tells its size; -1 and the reason
+// otherwise.
+int openForReading(const std::string& path, std::size_t& size, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemError("cannot open", path, errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = systemError("cannot read", path, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return fd;
+}
+
 }  // namespace
 
 FileReadResult readWholeFile(const std::string& path)
 {
     FileReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = systemError("cannot open", path, errno);
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        result.error = systemError("cannot read", path, errno);
-        ::close(fd);
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        result.error = "cannot read " + path + ": not a regular file";
-        ::close(fd);
-        return result;
-    }
-    if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::size_t size = 0;
+    const int fd = openForReading(path, size, result.error);
+    if (fd < 0) return result;
+    result.bytes.reserve(size);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -142,24 +153,11 @@ void ReadOnceBuffer::releaseBefore(std::size_t offset)
 ReadOnceResult readFileOnce(const std::string& path)
 {
     ReadOnceResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = systemError("cannot open", path, errno);
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        result.error = systemError("cannot read", path, errno);
-        ::close(fd);
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        result.error = "cannot read " + path + ": not a regular file";
-        ::close(fd);
-        return result;
-    }
+    std::size_t size = 0;
+    const int fd = openForReading(path, size, result.error);
+    if (fd < 0) return result;
     ReadOnceBuffer& b = result.buffer;
-    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+    const std::size_t capacity = size + 1;
     auto grow = [&](std::size_t to) {
         void* m = ::mmap(nullptr, to, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) return false;
