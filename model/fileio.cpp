@@ -138,7 +138,7 @@ void ReadOnceBuffer::reset()
 void ReadOnceBuffer::releaseBefore(std::size_t offset)
 {
     if (!mapped_) return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t upTo = std::min(offset, size_) / page * page;
     // Giving back a little at a time would cost a system call per memo.
     if (upTo < released_ + 64 * page) return;
