@@ -142,6 +142,19 @@ TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches)
     }
 }
 
+TEST_F(PaintedTree, TypingGoesToTheNextMatchingCaption)
+{
+    tree.Select(A);
+    auto type = [&](const QString& t) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, t);
+        QApplication::sendEvent(&view, &e);
+    };
+    type("a");
+    EXPECT_EQ(tree.Selected(), A1);  // the next caption starting with "a"
+    type("2");
+    EXPECT_EQ(tree.Selected(), A2);  // "a2" in quick succession
+}
+
 // Deleting the selected memo, or a branch holding it, selects the next memo
 // at its level, else the one before, else its parent.
 TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour)

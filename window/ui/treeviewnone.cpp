@@ -315,9 +315,35 @@ void TTreeViewNone::keyPressEvent(QKeyEvent* e) {
             tree_->EndUpdate();
         }
         break;
-    default: return QWidget::keyPressEvent(e);
+    default:
+        if (!typeAhead(e->text())) return QWidget::keyPressEvent(e);
+        break;
     }
     e->accept();
+}
+
+// Typing goes to the next shown memo whose caption starts with what was
+// typed in quick succession, as in the trees users know.
+bool TTreeViewNone::typeAhead(const QString& text) {
+    if (text.isEmpty() || !text.at(0).isPrint() || rows_->count() == 0) return false;
+    const qint64 now = typedClock_.isValid() ? typedClock_.elapsed() : 0;
+    if (!typedClock_.isValid() || now - lastTyped_ > QApplication::keyboardInputInterval()) typed_.clear();
+    if (!typedClock_.isValid()) typedClock_.start();
+    lastTyped_ = typedClock_.elapsed();
+    typed_ += text;
+    const int count = rows_->count();
+    const int current = std::max(0, rows_->rowOf(tree_->Selected()));
+    // A longer prefix may still fit the memo already selected; a first
+    // letter looks from the next one on.
+    const int start = typed_.size() == text.size() ? current + 1 : current;
+    for (int i = 0; i < count; ++i) {
+        const int r = (start + i) % count;
+        if (fromSj(rows_->node(r)->text()).startsWith(typed_, Qt::CaseInsensitive)) {
+            selectRow(r);
+            return true;
+        }
+    }
+    return true;
 }
 
 void TTreeViewNone::focusInEvent(QFocusEvent* e) {

@@ -10,6 +10,7 @@
 // through the tree's observer interface like of any other change.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 #include <memory>
@@ -100,6 +101,7 @@ private:
     void paintRow(QPainter& p, int row, int top, const QRect& exposed) const;
     void selectRow(int row);
     void selectSuccessor();
+    bool typeAhead(const QString& text);
     void forgetMeasures();
     int pageRows() const;
 
@@ -113,6 +115,9 @@ private:
     // A selected memo that is being deleted, and the memo to select then.
     TreeNode* lostSelection_ = nullptr;
     TreeNode* successor_ = nullptr;
+    QString typed_;
+    QElapsedTimer typedClock_;
+    qint64 lastTyped_ = 0;
     // Changes made inside a batch are told once, when it ends.
     bool batchChanged_ = false;
     bool batchAdded_ = false;
