@@ -483,13 +483,13 @@ void TForm2::wheelEvent(QWheelEvent* e) {
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Label1) {
-        auto* me = static_cast<QMouseEvent*>(e);
+        auto mouse = [e] { return static_cast<QMouseEvent*>(e); };
         switch (e->type()) {
             case QEvent::MouseButtonPress:
-                Label1MouseDown(me->button(), me->globalPosition().toPoint());
+                Label1MouseDown(mouse()->button(), mouse()->globalPosition().toPoint());
                 return true;
             case QEvent::MouseMove:
-                Label1MouseMove(me->globalPosition().toPoint());
+                Label1MouseMove(mouse()->globalPosition().toPoint());
                 return true;
             case QEvent::MouseButtonRelease:
                 Label1MouseUp();

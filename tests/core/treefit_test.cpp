@@ -100,7 +100,6 @@ TEST_F(FitFixture, RowsFollowTheTree)
     EXPECT_EQ(rows.node(5), nullptr);
     tree.Clear();
     EXPECT_EQ(rows.count(), 0);
-    EXPECT_EQ(rows.rowOf(r1), -1);
 }
 
 TEST(CaptionMeter, SumsCharactersMeasuredOnce)

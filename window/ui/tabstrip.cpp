@@ -60,7 +60,7 @@ void putIntoPedit(QAction* pedit, QMenu* popup, const QString& title, int index)
 
 }  // namespace
 
-TNoteTabStrip::TNoteTabStrip(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
+TNoteTabStrip::TNoteTabStrip(TForm1& form, QWidget* parent) : QWidget(parent), form_(form), state_(form.st) {
     setObjectName(QStringLiteral("PaintBox1"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -76,11 +76,11 @@ TNoteTabStrip::TNoteTabStrip(TForm1& form, QWidget* parent) : QWidget(parent), f
 }
 
 TNoteTabStrip::~TNoteTabStrip() {
-    form_.st.document.removeObserver(this);
+    state_.document.removeObserver(this);
     if (dragObject_) dragObject_->Finished(false);
 }
 
-MainState& TNoteTabStrip::st() const { return form_.st; }
+MainState& TNoteTabStrip::st() const { return state_; }
 int TNoteTabStrip::tabsize() const { return safeTabSize(st().Setting.tabsize); }
 
 QFont TNoteTabStrip::stripFont() const {

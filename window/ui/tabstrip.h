@@ -101,6 +101,9 @@ private:
     void cancelDrag();
 
     TForm1& form_;
+    // Kept apart from form_: the strip outlives the main window's own
+    // destructor, as one of its children.
+    MainState& state_;
     tabstrip::Side side_ = tabstrip::Side::top;
     bool dragging_ = false;
     bool drag_enter_sw = false;  // the first drag-over message after the start is skipped
