@@ -1,5 +1,6 @@
 // The painted memo tree on its own, over a small core tree: where a press
 // lands, what the keys do, and what ends up on the screen.
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -179,6 +180,37 @@ TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour)
         tree.Delete(byName(c.deleted));
         EXPECT_EQ(tree.Selected(), byName(c.after)) << c.what;
     }
+}
+
+// Assistive technology sees a tree of the shown memos with their captions
+// and states, and keeps seeing the truth as memos go.
+TEST_F(PaintedTree, AccessibleAsATreeOfShownMemos)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::Tree);
+    ASSERT_EQ(iface->childCount(), 4);  // A A1 A2 B
+    QAccessibleInterface* a2 = iface->child(2);
+    ASSERT_TRUE(a2);
+    EXPECT_EQ(a2->text(QAccessible::Name), "A2");
+    EXPECT_EQ(a2->role(), QAccessible::TreeItem);
+    EXPECT_TRUE(a2->state().collapsed);
+    EXPECT_FALSE(a2->state().selected);
+    EXPECT_EQ(iface->indexOfChild(a2), 2);
+    EXPECT_EQ(a2->parent(), iface);
+
+    tree.Select(A2);
+    A2->setExpanded(true);
+    EXPECT_TRUE(a2->state().selected);
+    EXPECT_TRUE(a2->state().expanded);
+    EXPECT_EQ(iface->childCount(), 5);
+    EXPECT_EQ(iface->child(3)->text(QAccessible::Name), "A21");
+    const QRect r = view.captionRect(B);
+    EXPECT_EQ(iface->childAt(view.mapToGlobal(r.center()).x(), view.mapToGlobal(r.center()).y())->text(QAccessible::Name), "B");
+
+    tree.Delete(A);
+    ASSERT_EQ(iface->childCount(), 1);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), "B");
 }
 
 // What is painted comes from the core: the selected caption is filled with

@@ -1,5 +1,6 @@
 #include "window/ui/treeviewnone.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "window/ui/qtext.h"
+#include "window/ui/treeaccessible.h"
 
 namespace bq::ui {
 
@@ -36,13 +38,33 @@ TTreeViewNone::TTreeViewNone(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(false);
+    installTreeAccessibility();
 }
 
 TTreeViewNone::~TTreeViewNone() {
+    dropAccessibleItems();
     if (tree_) tree_->removeObserver(this);
 }
 
+void TTreeViewNone::dropAccessibleItems() {
+    for (const auto& [node, id] : accessibleItems_) QAccessible::deleteAccessibleInterface(id);
+    accessibleItems_.clear();
+}
+
+void TTreeViewNone::tellAccessibility(TreeNode* selected) {
+    const int row = rowOf(selected);
+    if (!QAccessible::isActive() || row < 0) return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
+    if (!hasFocus()) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
+}
+
 void TTreeViewNone::setTree(TreeView* tree) {
+    dropAccessibleItems();
     if (tree_) tree_->removeObserver(this);
     tree_ = tree;
     pressed_ = nullptr;
@@ -393,6 +415,7 @@ void TTreeViewNone::changed(bool added) {
 void TTreeViewNone::nodesInserted(TreeNode*, int) { changed(true); }
 
 void TTreeViewNone::nodeAboutToBeRemoved(TreeNode* node) {
+    dropAccessibleItems();
     auto inside = [node](const TreeNode* n) { return n && (n == node || n->hasAsParent(node)); };
     if (inside(pressed_)) pressed_ = nullptr;
     if (inside(successor_)) successor_ = nullptr;
@@ -419,7 +442,10 @@ void TTreeViewNone::selectSuccessor() {
 
 void TTreeViewNone::nodeMoved(TreeNode*) { changed(false); }
 
-void TTreeViewNone::aboutToBeCleared(TreeView*) { pressed_ = successor_ = lostSelection_ = nullptr; }
+void TTreeViewNone::aboutToBeCleared(TreeView*) {
+    dropAccessibleItems();
+    pressed_ = successor_ = lostSelection_ = nullptr;
+}
 
 void TTreeViewNone::cleared(TreeView*) { changed(false); }
 
@@ -440,6 +466,7 @@ void TTreeViewNone::selectionChanged(TreeNode* oldNode, TreeNode* newNode) {
     for (TreeNode* n : {oldNode, newNode})
         if (n) update(itemRect(n));
     emit currentChanged(newNode);
+    tellAccessibility(newNode);
 }
 
 void TTreeViewNone::updateEnded() {

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "model/tree.h"
@@ -53,6 +54,12 @@ public:
     bool onMemo(const QPoint& pos) const;
     // Visible memos and the right edge of the widest caption among them.
     VisibleExtent extent() const;
+    // The shown row of a memo (-1: not shown), and the memo in a row.
+    int rowOf(const TreeNode* node) const { return rows_ ? rows_->rowOf(node) : -1; }
+    TreeNode* rowNode(int row) const { return rows_ ? rows_->node(row) : nullptr; }
+    // Accessible interfaces handed out for shown memos, by memo; dropped
+    // before any memo can go away.
+    std::unordered_map<const TreeNode*, unsigned>& accessibleItems() const { return accessibleItems_; }
 
     static constexpr int kIconSize = 14;
     static constexpr int kIconGap = 4;
@@ -103,6 +110,8 @@ private:
     void selectSuccessor();
     bool typeAhead(const QString& text);
     void forgetMeasures();
+    void dropAccessibleItems();
+    void tellAccessibility(TreeNode* selected);
     int pageRows() const;
 
     TreeView* tree_ = nullptr;
@@ -115,6 +124,7 @@ private:
     // A selected memo that is being deleted, and the memo to select then.
     TreeNode* lostSelection_ = nullptr;
     TreeNode* successor_ = nullptr;
+    mutable std::unordered_map<const TreeNode*, unsigned> accessibleItems_;
     QString typed_;
     QElapsedTimer typedClock_;
     qint64 lastTyped_ = 0;
