@@ -32,7 +32,6 @@ public:
     TreeRows(const TreeRows&) = delete;
     TreeRows& operator=(const TreeRows&) = delete;
 
-    TreeView& tree() const { return tree_; }
     int count() const;
     TreeNode* node(int row) const;  // nullptr when out of range
     int level(int row) const;

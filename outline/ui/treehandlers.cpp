@@ -125,10 +125,6 @@ bool TreeHandlers::protectedEdit() const { return st_.editflg != 0; }
 
 // ------------------------------------------------------------- fitting
 
-QRect TreeHandlers::captionRect(TTreeViewNone* view, const TreeNode* node) const {
-    return view ? view->captionRect(node) : QRect();
-}
-
 void TreeHandlers::fit(Attached& a) {
     a.refitPending = false;
     TTreeViewNone* view = a.view;

@@ -45,8 +45,6 @@ public:
     void scrolls2();
     TreeFit lastFit(TTreeViewNone* view) const;
 
-    // Rectangle of a memo's caption (text only) in the tree's coordinates.
-    QRect captionRect(TTreeViewNone* view, const TreeNode* node) const;
 
     // Handlers shared by every note tree.
     void TreeView0Changing(TTreeViewNone* view, TreeNode* node);

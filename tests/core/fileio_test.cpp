@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/core/filesizelimit.h"
 
 namespace bq {
 namespace {
@@ -109,15 +109,12 @@ TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile)
 {
     ASSERT_TRUE(writeFileAtomic(path("settings.dat"), "previous content").ok);
 
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileWriteResult r = writeFileAtomic(path("settings.dat"), std::string(100000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    FileWriteResult r;
+    {
+        const test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        r = writeFileAtomic(path("settings.dat"), std::string(100000, 'n'));
+    }
 
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());

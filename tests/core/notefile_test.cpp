@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "tests/core/filesizelimit.h"
 
 namespace bq {
 namespace {
@@ -434,15 +433,12 @@ TEST_F(NoteFileDir, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
     doc.note(0).tree.item(0)->data()->FText.assign(2000, std::string(60, 'x'));
 
     // The disk "fills up" half way through the new content.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveResult r = SaveTreeviewToFile(doc, path("doc.bqn"));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    SaveResult r;
+    {
+        const test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        r = SaveTreeviewToFile(doc, path("doc.bqn"));
+    }
 
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("doc.bqn"), std::string::npos) << r.error;

@@ -39,6 +39,7 @@ TTreeViewNone::TTreeViewNone(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(false);
     installTreeAccessibility();
+    typedClock_.start();
 }
 
 TTreeViewNone::~TTreeViewNone() {
@@ -123,21 +124,21 @@ int TTreeViewNone::rowAtY(int y) const {
 TreeNode* TTreeViewNone::nodeAt(const QPoint& pos) const { return rows_ ? rows_->node(rowAtY(pos.y())) : nullptr; }
 
 QRect TTreeViewNone::itemRect(const TreeNode* node) const {
-    const int r = rows_ ? rows_->rowOf(node) : -1;
+    const int r = rowOf(node);
     if (r < 0) return {};
     const int h = itemHeight();
     return QRect(0, r * h, width(), h);
 }
 
 QRect TTreeViewNone::iconRect(const TreeNode* node) const {
-    const int r = rows_ ? rows_->rowOf(node) : -1;
+    const int r = rowOf(node);
     if (r < 0) return {};
     const int h = itemHeight();
     return QRect(iconLeft(rows_->level(r)), r * h + (h - kIconSize) / 2, kIconSize, kIconSize);
 }
 
 QRect TTreeViewNone::captionRect(const TreeNode* node) const {
-    const int r = rows_ ? rows_->rowOf(node) : -1;
+    const int r = rowOf(node);
     if (r < 0) return {};
     const int h = itemHeight();
     return QRect(iconLeft(rows_->level(r)) + kIconSize + kIconGap, r * h, captionWidth(*node), h);
@@ -348,10 +349,9 @@ void TTreeViewNone::keyPressEvent(QKeyEvent* e) {
 // typed in quick succession, as in the trees users know.
 bool TTreeViewNone::typeAhead(const QString& text) {
     if (text.isEmpty() || !text.at(0).isPrint() || rows_->count() == 0) return false;
-    const qint64 now = typedClock_.isValid() ? typedClock_.elapsed() : 0;
-    if (!typedClock_.isValid() || now - lastTyped_ > QApplication::keyboardInputInterval()) typed_.clear();
-    if (!typedClock_.isValid()) typedClock_.start();
-    lastTyped_ = typedClock_.elapsed();
+    const qint64 now = typedClock_.elapsed();
+    if (now - lastTyped_ > QApplication::keyboardInputInterval()) typed_.clear();
+    lastTyped_ = now;
     typed_ += text;
     const int count = rows_->count();
     const int current = std::max(0, rows_->rowOf(tree_->Selected()));
