@@ -142,7 +142,7 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
     options.treeexp = st_.Setting.treeexp;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
     if (!r.ok()) {
-        form_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
+        form_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
     }
     clearNoteEditor();
