@@ -421,7 +421,11 @@ private:
 
     void readLinkedFile(const std::string& path, std::size_t line, TNodeText& data) {
         // A missing file turns the memo into an ordinary one without text.
-        if (!options_.readLinkedFiles || !fileExists(path)) return;
+        if (!options_.readLinkedFiles) {
+            if (options_.keepUnreadLinks) data.FFile = path;
+            return;
+        }
+        if (!fileExists(path)) return;
         FileReadResult content = readWholeFile(path);
         if (!content.ok) {
             // Keeping the link with no text would let the next save empty

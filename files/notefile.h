@@ -80,6 +80,10 @@ struct LoadOptions {
     // Off: file links are read as if their files were missing, so loading
     // bytes of unknown origin touches no other file.
     bool readLinkedFiles = true;
+    // With readLinkedFiles off: keep each link's path on its memo, which
+    // then has no text, instead of dropping the link. For looking at a file
+    // as it stands, never for a document that is going to be saved.
+    bool keepUnreadLinks = false;
 };
 
 // Reads note-file content into `doc`. `tv` receives the file's first note;

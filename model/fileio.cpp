@@ -59,7 +59,9 @@ mode_t modeForNewFile()
 // otherwise.
 int openForReading(const std::string& path, std::size_t& size, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO or a device in the file's place cannot
+    // hold the program up before it is found not to be a file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = systemError("cannot open", path, errno);
         return -1;
@@ -75,6 +77,7 @@ int openForReading(const std::string& path, std::size_t& size, std::string& erro
         ::close(fd);
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     return fd;
 }
