@@ -57,8 +57,13 @@ inline constexpr const char* kNoteFileNotRead = "ファイルを読み込めま�
 inline constexpr const char* kNoteFileProblems = "ファイルの一部が正しくないため、読み込めなかった部分があります";
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
 inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
-inline constexpr const char* kFileNameUnmappable =
-    "ファイル名にShift_JISで表せない文字があるため、次回の起動時には開けません: ";
+
+// The settings folder (the folder and the system's reason follow).
+inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
+inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";
+inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
+inline constexpr const char* kSettingsNotKept =
+    "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";

@@ -70,6 +70,8 @@ struct TSetting {
     bool tabdel = false;
     bool memovis = false;
     TFileTypes lasttype = TFileTypes::fLayer;
+    // lastfile, editpath, editopt and tempdir are the system's text: the file
+    // system's own bytes, never CP932 (see SettingProperty::systemText).
     std::string lastfile;
     std::string editpath;
     std::string editopt;
@@ -138,6 +140,9 @@ struct SettingProperty {
 
     std::string_view name;  // property name as published, "P" + field name
     Field field;
+    // A string that is the system's, not a document's: a path or a command
+    // line, held as the file system's bytes rather than CP932 (model/syspath.h).
+    bool systemText = false;
 
     Type type() const { return static_cast<Type>(field.index()); }
     std::string_view fieldName() const { return name.substr(1); }

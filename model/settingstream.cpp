@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/cp932.h"
+#include "model/syspath.h"
 
 namespace bq {
 
@@ -86,10 +87,36 @@ void putString(std::string& out, std::string_view text, bool listEntry)
     }
 }
 
+// The system's text (a path, a command line) is kept as the file system's
+// bytes. The stream's Unicode kinds hold it as it is when those bytes are
+// UTF-8; bytes that are not cannot be stored without changing them, and are
+// left out (false).
+bool putSystemString(std::string& out, std::string_view bytes)
+{
+    if (isAscii(bytes)) {
+        putString(out, bytes, false);
+        return true;
+    }
+    if (!syspath::isUtf8(bytes)) return false;
+    const std::u16string wide = syspath::utf16FromUtf8(bytes);
+    if (bytes.size() >= 2 * wide.size()) {
+        putTag(out, StreamTag::WideString);
+        putLittleEndian(out, static_cast<std::uint32_t>(wide.size()), 4);
+        for (char16_t unit : wide) putLittleEndian(out, unit, 2);
+    } else {
+        putTag(out, StreamTag::Utf8String);
+        putLittleEndian(out, static_cast<std::uint32_t>(bytes.size()), 4);
+        out += bytes;
+    }
+    return true;
+}
+
 struct PropertyWriter {
     std::string& out;
     const TSetting& s;
     std::string_view name;
+    bool systemText;
+    std::vector<std::string>* notStored;
 
     void begin(std::string_view streamName) const { putShortString(out, streamName); }
 
@@ -124,8 +151,17 @@ struct PropertyWriter {
     void operator()(std::string TSetting::*f) const
     {
         if ((s.*f).empty()) return;
-        begin(name);
-        putString(out, s.*f, false);
+        if (!systemText) {
+            begin(name);
+            putString(out, s.*f, false);
+            return;
+        }
+        std::string entry;
+        putShortString(entry, name);
+        if (putSystemString(entry, s.*f))
+            out += entry;
+        else if (notStored)
+            notStored->emplace_back(name);
     }
     void operator()(std::vector<std::string> TSetting::*f) const
     {
@@ -378,6 +414,30 @@ private:
         return text;
     }
 
+    // The system's text: the byte kinds as they are, the Unicode kinds as
+    // UTF-8. A wide string with a lone surrogate has no UTF-8 form and is not
+    // taken.
+    std::optional<std::string> readSystemStringPayload(const Value& v, std::string_view what)
+    {
+        switch (v.tag) {
+        case StreamTag::String: return readBytes(readLittleEndian(1, v.offset, what), v.offset, what);
+        case StreamTag::WideString: {
+            const std::uint64_t units = readLittleEndian(4, v.offset, what);
+            const std::string raw = readBytes(units * 2, v.offset, what);
+            std::u16string wide(static_cast<std::size_t>(units), u'\0');
+            for (std::size_t i = 0; i < wide.size(); ++i)
+                wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                                (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+            bool whole = true;
+            std::string text = syspath::utf8FromUtf16(wide, &whole);
+            if (whole) return text;
+            report(Kind::BadValue, v.offset, std::string(what) + " is broken UTF-16; kept its previous value");
+            return std::nullopt;
+        }
+        default: return readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
+        }
+    }
+
     // Steps over one well-formed value of any known kind, lists included.
     void skipValue(Value v, std::string_view what)
     {
@@ -521,7 +581,14 @@ private:
             break;
         case Type::String:
             if (isStringTag(v.tag)) {
-                into_.*std::get<std::string TSetting::*>(p.field) = readStringPayload(v, what);
+                auto field = std::get<std::string TSetting::*>(p.field);
+                if (!p.systemText) {
+                    into_.*field = readStringPayload(v, what);
+                    return true;
+                }
+                std::optional<std::string> text = readSystemStringPayload(v, what);
+                if (!text) return false;
+                into_.*field = std::move(*text);
                 return true;
             }
             break;
@@ -579,13 +646,13 @@ std::string settingStreamName(const SettingProperty& property)
     return name;
 }
 
-std::string writeSettingStream(const TSetting& setting)
+std::string writeSettingStream(const TSetting& setting, std::vector<std::string>* notStored)
 {
     std::string out(kSignature);
     putShortString(out, kClassName);
     putShortString(out, "");
     for (const auto& property : kSettingProperties)
-        std::visit(PropertyWriter{out, setting, property.name}, property.field);
+        std::visit(PropertyWriter{out, setting, property.name, property.systemText, notStored}, property.field);
     putTag(out, StreamTag::End);  // end of the properties
     putTag(out, StreamTag::End);  // end of the child objects
     return out;

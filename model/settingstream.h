@@ -33,8 +33,11 @@ enum class StreamTag : std::uint8_t {
 };
 
 // The record as the stream's bytes, properties in table order. Empty strings
-// and an empty tooldock are left out.
-std::string writeSettingStream(const TSetting& setting);
+// and an empty tooldock are left out. So is a path (any of the system's
+// text) whose bytes are not UTF-8: the stream's string kinds cannot hold it
+// unchanged, and a changed path would name another file. Their property
+// names go to `notStored`, for the caller to report.
+std::string writeSettingStream(const TSetting& setting, std::vector<std::string>* notStored = nullptr);
 
 // Name under which a property appears in the stream: the string list is
 // published as its "Strings" sub-property.

@@ -20,6 +20,7 @@
 #include "model/fileio.h"
 #include "model/setting.h"
 #include "model/settingstream.h"
+#include "model/syspath.h"
 
 namespace {
 
@@ -41,9 +42,11 @@ int settingsDump(Args args)
     const bq::SettingStreamResult result = bq::readSettingStream(file.bytes, setting);
     for (std::size_t index : result.readOrder) {
         const bq::SettingProperty& property = bq::kSettingProperties[index];
-        // The record holds CP932; the terminal wants UTF-8.
+        // The record holds CP932, and paths as the file system's bytes; the
+        // terminal wants UTF-8.
+        const std::string value = bq::settingValueText(setting, property);
         std::cout << bq::settingStreamName(property) << '='
-                  << bq::cp932::toUtf8(bq::settingValueText(setting, property)) << '\n';
+                  << (property.systemText ? bq::syspath::forDisplay(value) : bq::cp932::toUtf8(value)) << '\n';
     }
     std::cout.flush();
     for (const auto& problem : result.problems)

@@ -80,17 +80,10 @@ FileCommands* FileCommands::of(const TForm1& form) {
     return form.findChild<FileCommands*>(QStringLiteral("FileCommands"), Qt::FindDirectChildrenOnly);
 }
 
-std::string FileCommands::fsPath(const std::string& settingPathCp932) {
-    const QString p = fromSj(settingPathCp932);
-    return QFile::encodeName(p).toStdString();
-}
+// `lastfile` holds the file system's own bytes: nothing to convert.
+std::string FileCommands::fsPath(const std::string& settingPath) { return settingPath; }
 
-std::string FileCommands::settingPath(const QString& path) {
-    std::vector<char32_t> unmappable;
-    std::string s = toSj(path, &unmappable);
-    if (!unmappable.empty()) form_.showStatus(u8(msg::kFileNameUnmappable) + describeUnmappable(unmappable));
-    return s;
-}
+std::string FileCommands::settingPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 bool FileCommands::documentEmpty() const { return st_.document.totalMemoCount() == 0; }
 

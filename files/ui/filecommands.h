@@ -91,7 +91,7 @@ public:
     void setBqnCaption(const std::string& lastfileCp932);
 
     // `lastfile` and the file system's path for it, both ways.
-    static std::string fsPath(const std::string& settingPathCp932);
+    static std::string fsPath(const std::string& settingPath);
     std::string settingPath(const QString& path);
 
 private:

@@ -75,7 +75,7 @@ TSetting unusual()
     s.tabdel = true;
     s.memovis = true;
     s.lasttype = TFileTypes::fOther;
-    s.lastfile = "D:\\" + kNihongoSjis + "\\a.bqn";
+    s.lastfile = "D:\\" + kNihongoUtf8 + "\\a.bqn";
     s.editpath = "C:\\bin\\ed.exe";
     s.editopt = "-n";
     s.tooldock = {"TBXToolbar1", "0", "1", "TBXDock1", kNihongoSjis};
@@ -107,7 +107,7 @@ TSetting unusual()
     s.windowWW = 7;
     s.windowHH = 8;
     s.alpha = 255;
-    s.tempdir = kNihongoSjis;
+    s.tempdir = kNihongoUtf8;
     s.vtoolfile = false;
     s.vtoolview = false;
     s.vtoolmemo = false;
@@ -244,14 +244,66 @@ TEST(SettingStreamTest, StringKindsAndRoundTrip)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TSetting s;
-        s.lastfile = c.cp932;
+        s.winstyle = c.cp932;
         const std::string written = writeSettingStream(s);
-        EXPECT_EQ(valueOf(written, "Plastfile", c.value.size()), c.value);
+        EXPECT_EQ(valueOf(written, "Pwinstyle", c.value.size()), c.value);
         TSetting back;
         const auto r = readSettingStream(written, back);
         EXPECT_TRUE(r.clean()) << problemsText(r);
-        EXPECT_EQ(back.lastfile, c.cp932);
+        EXPECT_EQ(back.winstyle, c.cp932);
     }
+}
+
+// Paths and the editor's command line are the file system's bytes, UTF-8
+// here: they go into the stream's Unicode kinds as they are and come back
+// byte for byte ("café.bqn" once came back as "caf?.bqn"). Bytes that are
+// not UTF-8 have no faithful form in the stream: they are left out and
+// named, never stored changed.
+TEST(SettingStreamTest, PathsKeepTheFileSystemsBytes)
+{
+    const struct {
+        std::string_view label;
+        std::string path;
+        std::string value;  // "" when it cannot be stored
+    } cases[] = {
+        {"ascii", "/home/u/a.bqn", str6("/home/u/a.bqn")},
+        {"accented", "/home/u/caf\xC3\xA9.bqn", utf8("/home/u/caf\xC3\xA9.bqn")},
+        {"Japanese, mostly ascii", "/home/u/" + kNihongoUtf8 + ".bqn", utf8("/home/u/" + kNihongoUtf8 + ".bqn")},
+        {"Japanese only", kNihongoUtf8, wide(kNihongoUtf16)},
+        {"outside the BMP", "/\xF0\x9F\x98\x80", utf8("/\xF0\x9F\x98\x80")},
+        {"not UTF-8", "/home/u/caf\xE9.bqn", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (std::string TSetting::*field : {&TSetting::lastfile, &TSetting::editpath, &TSetting::editopt,
+                                             &TSetting::tempdir}) {
+            TSetting s;
+            s.*field = c.path;
+            std::vector<std::string> notStored;
+            const std::string written = writeSettingStream(s, &notStored);
+            TSetting back;
+            const auto r = readSettingStream(written, back);
+            EXPECT_TRUE(r.clean()) << problemsText(r);
+            EXPECT_EQ(back.*field, c.value.empty() ? "" : c.path);
+            EXPECT_EQ(notStored.size(), c.value.empty() ? 1u : 0u);
+        }
+        TSetting s;
+        s.lastfile = c.path;
+        if (!c.value.empty()) EXPECT_EQ(valueOf(writeSettingStream(s), "Plastfile", c.value.size()), c.value);
+    }
+    std::vector<std::string> notStored;
+    TSetting s;
+    s.tempdir = "/tmp/\xFF/";
+    writeSettingStream(s, &notStored);
+    EXPECT_EQ(notStored, std::vector<std::string>{"Ptempdir"});
+    // A wide string with half a surrogate pair has no UTF-8 form: reported,
+    // the old value kept.
+    TSetting broken;
+    broken.lastfile = "kept";
+    const auto r = readSettingStream(stream(entry("Plastfile", wide(u"a\xD800"))), broken);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].kind, Kind::BadValue);
+    EXPECT_EQ(broken.lastfile, "kept");
 }
 
 // A Japanese file name written either way, or by another writer as CP932
@@ -268,9 +320,9 @@ TEST(SettingStreamTest, ReadingAcceptsEveryStringKind)
     for (const auto& [label, value] : cases) {
         SCOPED_TRACE(label);
         TSetting back;
-        const auto r = readSettingStream(stream(entry("Plastfile", value)), back);
+        const auto r = readSettingStream(stream(entry("Pwinstyle", value)), back);
         EXPECT_TRUE(r.clean()) << problemsText(r);
-        EXPECT_EQ(back.lastfile, expected);
+        EXPECT_EQ(back.winstyle, expected);
     }
 }
 
@@ -510,11 +562,11 @@ TEST(SettingStreamTest, BadListEntriesAreSkipped)
 TEST(SettingStreamTest, TextCp932CannotHoldIsReported)
 {
     TSetting s;
-    const auto r = readSettingStream(stream(entry("Plastfile", utf8("a\xF0\x9F\x98\x80")) + entry("Pwinol", T)), s);
+    const auto r = readSettingStream(stream(entry("Pwinstyle", utf8("a\xF0\x9F\x98\x80")) + entry("Pwinol", T)), s);
     EXPECT_FALSE(r.fatal);
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0].kind, Kind::BadValue);
-    EXPECT_EQ(s.lastfile, "a?");
+    EXPECT_EQ(s.winstyle, "a?");
     EXPECT_TRUE(s.winol);
 }
 

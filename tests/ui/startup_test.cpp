@@ -45,7 +45,7 @@ TEST(Startup, QuittingWritesWhatWasInMemory)
     {
         ProgramRun run(folder);
         run.show();
-        run.state->Setting.lastfile = cp932::fromUtf8("/tmp/日本語のノート.bqn");
+        run.state->Setting.lastfile = "/tmp/日本語のノート.bqn";  // the file system's bytes, UTF-8
         run.state->Setting.bootopen = true;
         run.state->Setting.tabat = 0x00FF00;
         ASSERT_TRUE(run.close());
