@@ -58,6 +58,21 @@ inline constexpr const char* kNoteFileProblems = "ファイルの一部が正し
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
 inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
 
+// Reading and writing files (the path and the system's reason follow).
+inline constexpr const char* kFileCannotOpen = "ファイルを開けません";
+inline constexpr const char* kFileCannotRead = "ファイルを読み込めません";
+inline constexpr const char* kFileNotRegular = "通常のファイルではないため読み込めません";
+inline constexpr const char* kFileIsFolder = "フォルダのため、ファイルとして書き込めません";
+inline constexpr const char* kFileNoTempFile = "ファイルに書き込めません。同じフォルダに一時ファイルを作成できません";
+inline constexpr const char* kFileCannotWrite = "ファイルに書き込めません";
+inline constexpr const char* kFileCannotSetMode = "ファイルの属性を設定できません";
+inline constexpr const char* kFileCannotFlush = "ファイルをディスクに書き出せません";
+inline constexpr const char* kFileCannotReplace = "ファイルを置き換えられません";
+
+// Before the settings stream's problems (each problem's text follows).
+inline constexpr const char* kSettingsFileProblems =
+    "設定ファイル（outline.dat）の一部が正しくないため、読み込めなかった設定があります";
+
 // The settings folder (the folder and the system's reason follow).
 inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
 inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";

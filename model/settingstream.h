@@ -55,7 +55,7 @@ struct SettingStreamProblem {
     };
     Kind kind;
     std::size_t offset;   // byte offset in the stream where the problem starts
-    std::string message;  // names the problem (without the offset)
+    std::string message;  // a Japanese sentence naming the problem (without the offset)
 };
 
 struct SettingStreamResult {
@@ -83,7 +83,7 @@ SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into);
 SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out,
                                       const SettingEnvironment& env = {});
 
-// "byte N: message"
+// The message, then where: "message（Nバイト目）" (UTF-8).
 std::string describeProblem(const SettingStreamProblem& problem);
 
 }  // namespace bq

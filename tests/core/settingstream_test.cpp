@@ -430,7 +430,7 @@ TEST(SettingStreamTest, TruncationNamesThePropertyAndItsOffset)
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0].offset, tagAt);
     EXPECT_EQ(describeProblem(r.problems[0]),
-              "byte " + std::to_string(tagAt) + ": the stream ends inside the value of \"Ptabbt\"");
+              "「Ptabbt」の値の途中でファイルが終わっています（" + std::to_string(tagAt) + "バイト目）");
     EXPECT_EQ(s.tabat, 0xFFFFFFu);  // read before the cut
     EXPECT_EQ(s.tabbt, 0u);
 }
@@ -502,7 +502,7 @@ TEST(SettingStreamTest, UnknownPropertiesAreSkippedAndReported)
     EXPECT_FALSE(r.fatal);
     ASSERT_EQ(r.problems.size(), 14u) << problemsText(r);
     EXPECT_EQ(r.problems[0].offset, 14u);
-    EXPECT_EQ(r.problems[0].message, "unknown property \"Pnewint\"; its value was skipped");
+    EXPECT_EQ(r.problems[0].message, "未知のプロパティ「Pnewint」の値を読み飛ばしました");
     for (const auto& p : r.problems) EXPECT_EQ(p.kind, Kind::UnknownProperty);
     EXPECT_EQ(s, source);
 }
