@@ -150,6 +150,19 @@ struct SettingProperty {
 
 extern const std::array<SettingProperty, 54> kSettingProperties;
 
+// The values an integer property can sensibly take; a file (or anything
+// else) may hold any 32-bit value, and a window of 2^31 pixels or a timer
+// of a negative interval is no setting. Every integer property has one.
+struct IntegerRange {
+    std::int32_t min;
+    std::int32_t max;
+};
+std::optional<IntegerRange> integerRange(const SettingProperty& property);
+
+// Brings every integer field into its range; answers the names of the
+// properties that had to change.
+std::vector<std::string_view> clampToRanges(TSetting& setting);
+
 // Index into kSettingProperties of the property with that name (ASCII
 // case-insensitive), if any.
 std::optional<std::size_t> findSettingProperty(std::string_view name);

@@ -273,8 +273,8 @@ struct StopReading {};
 
 class StreamReader {
 public:
-    StreamReader(std::string_view data, TSetting& into, SettingStreamResult& result)
-        : data_(data), into_(into), result_(result)
+    StreamReader(std::string_view data, TSetting& into, SettingStreamResult& result, bool clamp)
+        : data_(data), into_(into), result_(result), clamp_(clamp)
     {
     }
 
@@ -535,7 +535,16 @@ private:
         }
         case Type::Integer:
             if (isIntegerTag(v.tag)) {
-                into_.*std::get<std::int32_t TSetting::*>(p.field) = readIntegerPayload(v, what);
+                std::int32_t value = readIntegerPayload(v, what);
+                if (const auto range = integerRange(p); clamp_ && range && (value < range->min || value > range->max)) {
+                    const std::int32_t fitted = std::clamp(value, range->min, range->max);
+                    report(Kind::OutOfRange, v.offset,
+                           quoted(settingStreamName(p)) + "の値" + std::to_string(value) + "は範囲（" +
+                               std::to_string(range->min) + "～" + std::to_string(range->max) + "）の外のため、" +
+                               std::to_string(fitted) + "にしました");
+                    value = fitted;
+                }
+                into_.*std::get<std::int32_t TSetting::*>(p.field) = value;
                 return true;
             }
             break;
@@ -634,7 +643,19 @@ private:
     std::size_t pos_ = 0;
     TSetting& into_;
     SettingStreamResult& result_;
+    const bool clamp_;
 };
+
+SettingStreamResult readStream(std::string_view bytes, TSetting& into, bool clamp)
+{
+    SettingStreamResult result;
+    try {
+        StreamReader(bytes, into, result, clamp).run();
+    } catch (const StopReading&) {
+        result.fatal = true;
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -659,21 +680,18 @@ std::string writeSettingStream(const TSetting& setting, std::vector<std::string>
 
 SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into)
 {
-    SettingStreamResult result;
-    try {
-        StreamReader(bytes, into, result).run();
-    } catch (const StopReading&) {
-        result.fatal = true;
-    }
-    return result;
+    return readStream(bytes, into, false);
 }
 
 SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, const SettingEnvironment& env)
 {
     TSetting fresh;
-    SettingStreamResult result = readSettingStream(bytes, fresh);
+    SettingStreamResult result = readStream(bytes, fresh, true);
+    // A value brought into its range is used as it is now; only what could
+    // not be read at all makes the defaults the base.
     const bool damaged = std::any_of(result.problems.begin(), result.problems.end(), [](const auto& p) {
-        return p.kind != SettingStreamProblem::Kind::UnknownProperty;
+        return p.kind != SettingStreamProblem::Kind::UnknownProperty &&
+               p.kind != SettingStreamProblem::Kind::OutOfRange;
     });
     if (!damaged) {
         out = std::move(fresh);
@@ -681,7 +699,7 @@ SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, con
     }
     out = TSetting{};
     out.DefaulfConf(env);
-    return readSettingStream(bytes, out);
+    return readStream(bytes, out, true);
 }
 
 std::string describeProblem(const SettingStreamProblem& problem)

@@ -52,6 +52,7 @@ struct SettingStreamProblem {
         UnknownProperty,  // a name the record does not have: its value skipped
         WrongType,        // a known property with a value of another type: skipped
         BadValue,         // right type, but a value the property cannot take
+        OutOfRange,       // an integer outside its range: the nearest end of it was taken
     };
     Kind kind;
     std::size_t offset;   // byte offset in the stream where the problem starts
@@ -72,14 +73,18 @@ struct SettingStreamResult {
 
 // Fills `into` from the stream. Properties the stream lacks keep the value
 // they had; a property whose value cannot be used keeps its value too. Never
-// throws on bad input.
+// throws on bad input. Integers are taken as they stand, whatever their
+// range: this is the file as written (loadSettingStream is what start-up
+// uses).
 SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into);
 
 // The record as start-up wants it from the bytes of "outline.dat": a sound
 // stream fills a new record, so that a string saved empty stays empty; a
 // damaged one is laid over the built-in defaults so that what it lacks is
 // usable. A name the record does not have (a file from a newer version)
-// does not count as damage.
+// does not count as damage, nor does an integer out of its range: every
+// integer comes out within its range (integerRange) and the change is
+// reported.
 SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out,
                                       const SettingEnvironment& env = {});
 

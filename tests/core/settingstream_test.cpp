@@ -657,6 +657,57 @@ TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile)
     EXPECT_EQ(loaded.savekey, "");
 }
 
+// What start-up takes from a file is within reason: a window of 2^31
+// pixels, a negative hide delay or a tab of 5 pixels comes out at the end
+// of its range, each change is reported where it stands, and the rest of
+// the file is used as written.
+TEST(SettingStreamTest, LoadBringsEveryIntegerIntoItsRangeAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::int32_t written;
+        std::int32_t loaded;
+    };
+    const Case cases[] = {
+        {"PwindowWW", 2147483647, 32767}, {"PwindowHH", 0, 100},      {"PwindowW", -5, 100},
+        {"PwindowLL", -2147483647 - 1, -32768}, {"PwindowTT", 40000, 32767}, {"Pmemow", 2147483647, 32767},
+        {"Pmemoh", -1, 0},                {"Pmemol", 99999, 32767},   {"Ptabsize", 5, 15},
+        {"Ptabsize", 1000, 200},          {"Palpha", -1, 0},          {"Palpha", 300, 255},
+        {"Pmemopx", 2147483647, 3600},    {"Pmemopx", 0, 1},          {"Ppadhei", -20, 0},
+        {"Pmemopx", 5, 5},                {"PwindowWW", 1920, 1920},  {"Pmemol", -1000, -1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.written));
+        const std::string value = i32(static_cast<std::uint32_t>(c.written));
+        const std::string bytes = stream(entry("Ptabdel", T) + entry(c.name, value));
+        TSetting loaded;
+        const auto r = loadSettingStream(bytes, loaded);
+        const SettingProperty& p = kSettingProperties[*findSettingProperty(c.name)];
+        EXPECT_EQ(loaded.*std::get<std::int32_t TSetting::*>(p.field), c.loaded);
+        EXPECT_TRUE(loaded.tabdel);  // read as written, not laid over the defaults
+        if (c.written == c.loaded) {
+            EXPECT_TRUE(r.clean()) << problemsText(r);
+            continue;
+        }
+        ASSERT_EQ(r.problems.size(), 1u) << problemsText(r);
+        EXPECT_EQ(r.problems[0].kind, Kind::OutOfRange);
+        EXPECT_EQ(r.problems[0].offset, bytes.find(value));
+        EXPECT_NE(r.problems[0].message.find(c.name), std::string::npos) << r.problems[0].message;
+        EXPECT_NE(r.problems[0].message.find(std::to_string(c.loaded)), std::string::npos) << r.problems[0].message;
+    }
+    // Every integer has its range, and the defaults are inside them.
+    TSetting d = defaults();
+    EXPECT_TRUE(clampToRanges(d).empty());
+    for (const SettingProperty& p : kSettingProperties)
+        EXPECT_EQ(integerRange(p).has_value(), p.type() == SettingProperty::Type::Integer) << p.name;
+    TSetting wild = d;
+    wild.windowWW = 2147483647;
+    wild.memopx = -3;
+    EXPECT_EQ(clampToRanges(wild), (std::vector<std::string_view>{"Pmemopx", "PwindowWW"}));
+    EXPECT_EQ(wild.windowWW, 32767);
+    EXPECT_EQ(wild.memopx, 1);
+}
+
 TEST(SettingStreamTest, LoadLaysADamagedFileOverTheDefaults)
 {
     const SettingEnvironment env{"C:\\WINDOWS\\system32", "C:\\bq\\", '\\'};
