@@ -293,8 +293,10 @@ TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
     f.close();
     answers << file("broken.bqn");
     command("Load");
-    EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"good"});
-    EXPECT_TRUE(box().lastMessage.contains(u("7") + u(msg::kNoteFileProblemLine))) << box().lastMessage.toStdString();
+    // A level that is not a number keeps the memo, beside the one before it.
+    EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"bad", "good"}));
+    EXPECT_TRUE(box().lastMessage.contains(u("7") + u(msg::kNoteFileProblemLine) + u(msg::kNoteFileLevelNotNumber)))
+        << box().lastMessage.toStdString();
     EXPECT_EQ(st().Setting.lastfile, fs(file("broken.bqn")));
 }
 
