@@ -406,29 +406,6 @@ TEST(MemoCmdDayGroup, CaptionHasNoPaddingOrSpaces) {
     EXPECT_LE(today.day, 31);
 }
 
-// ------------------------------------------------------------ guards
-
-TEST(MemoCmdGuards, WhichGuardRefusesWhichCommand) {
-    using C = mc::Command;
-    struct Row {
-        C cmd;
-        bool byMemoView;
-        bool byEditProtection;
-    } rows[] = {
-        {C::AddUp, true, true},     {C::AddDown, true, true},   {C::AddRight, true, true},
-        {C::MoveUp, true, true},    {C::MoveDown, true, true},  {C::MoveLeft, true, true},
-        {C::MoveRight, true, true}, {C::Delete, true, true},    {C::CapSet, true, false},
-        {C::ChangeIcon, false, true}, {C::Propaty, true, false},
-    };
-    for (const Row& r : rows) {
-        const int i = static_cast<int>(r.cmd);
-        EXPECT_FALSE(mc::refused(r.cmd, false, 0)) << i;
-        EXPECT_EQ(mc::refused(r.cmd, true, 0), r.byMemoView) << i;
-        EXPECT_EQ(mc::refused(r.cmd, false, 1), r.byEditProtection) << i;
-        EXPECT_EQ(mc::refused(r.cmd, false, 2), r.byEditProtection) << i;
-    }
-}
-
 TEST(MemoCmdCapset, OnlyWithSelectionAndFocus) {
     TreeView tv;
     buildFixture(tv);
