@@ -327,7 +327,7 @@ TEST_F(MemoCmdDelete, FilesIntoDayGroupsNewestFirst) {
     // What only the note knew must not follow the memo into the trash.
     TreeNode* a2a = find(tree(), "A2a");
     a2a->setImageIndex(5);
-    a2a->data()->FFile = "/tmp/linked.txt";
+    a2a->data()->FFile = "linked.txt";
     a2a->data()->FText = {"deep", sj("行")};
 
     mc::Outcome first = deleteOn("A", {2024, 3, 5});
