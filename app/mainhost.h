@@ -56,8 +56,8 @@ struct NotePage {
 
 // The parts of the window's frame: its own title bar, the body with the two
 // pads and their headers, the status bar. The window builds and lays them
-// out; the pads' content and the frame's mouse handling belong to the modules
-// of the Search Pad, the Memo Pad and the frame.
+// out, and puts the Memo Pad's tree in its pad; the Search Pad's content and
+// the frame's mouse handling belong to their own modules.
 struct FrameParts {
     QWidget* Panel2 = nullptr;   // own title bar, shown with the custom frame
     TLabelG* Label1 = nullptr;   // its caption
