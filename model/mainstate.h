@@ -19,6 +19,14 @@ struct TSearchItem {
     int Pos = 0;          // position of the hit in the memo's text
 };
 
+// State of an external text edit (`editflg`), with the program's own values.
+// Anything but none is edit protection: the notes take no changes.
+enum class EditFlag : int {
+    none = 0,
+    starting = 1,  // the editor is being started
+    running = 2,   // the editor has the memo's text
+};
+
 class MainState : public TreeObserver {
 public:
     static constexpr int hotkeyid = 207;
@@ -41,7 +49,7 @@ public:
     bool DefSet = false;    // settings were reset; do not store window state
     int tabcount = 0;       // last note number given out
     TreeNode* SelectNodes = nullptr;  // the memo whose text the memo view shows
-    int editflg = 0;        // external edit: 0 none, 1 starting, 2 running
+    EditFlag editflg = EditFlag::none;
     std::vector<std::string> outlist;  // temporary files of external edits
     std::string DropName;              // last dropped file
     std::vector<TSearchItem> SearchList;

@@ -130,27 +130,6 @@ Landing landingOf(const TreeView& tree, TreeNode* node, TreeNode* dest, TNodeAtt
 
 }  // namespace
 
-// ------------------------------------------------------------------ guards
-
-bool refused(Command c, bool memoViewActive, int editflg) {
-    bool byMemoView = true;
-    bool byEditProtection = true;
-    switch (c) {
-        case Command::CapSet:
-        case Command::Propaty:
-            // Neither writes the memo's text, which the external editor owns
-            // while it runs.
-            byEditProtection = false;
-            break;
-        case Command::ChangeIcon:
-            byMemoView = false;
-            break;
-        default:
-            break;
-    }
-    return (byMemoView && memoViewActive) || (byEditProtection && editflg != 0);
-}
-
 // -------------------------------------------------------------------- add
 
 Outcome addup(TreeView& tree, const AddSource& src) { return add(tree, src, Place::Above); }
