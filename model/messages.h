@@ -65,6 +65,10 @@ inline constexpr const char* kKeyUsedByOpen = "”";
 inline constexpr const char* kKeyUsedByClose = "”で使用されているキーです";
 inline constexpr const char* kResetSettings = "設定を初期化してBranchQuillを終了します";
 
+// Text files read into memos (file links, dropped files, layered text).
+inline constexpr const char* kTextFileNotRead = "テキストファイルを読み込めませんでした";
+inline constexpr const char* kTextFileTooLarge = "ファイルが大きすぎるため読み込めません（256MBまで）";
+
 // The drop menu's add commands, when the dropped file cannot be read (the
 // memo is made anyway, without text; the system's reason follows).
 inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";
