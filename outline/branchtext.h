@@ -81,8 +81,8 @@ enum class Answer { Yes, No, Cancel };
 // What the handler has to do after a command, besides the tree changes the
 // command made itself.
 struct Outcome {
-    // The document changed: set edittree. (Pasted or cut memos would
-    // otherwise be lost, or come back, at exit without a question.)
+    // The document changed: set edittree, so that leaving the program asks
+    // first (pasted text would otherwise be lost, a cut branch come back).
     bool modified = false;
     bool reloadEditor1 = false;   // S's own text grew: reload Editor1, place the gauge (ArrowMove)
     bool refitTree = false;       // memos were added or removed: scrolls(-1)

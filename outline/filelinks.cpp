@@ -104,7 +104,7 @@ Outcome linkdel(TreeView& tree)
     if (!s || !s->data() || s->data()->FFile.empty()) return out;
     s->data()->FText.clear();
     s->data()->FFile.clear();
-    out.clearEditor1 = true;
+    out.clearEditor1 = out.modified = true;
     if (s->hasChildren()) {
         s->setImageIndex(0);
         s->setSelectedIndex(0);

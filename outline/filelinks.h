@@ -65,9 +65,9 @@ Outcome linkAtEnd(TreeView& tree, const std::string& path);
 // linkdelClick on the selected memo S, when S is a file link (a plain memo
 // is left alone: deleting it would lose the user's text). The link and the
 // text go; S stays, with icon 0 and no text, when it has children, and is
-// deleted for good otherwise. The linked file is never touched, and the
-// document is not marked modified: the note file still holds the link
-// until the next save.
+// deleted for good otherwise. The linked file is never touched. The
+// document counts as modified, so that leaving the program asks before the
+// removal is dropped and the link comes back with the next opening.
 Outcome linkdel(TreeView& tree);
 
 // d_nilClick: a plain memo at the end of the top level, captioned with the

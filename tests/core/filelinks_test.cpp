@@ -111,7 +111,7 @@ TEST_F(FileLinksTest, RemovingALinkKeepsAMemoWithChildrenAndLeavesPlainMemosAlon
     tree.Select(withChild);
     Outcome out = linkdel(tree);
     EXPECT_TRUE(out.clearEditor1);
-    EXPECT_FALSE(out.modified);
+    EXPECT_TRUE(out.modified);
     tree.Select(alone);
     out = linkdel(tree);
     EXPECT_TRUE(out.refitTree);
@@ -122,7 +122,7 @@ TEST_F(FileLinksTest, RemovingALinkKeepsAMemoWithChildrenAndLeavesPlainMemosAlon
     for (TreeNode* s : {findMemo(tree, "B"), findMemo(tree, "f.txt"), static_cast<TreeNode*>(nullptr)}) {
         tree.Select(s);
         out = linkdel(tree);
-        EXPECT_FALSE(out.clearEditor1 || out.refitTree || out.repaintTree);
+        EXPECT_FALSE(out.clearEditor1 || out.refitTree || out.repaintTree || out.modified);
     }
     EXPECT_EQ(shown(), "A(A1,f.txt(kid)),B");
 }
