@@ -44,17 +44,6 @@ bool blank(std::string_view line) {
 
 bool nodeLine(std::string_view line) { return !line.empty() && line.front() == '.'; }
 
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TreeView& t) : t_(t) { t_.BeginUpdate(); }
-    ~UpdateGuard() { t_.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    TreeView& t_;
-};
-
 }  // namespace
 
 std::string exclass(const Document& doc)

@@ -36,17 +36,6 @@ void appendHeading(std::string& out, std::size_t depth, const TreeNode& memo) {
     }
 }
 
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TreeView& t) : t_(t) { t_.BeginUpdate(); }
-    ~UpdateGuard() { t_.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    TreeView& t_;
-};
-
 }  // namespace
 
 std::string copyText(const TreeNode& S)

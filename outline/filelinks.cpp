@@ -119,7 +119,7 @@ Outcome linkdel(TreeView& tree)
 Outcome addFileMemo(TreeView& tree, const std::string& path)
 {
     Outcome out;
-    tree.BeginUpdate();
+    UpdateGuard frozen(tree);
     TreeNode* made = newMemo(tree.Add(nullptr, memocmd::dropCaption(path)));
     TextFileLines read = readTextFileLines(path);
     if (read.ok) {
@@ -128,7 +128,6 @@ Outcome addFileMemo(TreeView& tree, const std::string& path)
         out.message = msg::kDroppedFileUnreadable;
         out.detail = read.message + ": " + read.detail;
     }
-    tree.EndUpdate();
     out.created = made;
     out.modified = out.refitTree = out.clearHits = true;
     return out;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "model/messages.h"
 #include "model/textfile.h"
 #include "tests/core/memotree.h"
+#include "tests/core/tempfolder.h"
 
 namespace bq::links {
 namespace {
@@ -20,9 +20,7 @@ using test::findMemo;
 class FileLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "links_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
+        ASSERT_TRUE(folder.ok());
         ASSERT_TRUE(writeFileAtomic(dir + "f.txt", std::string_view("one\r\ntwo\rthree\n\0gone", 20)).ok);
         ASSERT_TRUE(writeFileAtomic(dir + "g.txt", "").ok);
         build();
@@ -34,7 +32,6 @@ protected:
         addMemo(tree, a, "A1");
         addMemo(tree, nullptr, "B");
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // The tree with the test folder left out of the paths.
     std::string shown() const {
@@ -43,7 +40,8 @@ protected:
         return s;
     }
 
-    std::string dir;
+    test::TempFolder folder{"links"};
+    const std::string& dir = folder.dir();
     TreeView tree;
 };
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "model/fileio.h"
 #include "tests/core/memotree.h"
+#include "tests/core/tempfolder.h"
 
 namespace bq::layered {
 namespace {
@@ -85,12 +85,7 @@ TEST(LayeredTextTest, ImportSelectsTheFirstMemoOnlyInNoteNumberZero) {
 
 class LayeredFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "layered_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void SetUp() override { ASSERT_TRUE(folder.ok()); }
 
     // bqtool's exit code.
     static int tool(const std::string& arguments) {
@@ -98,7 +93,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string dir;
+    test::TempFolder folder{"layered"};
+    const std::string& dir = folder.dir();
 };
 
 TEST_F(LayeredFileTest, UnreadableFileLeavesTheTreeAlone) {
