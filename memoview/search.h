@@ -19,7 +19,13 @@
 // run refers to notes by page index and to memos by absolute index, as the
 // hit records do, and finds its place again at the start of every slice, so
 // memos or notes that are added or deleted between slices can make it skip
-// or repeat memos but never touch a memo that is gone.
+// or repeat memos but never touch a memo that is gone. The run reads the
+// live document, so it runs on the thread that owns the document.
+//
+// What stays with the UI: the guards, doing nothing at all for an empty
+// keyword (the list and the status keep what they show), reading the
+// modifier keys, the status texts, the gauge and the list, and keeping the
+// last SearchResults for the next narrowing.
 #pragma once
 
 #include <chrono>
