@@ -5,19 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "memoview/search.h"
 #include "model/document.h"
 #include "model/setting.h"
 
 namespace bq {
-
-// One hit of a search.
-struct TSearchItem {
-    std::string Caption;  // the memo's caption (CP932)
-    std::string Text;     // the line around the hit (CP932)
-    int Page = 0;         // page index of the note
-    int Line = 0;         // absolute index of the memo in its note's tree
-    int Pos = 0;          // position of the hit in the memo's text
-};
 
 // State of an external text edit (`editflg`), with the program's own values.
 // Anything but none is edit protection: the notes take no changes.

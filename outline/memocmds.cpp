@@ -13,18 +13,6 @@ namespace {
 
 using M = TNodeAttachMode;
 
-// Repainting stays suspended until the command is over, on every path out.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TreeView& t) : t_(t) { t_.BeginUpdate(); }
-    ~UpdateGuard() { t_.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    TreeView& t_;
-};
-
 enum class Place { Above, Below, Child };
 
 // The memo is made before the file is read, so a file that cannot be read
