@@ -288,6 +288,9 @@ public:
     }
     // A code point that is not well-formed text, reported as U+FFFD.
     void putIllFormed() { report(kReplacementChar); }
+    // ASCII other than NUL. Never due as a raw trail: a trail is only ever
+    // awaited after a peek saw it coming.
+    void putAscii(char c) { *out_++ = c; }
 
     char* out() const { return out_; }
 
@@ -437,7 +440,7 @@ std::string fromUtf16(std::u16string_view text, std::vector<char32_t>* unmappabl
     for (std::size_t i = 0; i < n;) {
         const char16_t u = text[i];
         if (u < 0x80 && u != 0) {  // the common case, without the encoder's checks
-            e.put(u, [] { return kNoNext; });
+            e.putAscii(static_cast<char>(u));
             ++i;
             continue;
         }
@@ -474,6 +477,10 @@ std::string fromUtf8(std::string_view text, std::vector<char32_t>* unmappable) {
         return kNoNext;
     };
     for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80 && p[i] != 0) {
+            e.putAscii(static_cast<char>(p[i++]));
+            continue;
+        }
         std::size_t len;
         const char32_t c = at(i, len);
         i += len;
