@@ -22,6 +22,7 @@
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
+#include "files/ui/layeredcommands.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
@@ -450,6 +451,7 @@ void TForm1::TabSelClick(int pageIndex) { notes_->TabSelClick(pageIndex); }
 void TForm1::installCommands() {
     notes_ = installNoteCommands(*this);
     files_ = installFileCommands(*this);
+    LayeredCommands* layered = installLayeredCommands(*this, *files_);
     installMemoCommands(*this);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
