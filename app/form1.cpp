@@ -33,6 +33,8 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/drops.h"
+#include "outline/ui/linkcommands.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/hotkey.h"
@@ -453,6 +455,8 @@ void TForm1::installCommands() {
     files_ = installFileCommands(*this);
     LayeredCommands* layered = installLayeredCommands(*this, *files_);
     installMemoCommands(*this);
+    installLinkCommands(*this);
+    installDrops(*this, *files_, *layered, *notes_);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
 }
