@@ -32,7 +32,9 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/clipboard.h"
 #include "outline/ui/memocommands.h"
+#include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/hotkey.h"
 #include "settings/ui/setform.h"
@@ -453,6 +455,8 @@ void TForm1::installCommands() {
     installMemoCommands(*this);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
+    installMemoPad(*this);
+    installClipboard(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) {
@@ -539,9 +543,11 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     view->setRootIsDecorated(!memoPad);
     view->setIcons(memoIcons());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
-        if (QMenu* m = menus_.value(popupName)) m->popup(view->mapToGlobal(pos));
+    // The Memo Pad opens its menu itself, on the button's release and only
+    // inside the trash.
+    if (memoPad) return;
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+        if (QMenu* m = menus_.value(qs(kTreePopup))) m->popup(view->mapToGlobal(pos));
     });
 }
 
