@@ -760,6 +760,11 @@ void TForm1::onIdle() {
             break;
         }
     }
+    // The hint changes with the control under the pointer, not at every
+    // tick: a report another part put in the panel stays until the pointer
+    // moves on to a control with another hint.
+    if (lastIdleHint_ && *lastIdleHint_ == hint) return;
+    lastIdleHint_ = hint;
     if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
 }
 

@@ -3,6 +3,9 @@
 // category following the clipboard.
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QToolBar>
 #include <QMimeData>
 
 #include "dialogs/ui/msgbox.h"
@@ -219,6 +222,29 @@ TEST_F(ClipboardUi, ClipboardCategoryFollowsTheClipboardText) {
         QApplication::processEvents();
         EXPECT_EQ(clipboardCategory(), "クリップボード#7{.A|x|y}");
     }
+}
+
+// The status bar's hints follow the pointer; a report must outlast them
+// while the pointer stays where it was.
+TEST_F(ClipboardUi, ReportStaysUntilThePointerMovesToAnotherHint) {
+    auto idle = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    ui::TTreeViewNone* noteTree = run.form().activeTree();
+    QCursor::setPos(noteTree->mapToGlobal(QPoint(2, noteTree->height() - 2)));
+    idle();
+    setClipboard(u("emoji \U0001F600"));
+    idle();
+    EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
+
+    QAction* item = run.form().action("inew");
+    QWidget* button = run.form().toolbar("vtfilet")->widgetForAction(item);
+    ASSERT_NE(button, nullptr);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    idle();
+    EXPECT_EQ(run.form().statusText(), item->statusTip());
 }
 
 TEST_F(ClipboardUi, ClipboardChangeLeavesTheShownNoteMemoWhereItIs) {
