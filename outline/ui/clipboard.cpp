@@ -77,7 +77,11 @@ void ClipboardCommands::WMDRAWCLIPBOARD() {
     const std::string bytes = toSj(*text, &lost);
     TreeView& pad = host_.state().document.memoPad;
     if (!memopad::mirrorClipboard(pad, cp932::splitLines(bytes))) return;
-    if (!lost.empty()) host_.showStatus(u8(msg::kClipboardUnmappable) + describeUnmappable(lost));
+    const QString report = u8(msg::kClipboardUnmappable);
+    if (!lost.empty())
+        host_.showStatus(report + describeUnmappable(lost));
+    else if (host_.statusText().startsWith(report))
+        host_.showStatus(QString());  // the report was about text that is gone
     TForm2* f2 = host_.memoView();
     if (!f2) return;
     f2->showPadMemo(memopad::clipboardCategory(pad));

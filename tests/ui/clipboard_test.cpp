@@ -211,10 +211,12 @@ TEST_F(ClipboardUi, ClipboardCategoryFollowsTheClipboardText) {
     EXPECT_EQ(clipboardCategory(), "クリップボード#7{emoji ?}");
     EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
 
-    // The program's own copies are clipboard changes like any other.
+    // The program's own copies are clipboard changes like any other; the
+    // report goes with the text it was about.
     select(A);
     runCommand("p_copyClick");
     EXPECT_EQ(clipboardCategory(), "クリップボード#7{.A|x|y}");
+    EXPECT_EQ(run.form().statusText(), "");
 
     // The X11 selection is not the clipboard.
     if (clip()->supportsSelection()) {

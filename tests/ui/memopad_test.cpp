@@ -7,11 +7,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/document.h"
 #include "outline/ui/memopad.h"
+#include "outline/ui/treehandlers.h"
 #include "tests/core/memotree.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/treeviewnone.h"
@@ -221,6 +224,25 @@ TEST_F(MemoPadUi, NoteTabCategoryListsTheNotesAndSwitches) {
     click(padView(), notes);
     EXPECT_EQ(list->actions().size(), 3);
     list->hide();
+}
+
+TEST_F(MemoPadUi, SelectingScrollsThePadVerticallyOnly) {
+    for (int i = 0; i < 40; ++i) addMemo(pad(), older, "a memo with a caption far wider than the pad is");
+    if (!st().Setting.vmemo) run.form().vmemoClick();
+    QScrollArea* box = run.form().findChild<QScrollArea*>("memoScroll");
+    ASSERT_NE(box, nullptr);
+    run.form().frame().Panel4->setFixedHeight(6 * padView()->itemHeight());
+    settle();
+    run.form().trees().scrolls2();
+    TreeNode* last = older->getLastChild();
+    pad().Select(last);
+    settle();
+    const QRect r = padView()->captionRect(last);
+    EXPECT_EQ(box->verticalScrollBar()->value(), r.bottom() + 1 - box->viewport()->height());
+    EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
+    pad().Select(trash);
+    settle();
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(MemoPadUi, ClickingAPadMemoPopsUpTheMemoView) {
