@@ -12,10 +12,6 @@
 namespace bq::ui {
 
 inline constexpr std::string_view kPendingHandlers[] = {
-    // Layered text.
-    "layexpoClick", "layimpoClick",
-    // File links and dropped files.
-    "linkupClick", "linkdelClick", "d_openClick", "d_alladdClick", "d_nilClick", "d_linkaddClick",
     // Renaming a note from its tab.
     "peditAcceptText",
     // The window frame.
