@@ -37,12 +37,14 @@ set(CPACK_PACKAGE_NAME branchquill)
 set(CPACK_PACKAGE_VENDOR "BranchQuill Project")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "outliner notepad that keeps notes as trees of memos")
+# Debian wants the long description in lines of fewer than 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "BranchQuill is an outliner notepad with a Japanese user interface. One document holds several
-notes shown as tabs; each note owns a tree of memos, and a memo's text is read and edited in a
-memo view window beside the tree or handed to an external text editor. A Search Pad finds text
-across the notes, a Memo Pad keeps deleted memos and the clipboard's text, and notes can be
-read and written as layered text.")
+    "BranchQuill is an outliner notepad with a Japanese user interface.
+One document holds several notes shown as tabs; each note owns a tree of
+memos, and a memo's text is read and edited in a memo view window beside
+the tree or handed to an external text editor. A Search Pad finds text
+across the notes, a Memo Pad keeps deleted memos and the clipboard's text,
+and notes can be read and written as layered text.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://bq.example/")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "BranchQuill Project <maintainers@bq.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
