@@ -754,6 +754,10 @@ void TForm1::onIdle() {
             break;
         }
     }
+    // Only a change of what lies under the pointer changes the status, so a
+    // text shown meanwhile (the keyword box's hint) stays until then.
+    if (hint == lastHint_) return;
+    lastHint_ = hint;
     if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
 }
 

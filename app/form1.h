@@ -173,6 +173,7 @@ private:
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
+    QString lastHint_;  // the hint under the pointer at the last poll
 };
 
 }  // namespace bq::ui
