@@ -40,6 +40,9 @@ inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
 inline constexpr const char* kFileNameUnmappable =
     "ファイル名にShift_JISで表せない文字があるため、次回の起動時には開けません: ";
 
+// The Search Pad.
+inline constexpr const char* kKeywordUnmappable = "検索する文字列にShift_JISで表せない文字があるため、検索できません: ";
+
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
 inline constexpr const char* kNotLayeredTextDropped = "階層付きテキストではありません。";
