@@ -41,6 +41,7 @@ inline constexpr const char* kFileNameUnmappable =
     "ファイル名にShift_JISで表せない文字があるため、次回の起動時には開けません: ";
 
 // The Search Pad.
+inline constexpr const char* kEnterKeyword = "検索する文字列を入力";
 inline constexpr const char* kKeywordUnmappable = "検索する文字列にShift_JISで表せない文字があるため、検索できません: ";
 
 // The rest of the program's message table.

@@ -50,8 +50,6 @@ constexpr int kGaugeLeft = 82;
 constexpr auto kSlice = std::chrono::milliseconds(15);
 constexpr qint64 kGaugeEveryMs = 30;
 
-const char* const kEnterKeywordHint = "検索する文字列を入力";
-
 // A hit window is cut by bytes, so its outer ends may split a double-byte
 // character. Those halves are shown as nothing rather than as a stray mark:
 // the end of Textb can be told exactly (the hit starts on a character, so
@@ -281,7 +279,7 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     Panel6->setPalette(bp);
     pad->layout()->addWidget(Panel6);
     // The controls stand on the bar's client area, inside its border, and
-    // are cut off at its edge like the keyboard box at (-1, -1).
+    // are cut off at its edge like the keyword box at (-1, -1).
     auto* client = new QWidget(Panel6);
     client->setObjectName("Panel6Client");
     client->move(1, 1);
@@ -495,7 +493,7 @@ void SearchPad::emptyHitList() {
 
 void SearchPad::Edit1KeyPress() { searchbClick(); }
 
-void SearchPad::Edit1Enter() { host_.showStatus(QString::fromUtf8(kEnterKeywordHint)); }
+void SearchPad::Edit1Enter() { host_.showStatus(QString::fromUtf8(msg::kEnterKeyword)); }
 
 void SearchPad::Edit1Exit() { host_.showStatus({}); }
 
