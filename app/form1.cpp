@@ -35,7 +35,7 @@
 #include "model/settingstream.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
-#include "platform/hotkey.h"
+#include "platform/ui/hotkey.h"
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"

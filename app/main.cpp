@@ -11,7 +11,6 @@
 #include "app/form1.h"
 #include "app/forms.h"
 #include "model/mainstate.h"
-#include "platform/heap.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bq::platform::prepareHeapForLargeDocuments();
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("BranchQuill"));
     app.setQuitOnLastWindowClosed(false);

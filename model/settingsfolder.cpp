@@ -1,34 +1,20 @@
 #include "model/settingsfolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "model/fileio.h"
+#include "platform/files.h"
+#include "platform/user.h"
 
 namespace bq {
 
-std::string currentUserName() {
-    // getpwuid_r with a generous buffer; the name is never taken from the
-    // environment, which anyone can set.
-    struct passwd pw {};
-    struct passwd* result = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_name)
-        return result->pw_name;
-    return "user" + std::to_string(static_cast<long>(getuid()));
-}
+// From the system's user database, never from the environment, which
+// anyone can set.
+std::string currentUserName() { return platform::userName(); }
 
 std::string defaultFallbackBase() {
-    struct passwd pw {};
-    struct passwd* result = nullptr;
-    std::vector<char> buf(16384);
-    std::string home;
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
-        home = result->pw_dir;
+    std::string home = platform::homeFolder();
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
         return std::string(xdg) + "/branchquill/";
     if (home.empty()) home = "/tmp";
@@ -43,14 +29,14 @@ bool makeDirs(const std::string& dir) {
         pos = dir.find('/', pos + 1);
         path = dir.substr(0, pos);
         if (path.empty()) continue;
-        if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (const int err = platform::makeFolder(path); err != 0 && err != EEXIST) return false;
     }
     return dirExists(dir);
 }
 
 bool ensureWritableDir(const std::string& dir) {
     if (!dirExists(dir) && !makeDirs(dir)) return false;
-    return access(dir.c_str(), W_OK | X_OK) == 0;
+    return platform::canCreateIn(dir);
 }
 
 namespace {
@@ -117,7 +103,7 @@ std::string findDefaultEditor() {
             std::string dir = p.substr(start, end - start);
             if (!dir.empty()) {
                 std::string full = dir + "/" + e;
-                if (access(full.c_str(), X_OK) == 0 && fileExists(full)) return full;
+                if (platform::isExecutable(full)) return full;
             }
             start = end + 1;
         }
