@@ -36,7 +36,7 @@ void loadDropped(TreeNode* memo, const std::string& path, Outcome& out) {
         out.dropError = r.error;
         return;
     }
-    memo->data()->FText = cp932::splitLines(r.bytes);
+    memo->data()->FText.assignText(r.bytes);
 }
 
 Outcome add(TreeView& tree, const AddSource& src, Place place) {
@@ -331,8 +331,7 @@ Outcome toolPaletteCell(TreeView& tree, IconPalettes& palettes, int palette, int
 // ----------------------------------------------------------- memo details
 
 MemoSize memoSize(const TreeNode& memo) {
-    if (!memo.data()) return {};
-    const std::string text = cp932::joinLinesCrLf(memo.data()->FText);
+    const std::string_view text = memo.data()->FText.bytes();
     MemoSize m;
     const auto nul = text.find('\0');
     m.bytes = nul == std::string::npos ? text.size() : nul;

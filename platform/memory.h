@@ -9,10 +9,12 @@
 namespace bq::platform {
 
 std::size_t pageSize();
+// The size of the system's large pages, 0 where there are none to ask for.
+std::size_t largePageSize();
 
-// `bytes` (a multiple of pageSize()) of memory, page-aligned, or
-// nullptr when the system has none. Released only by releasePages with the
-// same length.
+// `bytes` (a multiple of pageSize()) of memory, page-aligned, or nullptr
+// when the system has none; from largePageSize() on, aligned to a large
+// page. Released only by releasePages with the same length.
 void* allocatePages(std::size_t bytes);
 void releasePages(void* pages, std::size_t bytes);
 
@@ -22,7 +24,9 @@ void releasePages(void* pages, std::size_t bytes);
 void discardPages(void* pages, std::size_t bytes);
 
 // A hint that the range will be filled completely and soon, so the system
-// may back it with large pages (fewer faults). Harmless where unsupported.
+// may back it with large pages: where every first touch of a small page
+// costs a fault, a large document's memory costs more to touch than to
+// fill. Harmless where unsupported.
 void preferLargePages(void* pages, std::size_t bytes);
 
 }  // namespace bq::platform

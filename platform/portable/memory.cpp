@@ -12,6 +12,8 @@ constexpr std::size_t kPage = 4096;
 
 std::size_t pageSize() { return kPage; }
 
+std::size_t largePageSize() { return 0; }
+
 void* allocatePages(std::size_t bytes) { return ::operator new(bytes, std::align_val_t(kPage), std::nothrow); }
 
 void releasePages(void* pages, std::size_t) {

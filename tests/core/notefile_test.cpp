@@ -430,7 +430,7 @@ TEST_F(NoteFileDir, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
     memo(doc.note(0).tree, nullptr, "old");
     ASSERT_TRUE(SaveTreeviewToFile(doc, path("doc.bqn")).ok);
     const std::string before = get(path("doc.bqn"));
-    doc.note(0).tree.item(0)->data()->FText.assign(2000, std::string(60, 'x'));
+    doc.note(0).tree.item(0)->data()->FText = std::vector<std::string>(2000, std::string(60, 'x'));
 
     // The disk "fills up" half way through the new content.
     SaveResult r;
