@@ -1,5 +1,6 @@
 // bquill: the program.
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "app/form1.h"
 #include "app/forms.h"
@@ -60,14 +62,29 @@ int main(int argc, char** argv) {
     main->show();
     // For the start-up benchmark: the first time the event loop waits with
     // the window on screen, say so on standard output and end at once,
-    // leaving every file as it was.
+    // leaving every file as it was. "hold" ends only when standard input
+    // does, so the benchmark can look at the process first; "new" runs the
+    // New command at that moment and reports (and holds) once it is done.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main, [main] {
-            if (!main->windowHandle() || !main->windowHandle()->isExposed()) return;
-            std::fputs("idle\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
+        const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
+        const bool hold = mode == "hold" || mode == "new";
+        auto runNew = std::make_shared<bool>(mode == "new");
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
+                         [main, hold, runNew] {
+                             if (!main->windowHandle() || !main->windowHandle()->isExposed()) return;
+                             if (*runNew) {
+                                 *runNew = false;
+                                 if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
+                                     QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+                                 return;
+                             }
+                             std::fputs("idle\n", stdout);
+                             std::fflush(stdout);
+                             if (hold)
+                                 while (std::fgetc(stdin) != EOF) {
+                                 }
+                             std::_Exit(0);
+                         });
     }
     const int rc = app.exec();
     bq::ui::destroyForms();

@@ -121,7 +121,7 @@ int noteRoundtrip(Args args)
     }
     for (const auto& problem : loaded.problems)
         std::cerr << "bqtool: " << args[0] << ":" << problem.line << ": " << problem.message << '\n';
-    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
+    const bq::FileWriteResult written = bq::WriteNoteFile(doc, args[1]);
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
         return kExitFailed;
