@@ -1,30 +1,29 @@
 #include "app/form1.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScreen>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
-#include <QActionGroup>
-#include <QRegularExpression>
 
+#include "app/forms.h"
+#include "app/pendinghandlers.h"
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "memoview/ui/memoviewctl.h"
+#include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
@@ -39,29 +38,30 @@
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
+#include "window/ui/fonts.h"
 #include "window/ui/icons.h"
-#include "window/ui/notecommands.h"
 #include "window/ui/labelg.h"
+#include "window/ui/notecommands.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
+
+Q_LOGGING_CATEGORY(lcHandlers, "bq.handlers")
 
 namespace bq::ui {
 
 namespace {
 
-constexpr std::uint32_t kTitleActive = 11042406;    // #667EA8
-constexpr std::uint32_t kTitleInactive = 11836803;  // #839DB4
-
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string local(const QString& s) { return s.toStdString(); }
 
-// Japanese UI font: the design's gothic faces mapped to what is installed.
-QFont japaneseFont(int pixelSize) {
-    QFont f(QStringLiteral("IPAGothic"));
-    f.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                   QStringLiteral("VL Gothic"), QStringLiteral("Sans Serif")});
-    f.setPixelSize(pixelSize);
-    return f;
+// A handler name that is not wired as the command table says: a programming
+// error, fatal where it is being developed and logged where it is used.
+void handlerError(const char* what, const QString& handlerName) {
+#ifdef QT_DEBUG
+    qFatal("%s: %s", what, qPrintable(handlerName));
+#else
+    qCWarning(lcHandlers, "%s: %s", what, qPrintable(handlerName));
+#endif
 }
 
 }  // namespace
@@ -102,9 +102,13 @@ TTreeViewNone* TForm1::activeTree() {
     return p ? p->TreeView : nullptr;
 }
 
-bool TForm1::commandsBlocked() const {
-    TForm2* f2 = forms().Form2;
-    return (f2 && f2->isActiveWindow()) || st.editflg != 0;
+bool TForm1::blocked(CommandGuard guard) const {
+    return guardRefuses(guard, memoView_ && memoView_->isActiveWindow(), st.editflg != EditFlag::none);
+}
+
+void TForm1::setMemoView(TForm2* view) {
+    memoView_ = view;
+    if (view) memoViewCtl_->attach(*view);
 }
 
 // ------------------------------------------------------------- start-up
@@ -148,24 +152,7 @@ void TForm1::FormCreate() {
     st.BqnCaption = MainState::captionFor({});
     setWindowTitle(qs(st.BqnCaption));
     setMinimumSize(200, 300);
-    setFont(japaneseFont(12));
-
-    buildMenus();
-    buildToolbars();
-    buildBody();
-    installCommands();
-
-    if (outlineDatExisted_) SetLoad();
-    Panel2->setVisible(st.Setting.winol);
-
-    st.showflg = true;
-    st.outlist.clear();
-    if (st.Setting.editpath.empty()) st.Setting.editpath = findDefaultEditor();
-
-    applyToolbarLayout();
-    st.edittree = false;
-    st.editflg = 0;
-    st.openflg = true;
+    setFont(uiFont(UiFace::Gothic, 12));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -173,9 +160,23 @@ void TForm1::FormCreate() {
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
     Timer2->setSingleShot(true);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName("Timer3");
-    Timer3->setInterval(100);
+
+    buildMenus();
+    buildToolbars();
+    buildBody();
+    installCommands();
+
+    if (outlineDatExisted_) SetLoad();
+    frame_.Panel2->setVisible(st.Setting.winol);
+
+    st.showflg = true;
+    st.outlist.clear();
+    if (st.Setting.editpath.empty()) st.Setting.editpath = findDefaultEditor();
+
+    applyToolbarLayout();
+    st.edittree = false;
+    st.editflg = EditFlag::none;
+    st.openflg = true;
 
     // Window position: the last exit's, then the fixed one if asked for.
     QRect g(0, 0, 297, 434);
@@ -222,15 +223,17 @@ void TForm1::FormShow() {
         // the dialog is filled from the same defaults here.
     }
     SetPach();
-    Panel4->setMaximumHeight(std::max(20, Panels->height() / 3 * 2));
-    Panel5->setMaximumHeight(std::max(60, Panels->height() / 3 * 2));
+    QWidget* memoPad = frame_.Panel4;
+    QWidget* searchPad = frame_.Panel5;
+    memoPad->setMaximumHeight(std::max(20, frame_.Panels->height() / 3 * 2));
+    searchPad->setMaximumHeight(std::max(60, frame_.Panels->height() / 3 * 2));
     if (st.Setting.padhei > 0) {
-        Panel4->setFixedHeight(std::clamp(st.Setting.padhei, 20, std::max(20, Panel4->maximumHeight())));
-        Panel5->setFixedHeight(std::clamp(st.Setting.padhei, 60, std::max(60, Panel5->maximumHeight())));
+        memoPad->setFixedHeight(std::clamp(st.Setting.padhei, 20, std::max(20, memoPad->maximumHeight())));
+        searchPad->setFixedHeight(std::clamp(st.Setting.padhei, 60, std::max(60, searchPad->maximumHeight())));
     }
     action("toolbarset")->setChecked(st.Setting.toolbarv);
     for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
-    if (st.Setting.memoshow && forms().Form2) forms().Form2->show();
+    if (st.Setting.memoshow && memoView_) memoView_->show();
     if (TTreeViewNone* t = activeTree()) t->setFocus();
 
     if (!st.showflg) return;
@@ -244,7 +247,7 @@ void TForm1::FormShow() {
         if (QAction* a = action(QString::fromLatin1(sideItems[side]))) a->setChecked(true);
     st.showflg = false;
     setWindowCaption();
-    runHandler("openAtStartup");
+    files_->openAtStartup();
 }
 
 // ------------------------------------------------------------- settings
@@ -262,7 +265,7 @@ void TForm1::SetLoad() {
 
 void TForm1::SetPach() {
     TSetting& s = st.Setting;
-    if (forms().Form2) forms().Form2->setOpacityByte(s.alpha);
+    if (memoView_) memoView_->setOpacityByte(s.alpha);
     for (int i = 0; i < st.document.noteCount(); ++i) st.document.note(i).tree.autoExpand = s.selexp;
     action("vtfile")->setChecked(s.vtoolfile);
     action("vview")->setChecked(s.vtoolview);
@@ -279,7 +282,7 @@ void TForm1::SetPach() {
         Timer1->stop();
         Timer2->stop();
     }
-    if (s.memoshow && forms().Form2) forms().Form2->show();
+    if (s.memoshow && memoView_) memoView_->show();
     PaintBox1->update();
 }
 
@@ -332,8 +335,11 @@ void TForm1::registerHotKeyFromBindings() {
 }
 
 void TForm1::onHotKey(int id) {
-    if (id != MainState::hotkeyid) return;
-    if (QAction* a = action("edits")) a->trigger();
+    if (id == MainState::hotkeyid) editing();
+}
+
+void TForm1::editing() {
+    if (hooks_.editing) hooks_.editing();
 }
 
 // ------------------------------------------------------------- building
@@ -406,10 +412,16 @@ void TForm1::buildMenus() {
         if (!c.group) continue;
         QActionGroup*& g = groups[c.group];
         if (!g) g = new QActionGroup(this);
-        g->addAction(actions_.value(qs(c.name)));
+        QAction* a = actions_.value(qs(c.name));
+        g->addAction(a);
+        // Choosing an item unchecks the group's checked one first; a refused
+        // command checks it again.
+        connect(a, &QAction::toggled, this, [this, a](bool on) {
+            if (!on) uncheckedInGroup_ = a;
+        });
     }
 
-    // Every item runs its row's handler, whoever installs it.
+    // Every item runs its row's handler, whoever installs it, after its guard.
     for (const CommandItem& c : commandItems()) {
         if (!c.handler[0]) continue;
         QAction* a = actions_.value(qs(c.name));
@@ -427,34 +439,52 @@ void TForm1::buildMenus() {
     setHandler("msettingClick", [this](QAction*) { msettingClick(); });
 }
 
-void TForm1::scrolls(int TabNo) { trees->scrolls(TabNo); }
-void TForm1::scrolls2() { trees->scrolls2(); }
+void TForm1::emptyHitList() { searchPad_->emptyHitList(); }
 
-void TForm1::emptyHitList() {
-    st.SearchList.clear();
-    ListBox1->clear();
-}
+void TForm1::TabcChange() { notes_->TabcChange(); }
+void TForm1::TabSelClick(int pageIndex) { notes_->TabSelClick(pageIndex); }
 
-void TForm1::placeTabStrip() { static_cast<TNoteTabStrip*>(PaintBox1)->setPosition(st.Setting.al); }
-
-// The commands built outside this file, one installer per area.
+// The parts of the program built outside this file, one line each. A module
+// takes the host, installs its handlers by their command table names and
+// fills the hooks it provides.
 void TForm1::installCommands() {
-    setHandler("Edit2Open", [this](QAction*) { trees->capsetOpen(); });
-    setHandler("keepTabInView", [this](QAction*) { static_cast<TNoteTabStrip*>(PaintBox1)->keepCurrentInView(); });
-    installNoteCommands(*this);
-    setHandler("Edit2Exit", [this](QAction*) { trees->Edit2Exit(); });
-    installFileCommands(*this);
+    notes_ = installNoteCommands(*this);
+    files_ = installFileCommands(*this);
     installMemoCommands(*this);
-    installMemoView(*this);
+    memoViewCtl_ = installMemoView(*this);
+    searchPad_ = installSearchPad(*this);
 }
 
-void TForm1::setHandler(const QString& handlerName, Handler fn) { handlers_.insert(handlerName, std::move(fn)); }
+void TForm1::setHandler(const QString& handlerName, Handler fn) {
+    const std::string name = local(handlerName);
+    const std::vector<std::string_view> names = handlerNames();
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        return handlerError("no command table row names the handler", handlerName);
+    if (handlers_.contains(handlerName)) return handlerError("the handler is installed twice", handlerName);
+    handlers_.insert(handlerName, std::move(fn));
+}
 
 bool TForm1::hasHandler(const QString& handlerName) const { return handlers_.contains(handlerName); }
 
 void TForm1::runHandler(const QString& handlerName, QAction* sender) {
     auto it = handlers_.constFind(handlerName);
-    if (it != handlers_.constEnd() && *it) (*it)(sender);
+    const bool installed = it != handlers_.constEnd();
+    if (!installed && !isPendingHandler(local(handlerName))) handlerError("no handler installed", handlerName);
+    const bool runs = installed && !blocked(handlerGuard(local(handlerName)));
+    if (!runs) restoreCheck(sender);
+    uncheckedInGroup_ = nullptr;
+    if (runs) (*it)(sender);
+}
+
+// A checkable item has flipped its check mark before its command runs; a
+// refused command changes nothing, that mark included.
+void TForm1::restoreCheck(QAction* sender) {
+    if (!sender || !sender->isCheckable()) return;
+    QActionGroup* group = sender->actionGroup();
+    if (!group || group->exclusionPolicy() == QActionGroup::ExclusionPolicy::None)
+        sender->setChecked(!sender->isChecked());
+    else if (uncheckedInGroup_ && uncheckedInGroup_->actionGroup() == group)
+        uncheckedInGroup_->setChecked(true);
 }
 
 void TForm1::buildToolbars() {
@@ -485,25 +515,21 @@ void TForm1::buildToolbars() {
                     b->setPopupMode(QToolButton::InstantPopup);
 }
 
-QWidget* TForm1::buildPad(const QString& name, const QString& headerName, const QString& caption) {
+QWidget* TForm1::buildPad(const QString& name, const QString& headerName, const QString& caption, TLabelG*& header) {
     auto* pad = new QWidget;
     pad->setObjectName(name);
     auto* v = new QVBoxLayout(pad);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto* header = new TLabelG(pad);
+    header = new TLabelG(pad);
     header->setObjectName(headerName);
     header->setText(caption);
     header->setFixedHeight(16);
-    header->setColor(15393757);
-    header->setGradationColor(12889745);
+    header->setColor(labelg::kPadHeaderStart);
+    header->setGradationColor(labelg::kPadHeaderGradation);
     header->lineX = false;
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    header->setFont(f);
+    header->setFont(uiFont(UiFace::Tahoma, 11));
     v->addWidget(header);
-    if (headerName == "LabelG1") LabelG1 = header;
-    else LabelG2 = header;
     return pad;
 }
 
@@ -539,7 +565,7 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     setUpTreeView(p.TreeView, note.tree, false);
     note.tree.autoExpand = st.Setting.selexp;
     Panel9->insertWidget(pageIndex, p.TabSheet);
-    trees->attachNoteTree(p.TreeView, box);
+    trees_->attachNoteTree(p.TreeView, box);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }
@@ -550,19 +576,17 @@ void TForm1::buildBody() {
     auto* tv = new QVBoxLayout(top);
     tv->setContentsMargins(0, 0, 0, 0);
     tv->setSpacing(0);
-    Panel2 = new QWidget(top);
+    QWidget* Panel2 = frame_.Panel2 = new QWidget(top);
     Panel2->setObjectName("Panel2");
     Panel2->setFixedHeight(20);
     auto* th = new QHBoxLayout(Panel2);
     th->setContentsMargins(0, 1, 2, 0);
-    Label1 = new TLabelG(Panel2);
+    TLabelG* Label1 = frame_.Label1 = new TLabelG(Panel2);
     Label1->setObjectName("Label1");
-    Label1->setColor(kTitleActive);
-    Label1->setGradationColor(15328216);
+    Label1->setColor(labelg::kMainTitleActive);
+    Label1->setGradationColor(labelg::kMainTitleGradation);
     Label1->centreLayout = true;
-    QFont tf(QStringLiteral("Tahoma"));
-    tf.setPixelSize(11);
-    Label1->setFont(tf);
+    Label1->setFont(uiFont(UiFace::Tahoma, 11));
     QPalette lp = Label1->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(lp);
@@ -571,7 +595,7 @@ void TForm1::buildBody() {
     tv->addWidget(menu1);
     setMenuWidget(top);
 
-    Panels = new QWidget;
+    QWidget* Panels = frame_.Panels = new QWidget;
     Panels->setObjectName("Panels");
     auto* pv = new QVBoxLayout(Panels);
     pv->setContentsMargins(0, 0, 0, 0);
@@ -586,46 +610,21 @@ void TForm1::buildBody() {
     auto* stripBox = new QBoxLayout(QBoxLayout::TopToBottom);
     stripBox->setSpacing(0);
     n3->addLayout(stripBox, 1);
-    auto* strip = new TNoteTabStrip(*this, Panel3);
-    PaintBox1 = strip;
+    PaintBox1 = new TNoteTabStrip(st, Panel3);
     stripBox->addWidget(PaintBox1);
     Panel9 = new QStackedWidget(Panel3);
     Panel9->setObjectName("Panel9");
     stripBox->addWidget(Panel9, 1);
-    strip->setPosition(st.Setting.al);
-    trees = new TreeHandlers(*this, st);
-    Panel8 = new QLabel(QStringLiteral("編集保護中"), Panel3);
-    Panel8->setObjectName("Panel8");
-    Panel8->hide();
-    n3->addWidget(Panel8);
+    PaintBox1->setPosition(st.Setting.al);
+    trees_ = new TreeHandlers(*this);
     pv->addWidget(Panel3, 1);
 
-    Panel5 = buildPad("Panel5", "LabelG2", QStringLiteral("\u3000Search Pad"));
-    Panel5->setMinimumHeight(60);
-    {
-        auto* row = new QWidget(Panel5);
-        row->setObjectName("Panel6");
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(2, 2, 2, 2);
-        auto* edit = new QLineEdit(row);
-        edit->setObjectName("Edit1");
-        auto* go = new QPushButton(QStringLiteral("検索"), row);
-        go->setObjectName("searchb");
-        h->addWidget(edit, 1);
-        h->addWidget(go);
-        Panel5->layout()->addWidget(row);
-        auto* gauge = new QProgressBar(Panel5);
-        gauge->setObjectName("Gauge1");
-        gauge->setTextVisible(false);
-        gauge->setFixedHeight(4);
-        Panel5->layout()->addWidget(gauge);
-        ListBox1 = new QListWidget(Panel5);
-        ListBox1->setObjectName("ListBox1");
-        Panel5->layout()->addWidget(ListBox1);
-    }
-    pv->addWidget(Panel5);
+    // The pads: the Search Pad's content is its own module's.
+    frame_.Panel5 = buildPad("Panel5", "LabelG2", QStringLiteral("\u3000Search Pad"), frame_.LabelG2);
+    frame_.Panel5->setMinimumHeight(60);
+    pv->addWidget(frame_.Panel5);
 
-    Panel4 = buildPad("Panel4", "LabelG1", QStringLiteral("\u3000Memo Pad"));
+    QWidget* Panel4 = frame_.Panel4 = buildPad("Panel4", "LabelG1", QStringLiteral("\u3000Memo Pad"), frame_.LabelG1);
     Panel4->setMinimumHeight(20);
     auto* memoScroll = new TMyScrollBox(Panel4);
     memoScroll->setObjectName("memoScroll");
@@ -633,12 +632,12 @@ void TForm1::buildBody() {
     TreeMemoPad->setObjectName("TreeMemoPad");
     setUpTreeView(TreeMemoPad, st.document.memoPad, true);
     Panel4->layout()->addWidget(memoScroll);
-    trees->attachMemoPad(TreeMemoPad, memoScroll);
+    trees_->attachMemoPad(TreeMemoPad, memoScroll);
     pv->addWidget(Panel4);
 
     setCentralWidget(Panels);
 
-    Status = new QStatusBar(this);
+    QStatusBar* Status = frame_.Status = new QStatusBar(this);
     Status->setObjectName("Status");
     StatusPanel0 = new QLabel(Status);
     Status->addWidget(StatusPanel0, 1);
@@ -662,7 +661,7 @@ void TForm1::noteAboutToBeRemoved(int pageIndex) {
     const int number = st.document.note(pageIndex).number;
     NotePage* p = pageOfNumber(number);
     if (!p) return;
-    trees->detachTree(p->TreeView);
+    trees_->detachTree(p->TreeView);
     Panel9->removeWidget(p->TabSheet);
     delete p->TabSheet;  // the model goes with its view
     pages_.remove(number);
@@ -683,14 +682,14 @@ void TForm1::noteTitleChanged(int) {
 
 void TForm1::activeNoteChanged(int pageIndex) {
     Panel9->setCurrentIndex(pageIndex);
-    runHandler("TabcChange");
+    notes_->TabcChange();
 }
 
 // ------------------------------------------------------------- caption, status
 
 void TForm1::setWindowCaption() {
     const QString c = qs(st.windowCaption());
-    Label1->setText(c);
+    frame_.Label1->setText(c);
     setWindowTitle(c);
 }
 
@@ -707,30 +706,36 @@ bool TForm1::EditChecks() {
     if (!st.edittree) return true;
     if (st.Setting.saved) {
         saveAsked_ = true;
-        SaveClick();
+        saveDocument();
         return true;
     }
     switch (MsgBox(QString::fromUtf8(msg::kSaveChanges), 3)) {
         case 1:
             saveAsked_ = true;
-            SaveClick();
+            saveDocument();
             return true;
         case 7: return true;
         default: return false;
     }
 }
 
-void TForm1::SaveClick() { runHandler("SaveClick"); }
+// Under the save command's own guard: closing the window during an external
+// edit saves nothing, and the close then waits for a save that happened.
+void TForm1::saveDocument() {
+    if (!blocked(handlerGuard("SaveClick"))) files_->SaveClick(nullptr);
+}
 
 // ------------------------------------------------------------- activation
 
-void TForm1::setTitleColour(bool active) { Label1->setColor(active ? kTitleActive : kTitleInactive); }
+void TForm1::setTitleColour(bool active) {
+    frame_.Label1->setColor(active ? labelg::kMainTitleActive : labelg::kMainTitleInactive);
+}
 
 void TForm1::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange) {
         setTitleColour(isActiveWindow());
         // A caption being edited is committed when the window loses the user.
-        if (!isActiveWindow()) runHandler("Edit2Exit");
+        if (!isActiveWindow()) trees_->Edit2Exit();
     }
     QMainWindow::changeEvent(e);
 }
@@ -758,18 +763,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
             if (w == menu1 || w == vtfilet || w == vviewt || w == vtmemot) {
-                runHandler("Edit2Exit");
+                trees_->Edit2Exit();
                 break;
             }
             if (w == this) break;
-        }
-    }
-    // A press outside the search options panel closes it.
-    if (e->type() == QEvent::MouseButtonPress && Panel10 && Panel10->isVisible()) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton) {
-            const QPoint p = Panel10->mapFromGlobal(me->globalPosition().toPoint());
-            if (!Panel10->rect().contains(p)) Panel10->hide();
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -777,18 +774,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 // ------------------------------------------------------------- commands
 
-void TForm1::ExitAppClick() {
-    if (commandsBlocked()) return;
-    close();
-}
+void TForm1::ExitAppClick() { close(); }
 
 void TForm1::applyPadVisibility() {
-    Panel5->setVisible(action("vsearch")->isChecked());
-    Panel4->setVisible(action("vmemo")->isChecked());
+    frame_.Panel5->setVisible(action("vsearch")->isChecked());
+    frame_.Panel4->setVisible(action("vmemo")->isChecked());
 }
 
 void TForm1::vsearchClick() {
-    if (commandsBlocked()) return;
     QAction* a = action("vsearch");
     a->setChecked(!st.Setting.vsearch);
     st.Setting.vsearch = a->isChecked();
@@ -800,7 +793,6 @@ void TForm1::vsearchClick() {
 }
 
 void TForm1::vmemoClick() {
-    if (commandsBlocked()) return;
     QAction* a = action("vmemo");
     a->setChecked(!st.Setting.vmemo);
     st.Setting.vmemo = a->isChecked();
@@ -812,7 +804,7 @@ void TForm1::vmemoClick() {
 }
 
 void TForm1::vtfileClick(QAction* item) {
-    if (commandsBlocked() || !item) return;
+    if (!item) return;
     const QString n = item->objectName();
     QToolBar* tb = toolbar(n + "t");
     if (tb) tb->setVisible(item->isChecked());
@@ -822,8 +814,6 @@ void TForm1::vtfileClick(QAction* item) {
 }
 
 void TForm1::toolbarsetClick() {
-    TForm2* f2 = forms().Form2;
-    if (f2 && f2->isActiveWindow()) return;
     st.Setting.toolbarv = action("toolbarset")->isChecked();
     for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
 }
@@ -833,7 +823,6 @@ void TForm1::versionClick() {
 }
 
 void TForm1::msettingClick() {
-    if (commandsBlocked()) return;
     hotKey_->unregisterHotKey(MainState::hotkeyid);
     if (forms().CForms1 && forms().CForms1->exec() == QDialog::Accepted) SetPach();
     if (st.DefSet) close();
@@ -924,7 +913,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    if (forms().Form2) forms().Form2->hide();
+    if (memoView_) memoView_->hide();
 }
 
 bool TForm1::FormClose() {

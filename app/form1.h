@@ -1,77 +1,83 @@
 // The main window: owns the document's views, the menus and toolbars, the
-// two pads and the program's lifecycle from creation to destruction.
+// two pads and the program's lifecycle from creation to destruction. The rest
+// of the program sees it only as a MainHost.
 #pragma once
 
-#include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMap>
-#include <QScrollArea>
-#include <QPointer>
-#include <QStackedWidget>
-#include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
-#include <QToolBar>
-#include <functional>
 #include <memory>
 
-#include "app/forms.h"
+#include "app/mainhost.h"
 #include "model/document.h"
 #include "model/iconini.h"
-#include "window/ui/treeviewnone.h"
 
-namespace bq {
-class MainState;
-}
+class QLabel;
+class QMenuBar;
+
 namespace bq::platform {
 class HotKey;
 }
 
 namespace bq::ui {
 
-class TreeHandlers;
-class TLabelG;
+class FileCommands;
+class MemoViewController;
+class NoteCommands;
+class SearchPad;
 
-// One note's widgets: page, scroll container and tree, found by number.
-struct NotePage {
-    QWidget* TabSheet = nullptr;
-    QScrollArea* ScrollBox = nullptr;
-    TTreeViewNone* TreeView = nullptr;
-};
-
-class TForm1 : public QMainWindow, private DocumentObserver {
+class TForm1 : public QMainWindow, public MainHost, private DocumentObserver {
     Q_OBJECT
 public:
     TForm1(MainState& state, const AppEnvironment& env, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    MainState& st;
+    // MainHost
+    MainState& state() override { return st; }
+    QMainWindow& mainWindow() override { return *this; }
+    const AppEnvironment& environment() const override { return env_; }
+    void setHandler(const QString& handlerName, Handler fn) override;
+    QAction* action(const QString& name) const override;
+    QMenu* menu(const QString& name) const override;
+    QToolBar* toolbar(const QString& name) const override;
+    bool blocked(CommandGuard guard) const override;
+    NotePage* activePage() override;
+    NotePage* pageOfNumber(int number) override;
+    TTreeViewNone* activeTree() override;
+    QWidget& noteArea() override { return *Panel3; }
+    QStackedWidget& notePages() override { return *Panel9; }
+    TNoteTabStrip& tabStrip() override { return *PaintBox1; }
+    TreeHandlers& trees() override { return *trees_; }
+    void TabcChange() override;
+    void TabSelClick(int pageIndex) override;
+    TTreeViewNone* memoPadTree() override { return TreeMemoPad; }
+    const FrameParts& frame() const override { return frame_; }
+    void emptyHitList() override;
+    TForm2* memoView() override { return memoView_; }
+    int MsgBox(const QString& mes, int typ) override;
+    void showStatus(const QString& text) override;
+    QString statusText() const override;
+    void setWindowCaption() override;
+    bool EditChecks() override;
+    void SetPach() override;
+    QTimer& timer1() override { return *Timer1; }
+    QTimer& timer2() override { return *Timer2; }
+    HostHooks& hooks() override { return hooks_; }
+    void editing() override;
 
-    // Component lookup by the names the rest of the program uses.
-    QAction* action(const QString& name) const;
-    QMenu* menu(const QString& name) const;
-    QToolBar* toolbar(const QString& name) const;
-    NotePage* pageOfNumber(int number);
-    NotePage* activePage();
-    TTreeViewNone* activeTree();
+    // The memo view window, created after this one.
+    void setMemoView(TForm2* view);
 
-    // Lifecycle steps, in the order they run.
-    void CreateParams();
-    void FormCreate();
-    void FormShow();
-    bool FormClose();  // false: the close was refused
+    // Runs the handler a command table item names, as choosing the item does:
+    // nothing when the command's guard refuses it now. A name no part of the
+    // program installs is a programming error, unless the command is still to
+    // be built (app/pendinghandlers.h).
+    void runHandler(const QString& handlerName, QAction* sender = nullptr);
+    bool hasHandler(const QString& handlerName) const;
+
+    // Destruction's first step, which saves the settings; runs once.
     void FormDestroy();
-
-    void setWindowCaption();
-    int MsgBox(const QString& mes, int typ);
-    bool EditChecks();
-    void SetPach();
-    void SetLoad();
-    void SetSave();
-    void applyKeyBindings();
-    void registerHotKeyFromBindings();
-    void showStatus(const QString& text);
-    QString statusText() const;
 
     // Commands of this window.
     void ExitAppClick();
@@ -81,63 +87,10 @@ public:
     void toolbarsetClick();
     void versionClick();
     void msettingClick();
-    void SaveClick();  // runs the installed "SaveClick" handler
-
-    // Commands by handler name. Every item of the command table runs the
-    // handler its row names, so the parts of the program that build a command
-    // install it here and every menu item, button and key that shares the
-    // handler follows. `sender` is the item chosen (its Tag tells variants
-    // apart), or nullptr when the program itself runs the command.
-    using Handler = std::function<void(QAction* sender)>;
-    void setHandler(const QString& handlerName, Handler fn);
-    bool hasHandler(const QString& handlerName) const;
-    void runHandler(const QString& handlerName, QAction* sender = nullptr);
-    // Program events other parts hook into, by name: "openAtStartup" runs
-    // once after the first show, to reopen the last file and the file named
-    // on the command line.
-
-    // Fit a note's tree (page index, -1 the active note) or the Memo Pad's
-    // tree to its memos inside its scroll box.
-    void scrolls(int TabNo);
-    void scrolls2();
-    void placeTabStrip();  // the strip goes to the side `al` names
-    // Hits name memos by position; any change of the tree makes them stale.
-    void emptyHitList();
-    TreeHandlers* trees = nullptr;  // handlers of every note tree, caption editor
-
-    // True when commands must do nothing (memo view active or external edit).
-    bool commandsBlocked() const;
-
-    // Widgets, named as the rest of the program knows them.
-    QWidget* Panel2 = nullptr;  // own title bar
-    TLabelG* Label1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QMenuBar* menu1 = nullptr;
-    QToolBar* vtfilet = nullptr;
-    QToolBar* vviewt = nullptr;
-    QToolBar* vtmemot = nullptr;
-    QStatusBar* Status = nullptr;
-    QLabel* StatusPanel0 = nullptr;
-    QWidget* Panels = nullptr;
-    QWidget* Panel3 = nullptr;  // note area
-    QWidget* PaintBox1 = nullptr;  // note tab strip
-    QStackedWidget* Panel9 = nullptr;  // the notes' pages
-    QWidget* Panel5 = nullptr;  // Search Pad
-    QWidget* Panel4 = nullptr;  // Memo Pad
-    TLabelG* LabelG1 = nullptr;
-    TLabelG* LabelG2 = nullptr;
-    TTreeViewNone* TreeMemoPad = nullptr;
-    QWidget* Panel8 = nullptr;  // edit protection notice
-    QListWidget* ListBox1 = nullptr;  // the Search Pad's hit list
-    QWidget* Panel10 = nullptr;  // search options panel (filled by the Search Pad)
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
 
     // Start-up facts the tests look at.
     bool settingsFileExisted() const { return outlineDatExisted_; }
     const QStringList& startupProblems() const { return startupProblems_; }
-    const AppEnvironment& environment() const { return env_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -146,11 +99,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Lifecycle steps, in the order they run.
+    void CreateParams();
+    void FormCreate();
+    void FormShow();
+    bool FormClose();  // false: the close was refused
+
+    void SetLoad();
+    void SetSave();
+    void applyKeyBindings();
+    void registerHotKeyFromBindings();
+
     void buildMenus();
     void buildToolbars();
     void buildBody();
     void installCommands();
-    QWidget* buildPad(const QString& name, const QString& headerName, const QString& caption);
+    QWidget* buildPad(const QString& name, const QString& headerName, const QString& caption, TLabelG*& header);
     NotePage& createPage(Note& note, int pageIndex);
     void setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad);
     void applyToolbarLayout();
@@ -160,6 +124,9 @@ private:
     void onIdle();
     void onHotKey(int id);
     QMenu* popup(const QString& name);
+    // The overwrite-save command as the unsaved-changes check runs it.
+    void saveDocument();
+    void restoreCheck(QAction* sender);
 
     // DocumentObserver
     void noteInserted(int pageIndex) override;
@@ -168,7 +135,32 @@ private:
     void noteTitleChanged(int pageIndex) override;
     void activeNoteChanged(int pageIndex) override;
 
+    MainState& st;
     AppEnvironment env_;
+
+    // Widgets, named as the design names them.
+    FrameParts frame_;  // Panel2, Label1, Panels, the pads and their headers, Status
+    QMenuBar* menu1 = nullptr;
+    QToolBar* vtfilet = nullptr;
+    QToolBar* vviewt = nullptr;
+    QToolBar* vtmemot = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QWidget* Panel3 = nullptr;  // note area
+    TNoteTabStrip* PaintBox1 = nullptr;  // note tab strip
+    QStackedWidget* Panel9 = nullptr;  // the notes' pages
+    TTreeViewNone* TreeMemoPad = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    // The modules this window creates, for the typed calls it makes itself.
+    TreeHandlers* trees_ = nullptr;
+    NoteCommands* notes_ = nullptr;
+    FileCommands* files_ = nullptr;
+    MemoViewController* memoViewCtl_ = nullptr;
+    SearchPad* searchPad_ = nullptr;
+    TForm2* memoView_ = nullptr;
+
+    HostHooks hooks_;
     QMap<QString, QAction*> actions_;
     QMap<QString, QMenu*> menus_;
     QMap<QString, Handler> handlers_;
@@ -178,6 +170,7 @@ private:
     bool outlineDatExisted_ = false;
     bool destroyed_ = false;
     bool saveAsked_ = false;  // the last EditChecks ran a save
+    QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
 };

@@ -2,9 +2,7 @@
 // order and reused until the process ends.
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <memory>
+#include "app/mainhost.h"
 
 namespace bq {
 class MainState;
@@ -17,15 +15,6 @@ class TCForms2;
 class TCForms1;
 class TForm2;
 class TCForms3;
-
-// What the program learns from its surroundings at start; tests give their
-// own so that nothing touches the real settings.
-struct AppEnvironment {
-    QString programDir;    // the program's folder, ending in '/'
-    QString userName;      // empty: from the system's user database
-    QString fallbackBase;  // empty: ~/.config/branchquill/
-    QStringList args;      // command-line arguments after the program name
-};
 
 struct Forms {
     TForm1* Form1 = nullptr;

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "memoview/search.h"
 #include "model/document.h"
 #include "model/setting.h"
 
 namespace bq {
 
-// One hit of a search.
-struct TSearchItem {
-    std::string Caption;  // the memo's caption (CP932)
-    std::string Text;     // the line around the hit (CP932)
-    int Page = 0;         // page index of the note
-    int Line = 0;         // absolute index of the memo in its note's tree
-    int Pos = 0;          // position of the hit in the memo's text
+// State of an external text edit (`editflg`), with the program's own values.
+// Anything but none is edit protection: the notes take no changes.
+enum class EditFlag : int {
+    none = 0,
+    starting = 1,  // the editor is being started
+    running = 2,   // the editor has the memo's text
 };
 
 class MainState : public TreeObserver {
@@ -41,7 +41,7 @@ public:
     bool DefSet = false;    // settings were reset; do not store window state
     int tabcount = 0;       // last note number given out
     TreeNode* SelectNodes = nullptr;  // the memo whose text the memo view shows
-    int editflg = 0;        // external edit: 0 none, 1 starting, 2 running
+    EditFlag editflg = EditFlag::none;
     std::vector<std::string> outlist;  // temporary files of external edits
     std::string DropName;              // last dropped file
     std::vector<TSearchItem> SearchList;

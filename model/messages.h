@@ -65,6 +65,17 @@ inline constexpr const char* kKeyUsedByOpen = "”";
 inline constexpr const char* kKeyUsedByClose = "”で使用されているキーです";
 inline constexpr const char* kResetSettings = "設定を初期化してBranchQuillを終了します";
 
+// Text files read into memos (file links, dropped files, layered text).
+inline constexpr const char* kTextFileNotRead = "テキストファイルを読み込めませんでした";
+inline constexpr const char* kTextFileTooLarge = "ファイルが大きすぎるため読み込めません（256MBまで）";
+
+// The command catalogue "icon.dat" (problems are shown with their line).
+inline constexpr const char* kCatalogueNotRead = "コマンド一覧（icon.dat）を読み込めませんでした";
+inline constexpr const char* kCatalogueNoPeriod =
+    "ピリオドで始まらない行があるため、ここから後を読み込みませんでした（ツールバーの一覧は空になります）";
+inline constexpr const char* kCatalogueIncomplete = "6行そろっていない項目があるため、読み込みませんでした";
+inline constexpr const char* kCatalogueNotNumber = "数値であるべき行が数値ではないため、この項目は読み込みませんでした";
+
 // The drop menu's add commands, when the dropped file cannot be read (the
 // memo is made anyway, without text; the system's reason follows).
 inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";

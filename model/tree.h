@@ -237,6 +237,19 @@ private:
     mutable std::size_t validUpTo_ = 0;
 };
 
+// Suspends a tree's reports (BeginUpdate) until the guard goes, on every
+// path out of a command.
+class UpdateGuard {
+public:
+    explicit UpdateGuard(TreeView& t) : t_(t) { t_.BeginUpdate(); }
+    ~UpdateGuard() { t_.EndUpdate(); }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    TreeView& t_;
+};
+
 // Visits memos in pre-order with their level, without recursion (branches
 // can be 100,000 deep). `visit(node, level)` returns whether to go into the
 // node's children: true everywhere walks the whole tree, `n->expanded()`

@@ -13,18 +13,6 @@ namespace {
 
 using M = TNodeAttachMode;
 
-// Repainting stays suspended until the command is over, on every path out.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TreeView& t) : t_(t) { t_.BeginUpdate(); }
-    ~UpdateGuard() { t_.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    TreeView& t_;
-};
-
 enum class Place { Above, Below, Child };
 
 // The memo is made before the file is read, so a file that cannot be read
@@ -129,27 +117,6 @@ Landing landingOf(const TreeView& tree, TreeNode* node, TreeNode* dest, TNodeAtt
 }
 
 }  // namespace
-
-// ------------------------------------------------------------------ guards
-
-bool refused(Command c, bool memoViewActive, int editflg) {
-    bool byMemoView = true;
-    bool byEditProtection = true;
-    switch (c) {
-        case Command::CapSet:
-        case Command::Propaty:
-            // Neither writes the memo's text, which the external editor owns
-            // while it runs.
-            byEditProtection = false;
-            break;
-        case Command::ChangeIcon:
-            byMemoView = false;
-            break;
-        default:
-            break;
-    }
-    return (byMemoView && memoViewActive) || (byEditProtection && editflg != 0);
-}
 
 // -------------------------------------------------------------------- add
 

@@ -1,10 +1,10 @@
 // The memo commands of the main window: add, move, delete, rename, icon and
 // memo details, working on the active note's tree and its selected memo.
 //
-// The window's handlers (addupClick, moveupClick, delClick ...) check the
-// guards with `refused`, call the function of the same name here and then do
-// what the returned Outcome asks for: set edittree, refit the trees, empty
-// the Search Pad's hit list, clear Editor1, repaint. Everything that decides
+// The window's handlers (addupClick, moveupClick, delClick ...) run once the
+// command table's guard has let them, call the function of the same name
+// here and then do what the returned Outcome asks for: set edittree, refit
+// the trees, empty the Search Pad's hit list, clear Editor1, repaint. Everything that decides
 // where a memo goes or what it holds lives here, so it can be tested without
 // a window.
 #pragma once
@@ -24,27 +24,6 @@ namespace bq::memocmd {
 inline constexpr const char* kNewMemoCaption = "no caption";
 // Tag of the drop menu's items: the add commands then take the dropped file.
 inline constexpr int kDropTag = 10;
-
-// ------------------------------------------------------------------ guards
-
-enum class Command {
-    AddUp,
-    AddDown,
-    AddRight,
-    MoveUp,
-    MoveDown,
-    MoveLeft,
-    MoveRight,
-    Delete,
-    CapSet,
-    ChangeIcon,
-    Propaty,
-};
-
-// True when the handler must return at once: some commands are refused
-// while the memo view window is the active window, some under edit
-// protection (editflg != 0), most under both.
-bool refused(Command c, bool memoViewActive, int editflg);
 
 // ----------------------------------------------------------------- outcome
 

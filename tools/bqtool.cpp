@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "model/cp932.h"
+#include "files/layered.h"
 #include "files/notefile.h"
 #include "model/document.h"
 #include "model/iconini.h"
+#include "model/messages.h"
 #include "window/commandtable.h"
 #include "model/fileio.h"
 #include "model/setting.h"
@@ -106,27 +108,75 @@ int catalogue(Args args)
     return 0;
 }
 
+// Reads a note file as the program does, saying on standard error why it
+// could not or what was wrong in it. Linked files are read. Returns the
+// exit code so far: 0, or kExitFailed when there were problems; -1 when
+// the file could not be read at all.
+int readNoteFile(const std::string& path, bq::Document& doc)
+{
+    int tabcount = 0;
+    const bq::LoadResult loaded = bq::LoadTreeviewFromFile(doc, tabcount, nullptr, path, "");
+    if (!loaded.ok()) {
+        std::cerr << "bqtool: " << path << ": "
+                  << (loaded.status == bq::LoadStatus::ReadError ? loaded.error : "not a readable note file") << '\n';
+        return -1;
+    }
+    for (const auto& problem : loaded.problems)
+        std::cerr << "bqtool: " << path << ":" << problem.line << ": " << problem.message << '\n';
+    return loaded.problems.empty() ? 0 : kExitFailed;
+}
+
 // Reads a note file as the program does and writes it back, so a file can
 // be checked against what the program would save. Linked files are read but
 // never written.
 int noteRoundtrip(Args args)
 {
     bq::Document doc;
-    int tabcount = 0;
-    const bq::LoadResult loaded = bq::LoadTreeviewFromFile(doc, tabcount, nullptr, args[0], "");
-    if (!loaded.ok()) {
-        std::cerr << "bqtool: " << args[0] << ": "
-                  << (loaded.status == bq::LoadStatus::ReadError ? loaded.error : "not a readable note file") << '\n';
-        return kExitFailed;
-    }
-    for (const auto& problem : loaded.problems)
-        std::cerr << "bqtool: " << args[0] << ":" << problem.line << ": " << problem.message << '\n';
+    const int read = readNoteFile(args[0], doc);
+    if (read < 0) return kExitFailed;
     const bq::FileWriteResult written = bq::WriteNoteFile(doc, args[1]);
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
         return kExitFailed;
     }
-    return loaded.problems.empty() ? 0 : kExitFailed;
+    return read;
+}
+
+// A note file as layered text, as "階層付きテキストで保存" writes it. Linked
+// files are read, so their text is exported.
+int exportLayered(Args args)
+{
+    bq::Document doc;
+    const int read = readNoteFile(args[0], doc);
+    if (read < 0) return kExitFailed;
+    const bq::FileWriteResult written = bq::layered::exclassToFile(doc, args[1]);
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return read;
+}
+
+// Layered text as a note file of one note, as "階層付きテキストを開く" followed
+// by a save would make it.
+int importLayered(Args args)
+{
+    bq::Document doc;
+    const bq::layered::ImportResult imported = bq::layered::inclassFromFile(doc, nullptr, args[0]);
+    if (!imported.ok()) {
+        std::cerr << "bqtool: " << args[0] << ": "
+                  << (imported.status == bq::layered::ImportStatus::ReadError
+                          ? imported.message + ": " + imported.detail
+                          : std::string(bq::msg::kNotLayeredText))
+                  << '\n';
+        return kExitFailed;
+    }
+    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return 0;
 }
 
 struct Verb {
@@ -144,6 +194,9 @@ const std::vector<Verb> kVerbs = {
     {{"roundtrip"}, {"FILE", "OUT"},
      "read a note file as the program does and write it to OUT as the program would save it",
      noteRoundtrip},
+    {{"export-layered"}, {"IN.bqn", "OUT.txt"}, "write a note file as layered text", exportLayered},
+    {{"import-layered"}, {"IN.txt", "OUT.bqn"}, "read layered text into one note and write it as a note file",
+     importLayered},
     {{"catalogue"}, {"OUT"}, "write the command catalogue (icon.dat)", catalogue},
     {{"seed"}, {"FOLDER"},
      "write the default settings folder: outline.dat, icon.ini, key.ini and icon.dat", seedFolder},

@@ -1,5 +1,6 @@
 #include "window/commandtable.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -264,6 +265,115 @@ std::vector<CommandItem> buildItems()
     };
 }
 
+// The guard of every command, by the handler that runs it: whether it does
+// nothing while the memo view window is active, under edit protection, or
+// both. Items that share a handler share its guard.
+struct HandlerGuard {
+    const char* handler;
+    CommandGuard guard;
+};
+
+constexpr CommandGuard kNone = CommandGuard::none;
+constexpr CommandGuard kMemoView = CommandGuard::memoView;
+constexpr CommandGuard kEditProtection = CommandGuard::editProtection;
+constexpr CommandGuard kBoth = CommandGuard::both;
+
+constexpr HandlerGuard kHandlerGuards[] = {
+    // The document as a whole and the program.
+    {"NewFileClick", kBoth},
+    {"LoadClick", kBoth},
+    {"SaveClick", kBoth},
+    {"SaveAsClick", kBoth},
+    {"CloseFileClick", kBoth},
+    {"layexpoClick", kBoth},
+    {"layimpoClick", kBoth},
+    {"ExitAppClick", kBoth},
+    // Memos. Neither the caption nor the details touch the memo's text,
+    // which the external editor holds; the icon palette works beside the
+    // memo view.
+    {"addupClick", kBoth},
+    {"adddownClick", kBoth},
+    {"addrightClick", kBoth},
+    {"moveupClick", kBoth},
+    {"movedownClick", kBoth},
+    {"moveleftClick", kBoth},
+    {"moverightClick", kBoth},
+    {"delClick", kBoth},
+    {"capsetClick", kMemoView},
+    {"ToolPaletteCellClick", kEditProtection},
+    {"p_propatyClick", kMemoView},
+    // File links and dropped files.
+    {"linkupClick", kBoth},
+    {"linkdelClick", kBoth},
+    {"d_nilClick", kBoth},
+    {"d_linkaddClick", kBoth},
+    {"d_openClick", kMemoView},
+    {"d_alladdClick", kMemoView},
+    // The clipboard commands only read the note or add to it through the
+    // clipboard's own checks.
+    {"p_copyClick", kNone},
+    {"p_treecopyClick", kNone},
+    {"p_treecutClick", kNone},
+    {"p_pasteClick", kNone},
+    {"p_addpasteClick", kNone},
+    {"p_addchildClick", kNone},
+    // The Memo Pad's menu.
+    {"t_restClick", kNone},
+    {"t_delcoClick", kNone},
+    {"t_cliClick", kNone},
+    // Notes and their tab strip.
+    {"noteaddClick", kMemoView},
+    {"notedelClick", kBoth},
+    {"notepreClick", kNone},
+    {"tabvisClick", kMemoView},
+    {"tabupClick", kMemoView},
+    {"peditAcceptText", kNone},
+    // The window, its pads and toolbars.
+    {"vsearchClick", kBoth},
+    {"vmemoClick", kBoth},
+    {"vtfileClick", kBoth},
+    {"toolbarsetClick", kMemoView},
+    {"hmodeClick", kNone},
+    {"versionClick", kNone},
+    {"msettingClick", kBoth},
+    // The external edit decides for itself what a second call means.
+    {"editsClick", kNone},
+    {"setoutClick", kNone},
+    // The Search Pad: a search (from the button or the Enter key) waits for
+    // the external edit to end; the options panel is always free.
+    {"Edit1KeyPress", kEditProtection},
+    {"searchbClick", kEditProtection},
+    {"searchsubClick", kNone},
+    {"rb1Click", kNone},
+    {"rb2Change", kNone},
+    {"rb3Click", kNone},
+    {"TBXLabel1Click", kNone},
+};
+
+const HandlerGuard* findGuard(std::string_view handler)
+{
+    for (const HandlerGuard& g : kHandlerGuards)
+        if (handler == g.handler) return &g;
+    return nullptr;
+}
+
+std::vector<CommandItem> guardedItems()
+{
+    std::vector<CommandItem> items = buildItems();
+    for (CommandItem& c : items) {
+        if (!*c.handler) continue;
+        const HandlerGuard* g = findGuard(c.handler);
+        if (!g) throw std::logic_error(std::string("no guard for handler ") + c.handler);
+        c.guard = g->guard;
+    }
+    for (const HandlerGuard& g : kHandlerGuards) {
+        const bool named = std::any_of(items.begin(), items.end(),
+                                       [&](const CommandItem& c) { return std::string_view(c.handler) == g.handler; });
+        if (!named) throw std::logic_error(std::string("guard for a handler no item runs: ") + g.handler);
+    }
+    return items;
+}
+
 struct Index {
     std::unordered_map<std::string_view, const CommandItem*> byName;
     std::unordered_map<std::string_view, int> images;
@@ -373,8 +483,32 @@ const std::vector<std::string_view>& rootContainers()
 
 const std::vector<CommandItem>& commandItems()
 {
-    static const std::vector<CommandItem> items = buildItems();
+    static const std::vector<CommandItem> items = guardedItems();
     return items;
+}
+
+bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection)
+{
+    const bool byMemoView = guard == CommandGuard::memoView || guard == CommandGuard::both;
+    const bool byEditProtection = guard == CommandGuard::editProtection || guard == CommandGuard::both;
+    return (byMemoView && memoViewActive) || (byEditProtection && editProtection);
+}
+
+CommandGuard handlerGuard(std::string_view handler)
+{
+    // The items carry the guards, so a name no item runs has none.
+    for (const CommandItem& c : commandItems())
+        if (handler == c.handler && !handler.empty()) return c.guard;
+    throw std::out_of_range(std::string("no command runs handler ") + std::string(handler));
+}
+
+std::vector<std::string_view> handlerNames()
+{
+    std::vector<std::string_view> names;
+    for (const CommandItem& c : commandItems())
+        if (*c.handler && std::find(names.begin(), names.end(), c.handler) == names.end())
+            names.push_back(c.handler);
+    return names;
 }
 
 const CommandItem* findCommand(std::string_view name)

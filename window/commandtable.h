@@ -21,6 +21,15 @@ enum class ItemKind {
     Edit,       // an edit box; its caption is the text it starts with
 };
 
+// Which refusals a command obeys: it does nothing, silently, while the memo
+// view window is the active window, or under edit protection (an external
+// edit is under way), or in either case.
+enum class CommandGuard : unsigned char { none, memoView, editProtection, both };
+
+// True when a command under `guard` must do nothing now. This is the one
+// place the rule is written; the window asks it before any command runs.
+bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection);
+
 struct CommandItem {
     const char* name;     // component name, e.g. "NewFile", "inew", "fsep1"
     const char* parent;   // containing menu, submenu, toolbar, popup menu or panel
@@ -34,6 +43,7 @@ struct CommandItem {
     bool checkable;       // shows a check mark (toggles, radio items)
     int group = 0;        // radio group: items of one group exclude each other; 0 none
     bool checked = false; // check state before settings are applied
+    CommandGuard guard = CommandGuard::none;  // the guard of the command `handler` runs
 };
 
 // The containers that are not items themselves: the menu bar, the three
@@ -55,6 +65,13 @@ const std::vector<std::string_view>& rootContainers();
 
 // All items; within each parent in the order the program shows them.
 const std::vector<CommandItem>& commandItems();
+
+// The guard of the command a handler runs; every handler the table names has
+// one (an unknown name throws std::out_of_range).
+CommandGuard handlerGuard(std::string_view handler);
+
+// Every handler name the table's items run, each once, in table order.
+std::vector<std::string_view> handlerNames();
 
 // The item of that component name, or nullptr.
 const CommandItem* findCommand(std::string_view name);

@@ -8,6 +8,7 @@
 
 #include "dialogs/msgboxlayout.h"
 #include "window/labelg.h"
+#include "window/ui/fonts.h"
 #include "window/ui/labelg.h"
 
 namespace bq::ui {
@@ -29,25 +30,6 @@ void fillBackground(QWidget* w, const QColor& c) {
 }  // namespace
 
 QColor buttonFace() { return QColor(0xD4, 0xD0, 0xC8); }
-
-QFont dialogFont(bool proportional, int pixelSize) {
-    QFont f;
-    if (proportional)
-        f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")});
-    else
-        f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-                       QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Droid Sans Fallback")});
-    f.setPixelSize(pixelSize);
-    return f;
-}
-
-QFont titleFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPixelSize(11);
-    return f;
-}
 
 // ------------------------------------------------------------------ glyphs
 
@@ -118,7 +100,7 @@ void TGlyph::mouseReleaseEvent(QMouseEvent* e) {
 // ------------------------------------------------------------------- frame
 
 TCForms::TCForms(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setFont(dialogFont(true, 12));
+    setFont(uiFont(UiFace::PGothic, 12));
     fillBackground(this, buttonFace());
 
     Panel2 = new QWidget(this);
@@ -127,7 +109,7 @@ TCForms::TCForms(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     Label1 = new TLabelG(Panel2);
     Label1->setObjectName("Label1");
     Label1->setText(QStringLiteral("\u3000BranchQuill"));
-    Label1->setFont(titleFont());
+    Label1->setFont(uiFont(UiFace::Tahoma, 11));
     QPalette lp = Label1->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(lp);

@@ -36,10 +36,6 @@ private:
     bool pressed_ = false;
 };
 
-// Fonts of the dialogs, with the nearest families this system has.
-QFont dialogFont(bool proportional, int pixelSize);
-QFont titleFont();
-
 // Colour of panels and buttons ("button face").
 QColor buttonFace();
 

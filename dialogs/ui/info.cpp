@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 
+#include "window/ui/fonts.h"
+
 namespace bq::ui {
 
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* e) {
@@ -20,7 +22,7 @@ TCForms3::TCForms3(QWidget* parent) : TCForms(parent) {
 
     TBXAlignmentPanel1 = new QWidget(this);
     TBXAlignmentPanel1->setObjectName("TBXAlignmentPanel1");
-    TBXAlignmentPanel1->setFont(dialogFont(true, 12));
+    TBXAlignmentPanel1->setFont(uiFont(UiFace::PGothic, 12));
     QPalette pp = TBXAlignmentPanel1->palette();
     pp.setColor(QPalette::Window, buttonFace());
     TBXAlignmentPanel1->setPalette(pp);

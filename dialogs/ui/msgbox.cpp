@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/form1.h"
-#include "app/forms.h"
 #include "dialogs/msgboxlayout.h"
-#include "settings/ui/setform.h"
+#include "window/ui/fonts.h"
 
 namespace bq::ui {
 
@@ -48,7 +46,7 @@ protected:
 
 TCForms2::TCForms2(QWidget* parent) : TCForms(parent) {
     setObjectName("CForms2");
-    setFont(dialogFont(false, 12));
+    setFont(uiFont(UiFace::Gothic, 12));
     setTitleBarVisible(false);
     setTitleStripVisible(true);
     QFont small = Label2->font();
@@ -66,7 +64,7 @@ TCForms2::TCForms2(QWidget* parent) : TCForms(parent) {
 
     TBXLabel1 = new MessageLabel(Panel);
     TBXLabel1->setObjectName("TBXLabel1");
-    TBXLabel1->setFont(dialogFont(false, 12));
+    TBXLabel1->setFont(uiFont(UiFace::Gothic, 12));
     TBXLabel1->setTextFormat(Qt::PlainText);
     TBXLabel1->move(20, kMsgLabelTop);
 
@@ -152,18 +150,6 @@ void TCForms2::keyPressEvent(QKeyEvent* e) {
         }
     }
     TCForms::keyPressEvent(e);
-}
-
-int MsgBox(const QString& mes, int typ) {
-    Forms& f = forms();
-    if (!f.CForms2) return 2;
-    return f.CForms2->MsgBox(mes, typ, f.Form1);
-}
-
-int SettingsMsgBox(const QString& mes, int typ) {
-    Forms& f = forms();
-    if (!f.CForms2) return 2;
-    return f.CForms2->MsgBox(mes, typ, f.CForms1);
 }
 
 }  // namespace bq::ui

@@ -41,10 +41,4 @@ private:
     void arrange(const QString& mes, int typ, QWidget* owner);
 };
 
-// The message box centred on the main window, for the main window and its
-// commands.
-int MsgBox(const QString& mes, int typ);
-// The copy used inside the settings dialog, centred on that dialog.
-int SettingsMsgBox(const QString& mes, int typ);
-
 }  // namespace bq::ui

@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include "app/form1.h"
+#include "app/mainhost.h"
 #include "files/notefile.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -15,6 +16,7 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::ui {
 
@@ -72,12 +74,8 @@ QString FileDialogs::execute(Kind kind, const QString& filter, QWidget* parent) 
 
 // ------------------------------------------------------------- commands
 
-FileCommands::FileCommands(TForm1& form) : QObject(&form), form_(form), st_(form.st) {
+FileCommands::FileCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host), st_(host.state()) {
     setObjectName(QStringLiteral("FileCommands"));
-}
-
-FileCommands* FileCommands::of(const TForm1& form) {
-    return form.findChild<FileCommands*>(QStringLiteral("FileCommands"), Qt::FindDirectChildrenOnly);
 }
 
 std::string FileCommands::fsPath(const std::string& settingPathCp932) {
@@ -88,7 +86,7 @@ std::string FileCommands::fsPath(const std::string& settingPathCp932) {
 std::string FileCommands::settingPath(const QString& path) {
     std::vector<char32_t> unmappable;
     std::string s = toSj(path, &unmappable);
-    if (!unmappable.empty()) form_.showStatus(u8(msg::kFileNameUnmappable) + describeUnmappable(unmappable));
+    if (!unmappable.empty()) host_.showStatus(u8(msg::kFileNameUnmappable) + describeUnmappable(unmappable));
     return s;
 }
 
@@ -99,19 +97,12 @@ bool FileCommands::documentEmpty() const { return st_.document.totalMemoCount() 
 // going on would throw away the only copy of the changes.
 bool FileCommands::checkUnsaved() {
     saveFailed_ = false;
-    if (!form_.EditChecks()) return false;
+    if (!host_.EditChecks()) return false;
     return !saveFailed_;
 }
 
-void FileCommands::runTabcChange() {
-    if (form_.hasHandler(QStringLiteral("TabcChange")))
-        form_.runHandler(QStringLiteral("TabcChange"));
-    else
-        form_.setWindowCaption();
-}
-
 void FileCommands::clearNoteEditor() {
-    if (TForm2* f2 = forms().Form2) f2->Editor1->clear();
+    if (TForm2* f2 = host_.memoView()) f2->Editor1->clear();
 }
 
 void FileCommands::resetToOneNote(const std::string& titleCp932) {
@@ -121,14 +112,14 @@ void FileCommands::resetToOneNote(const std::string& titleCp932) {
 
 void FileCommands::setBqnCaption(const std::string& lastfileCp932) {
     st_.BqnCaption = MainState::captionFor(lastfileCp932);
-    form_.setWindowCaption();
+    host_.setWindowCaption();
 }
 
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
     st_.openflg = false;
     ReadOnceResult file = readFileOnce(path);
     if (!file.ok) {
-        form_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
+        host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
         return false;
     }
     return loadBuffer(tv, file.buffer, path, !LoadType.empty());
@@ -142,7 +133,7 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
     options.treeexp = st_.Setting.treeexp;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
     if (!r.ok()) {
-        form_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
+        host_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
         return false;
     }
     clearNoteEditor();
@@ -153,24 +144,24 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
             m += QStringLiteral("\r\n") + QString::number(r.problems[i].line) + u8(msg::kNoteFileProblemLine) +
                  QString::fromStdString(r.problems[i].message);
         if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
-        form_.MsgBox(m, 2);
+        host_.MsgBox(m, 2);
     }
-    if (target != &st_.document.memoPad && !addMode) runTabcChange();
-    form_.PaintBox1->update();
+    if (target != &st_.document.memoPad && !addMode) host_.TabcChange();
+    host_.tabStrip().update();
     return true;
 }
 
 FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
     const SaveResult r = bq::SaveTreeviewToFile(st_.document, path);
     if (!r.ok) {
-        form_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
+        host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
         return Saved::No;
     }
     if (!r.linksKept.empty()) {
         QString m = u8(msg::kLinkedFileChangedElsewhere) + QStringLiteral(": ");
         for (std::size_t i = 0; i < r.linksKept.size(); ++i)
             m += (i ? QStringLiteral(", ") : QString()) + fsQString(r.linksKept[i].path);
-        form_.showStatus(m);
+        host_.showStatus(m);
     }
     if (!r.linkErrors.empty()) {
         // The note file is written; these memos' text exists only here now.
@@ -178,16 +169,15 @@ FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
         for (const LinkedFileIssue& e : r.linkErrors)
             m += QStringLiteral("\r\n") + fsQString(e.path) +
                  (e.detail.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(e.detail) + ')');
-        form_.MsgBox(m, 2);
+        host_.MsgBox(m, 2);
         return Saved::NoteOnly;
     }
     return Saved::All;
 }
 
 void FileCommands::SaveClick(QAction*) {
-    if (form_.commandsBlocked()) return;
     if (documentEmpty()) {
-        form_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
+        host_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
         return;
     }
     const std::string& lastfile = st_.Setting.lastfile;
@@ -202,8 +192,8 @@ void FileCommands::SaveClick(QAction*) {
             saveFailed_ = true;
         return;
     }
-    if (form_.hasHandler(QStringLiteral("layexpoSave"))) {
-        form_.runHandler(QStringLiteral("layexpoSave"));
+    if (const auto& layexpoSave = host_.hooks().layexpoSave) {
+        layexpoSave();
         if (st_.edittree) saveFailed_ = true;
         return;
     }
@@ -213,12 +203,11 @@ void FileCommands::SaveClick(QAction*) {
 }
 
 void FileCommands::SaveAsClick(QAction*) {
-    if (form_.commandsBlocked()) return;
     if (documentEmpty()) {
-        form_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
+        host_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
         return;
     }
-    const QString name = dialogs.execute(FileDialogs::Kind::Save, u8(kBqnFilter), &form_);
+    const QString name = dialogs.execute(FileDialogs::Kind::Save, u8(kBqnFilter), &host_.mainWindow());
     if (name.isEmpty()) return;
     const Saved saved = SaveTreeviewToFile(QFile::encodeName(name).toStdString());
     if (saved != Saved::All) saveFailed_ = true;
@@ -236,9 +225,8 @@ void FileCommands::fileChosen(const QString& path) {
 }
 
 void FileCommands::LoadClick(QAction*) {
-    if (form_.commandsBlocked()) return;
     if (!checkUnsaved()) return;
-    const QString name = dialogs.execute(FileDialogs::Kind::Open, u8(kBqnFilter), &form_);
+    const QString name = dialogs.execute(FileDialogs::Kind::Open, u8(kBqnFilter), &host_.mainWindow());
     if (!name.isEmpty()) {
         const std::string path = QFile::encodeName(name).toStdString();
         if (!fileExists(path)) return;
@@ -246,33 +234,32 @@ void FileCommands::LoadClick(QAction*) {
         // all must not cost the user the open document.
         ReadOnceResult file = readFileOnce(path);
         if (!file.ok) {
-            form_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
+            host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
             return;
         }
         resetToOneNote(std::string());
         if (loadBuffer(nullptr, file.buffer, path, false)) {
             fileChosen(name);
             st_.edittree = false;
-            form_.runHandler(QStringLiteral("tabshiftReset"));
+            host_.tabStrip().resetShift();
             if (st_.Setting.openexp)
                 for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
         }
     }
-    form_.PaintBox1->update();
+    host_.tabStrip().update();
 }
 
 void FileCommands::newOrClose() {
-    if (form_.commandsBlocked()) return;
     if (!checkUnsaved()) return;
     st_.Setting.lastfile.clear();
     clearNoteEditor();
     resetToOneNote("NoTitle");
-    form_.PaintBox1->update();
+    host_.tabStrip().update();
     setBqnCaption(std::string());
     st_.edittree = false;
     st_.Setting.lasttype = TFileTypes::fBqn;
-    form_.runHandler(QStringLiteral("tabshiftReset"));
-    runTabcChange();
+    host_.tabStrip().resetShift();
+    host_.TabcChange();
 }
 
 void FileCommands::NewFileClick(QAction*) { newOrClose(); }
@@ -280,19 +267,19 @@ void FileCommands::CloseFileClick(QAction*) { newOrClose(); }
 
 void FileCommands::openAtStartup() {
     TSetting& s = st_.Setting;
-    const QStringList& args = form_.environment().args;
+    const QStringList& args = host_.environment().args;
     TreeView& first = st_.document.note(0).tree;
     if (s.bootopen && !s.lastfile.empty() && args.isEmpty()) {
         const std::string path = fsPath(s.lastfile);
         // Until a layered-text reader is installed such a file is left
         // unopened and stays recorded, like a file that is missing.
-        const bool readable =
-            s.lasttype == TFileTypes::fBqn || form_.hasHandler(QStringLiteral("layimpoLastfile"));
+        const auto& layimpoLastfile = host_.hooks().layimpoLastfile;
+        const bool readable = s.lasttype == TFileTypes::fBqn || layimpoLastfile;
         if (readable && fileExists(path)) {
             if (s.lasttype == TFileTypes::fBqn)
                 LoadTreeviewFromFile(&first, path, std::string());
             else
-                form_.runHandler(QStringLiteral("layimpoLastfile"));
+                layimpoLastfile();
             if (first.empty()) {
                 s.lastfile.clear();
                 s.lasttype = TFileTypes::fBqn;
@@ -319,14 +306,14 @@ void FileCommands::openAtStartup() {
     }
 }
 
-void installFileCommands(TForm1& form) {
-    auto* c = new FileCommands(form);
-    form.setHandler(QStringLiteral("NewFileClick"), [c](QAction* a) { c->NewFileClick(a); });
-    form.setHandler(QStringLiteral("LoadClick"), [c](QAction* a) { c->LoadClick(a); });
-    form.setHandler(QStringLiteral("SaveClick"), [c](QAction* a) { c->SaveClick(a); });
-    form.setHandler(QStringLiteral("SaveAsClick"), [c](QAction* a) { c->SaveAsClick(a); });
-    form.setHandler(QStringLiteral("CloseFileClick"), [c](QAction* a) { c->CloseFileClick(a); });
-    form.setHandler(QStringLiteral("openAtStartup"), [c](QAction*) { c->openAtStartup(); });
+FileCommands* installFileCommands(MainHost& host) {
+    auto* c = new FileCommands(host);
+    host.setHandler(QStringLiteral("NewFileClick"), [c](QAction* a) { c->NewFileClick(a); });
+    host.setHandler(QStringLiteral("LoadClick"), [c](QAction* a) { c->LoadClick(a); });
+    host.setHandler(QStringLiteral("SaveClick"), [c](QAction* a) { c->SaveClick(a); });
+    host.setHandler(QStringLiteral("SaveAsClick"), [c](QAction* a) { c->SaveAsClick(a); });
+    host.setHandler(QStringLiteral("CloseFileClick"), [c](QAction* a) { c->CloseFileClick(a); });
+    return c;
 }
 
 }  // namespace bq::ui

@@ -1,15 +1,8 @@
 // The File menu's document commands (New, Open, Save, Save As, Close), the
 // open and save dialogs they share with the other file commands, and the
-// reopening of the document's file at start-up.
-//
-// Hooks other areas provide through TForm1's handler table (run only when
-// installed; the document's file is `Setting.lastfile`):
-//   "layexpoSave"     writes the document as layered text to lastfile and
-//                     clears `edittree` when it was written;
-//   "layimpoLastfile" imports lastfile as layered text into the active note;
-//   "TabcChange"      the note switch handling (without it, the caption is
-//                     set here);
-//   "tabshiftReset"   brings the note tab strip back to its first tab.
+// reopening of the document's file at start-up. A layered-text document is
+// saved and reopened through the host's hooks `layexpoSave` and
+// `layimpoLastfile`.
 #pragma once
 
 #include <QObject>
@@ -28,7 +21,7 @@ class ReadOnceBuffer;
 
 namespace bq::ui {
 
-class TForm1;
+class MainHost;
 
 inline constexpr const char* kBqnFilter = "BranchQuillテキスト(*.bqn)|*.bqn";
 
@@ -57,9 +50,7 @@ public:
 class FileCommands : public QObject {
     Q_OBJECT
 public:
-    explicit FileCommands(TForm1& form);
-    // The instance installFileCommands gave the window, or nullptr.
-    static FileCommands* of(const TForm1& form);
+    explicit FileCommands(MainHost& host);
 
     void NewFileClick(QAction* sender);
     void LoadClick(QAction* sender);
@@ -99,15 +90,15 @@ private:
     bool documentEmpty() const;
     bool checkUnsaved();
     void newOrClose();
-    void runTabcChange();
     void clearNoteEditor();
     void fileChosen(const QString& path);
 
-    TForm1& form_;
+    MainHost& host_;
     MainState& st_;
     bool saveFailed_ = false;
 };
 
-void installFileCommands(TForm1& form);
+// Creates the file commands and installs their handlers.
+FileCommands* installFileCommands(MainHost& host);
 
 }  // namespace bq::ui

@@ -10,6 +10,7 @@
 
 #include "memoview/gauge.h"
 #include "model/cp932.h"
+#include "window/ui/fonts.h"
 
 namespace bq::ui {
 
@@ -18,12 +19,9 @@ namespace {
 // The Japanese fixed-pitch gothic face of the design, mapped to what a
 // Linux desktop has installed.
 QFont editorFont() {
-    QFont f(QStringLiteral("IPAGothic"));
-    f.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                   QStringLiteral("TakaoGothic"), QStringLiteral("Monospace")});
+    QFont f = uiFont(UiFace::Gothic, 12);
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
-    f.setPixelSize(12);
     return f;
 }
 

@@ -4,15 +4,16 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMainWindow>
 #include <QTimer>
 
-#include "app/form1.h"
+#include "app/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 
 namespace bq::ui {
 
-MemoViewController::MemoViewController(TForm1& form) : QObject(&form), form_(form) {
+MemoViewController::MemoViewController(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
     setObjectName("MemoViewController");
     // Any visible window of the program counts, dialogs included; disabled
     // widgets are part of their window.
@@ -20,20 +21,20 @@ MemoViewController::MemoViewController(TForm1& form) : QObject(&form), form_(for
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     clock = [started] { return started->elapsed(); };
-    form.installEventFilter(this);
+    host.mainWindow().installEventFilter(this);
 }
 
 void MemoViewController::attach(TForm2& view) {
     if (view_) return;
     view_ = &view;
-    if (form_.Timer1) connect(form_.Timer1, &QTimer::timeout, this, &MemoViewController::Timer1Timer);
-    if (form_.Timer2) connect(form_.Timer2, &QTimer::timeout, this, &MemoViewController::Timer2Timer);
+    connect(&host_.timer1(), &QTimer::timeout, this, &MemoViewController::Timer1Timer);
+    connect(&host_.timer2(), &QTimer::timeout, this, &MemoViewController::Timer2Timer);
 }
 
 void MemoViewController::Timer1Timer() {
-    QTimer* t2 = form_.Timer2;
-    if (!t2 || !view_) return;
-    const TSetting& s = form_.st.Setting;
+    QTimer* t2 = &host_.timer2();
+    if (!view_) return;
+    const TSetting& s = host_.state().Setting;
     // Timer2 switched off elsewhere (settings applied) ends the countdown.
     if (!t2->isActive()) autoHide_.stop();
     const qint64 now = clock();
@@ -47,9 +48,9 @@ void MemoViewController::Timer1Timer() {
 }
 
 void MemoViewController::Timer2Timer() {
-    QTimer* t2 = form_.Timer2;
-    if (!view_ || !t2) return;
-    const TSetting& s = form_.st.Setting;
+    QTimer* t2 = &host_.timer2();
+    if (!view_) return;
+    const TSetting& s = host_.state().Setting;
     const bool hide = autoHide_.running() ? autoHide_.fire(s.memoshow, clock()) : !s.memoshow;
     if (hide) {
         view_->hide();
@@ -60,18 +61,14 @@ void MemoViewController::Timer2Timer() {
 }
 
 void MemoViewController::FormActivate() {
-    if (view_ && form_.st.edittree) view_->storeMemo();
+    if (view_ && host_.state().edittree) view_->storeMemo();
 }
 
 bool MemoViewController::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == &form_ && e->type() == QEvent::WindowActivate) FormActivate();
+    if (watched == &host_.mainWindow() && e->type() == QEvent::WindowActivate) FormActivate();
     return QObject::eventFilter(watched, e);
 }
 
-MemoViewController& installMemoView(TForm1& form) {
-    if (auto* c = form.findChild<MemoViewController*>(QStringLiteral("MemoViewController"), Qt::FindDirectChildrenOnly))
-        return *c;
-    return *new MemoViewController(form);
-}
+MemoViewController* installMemoView(MainHost& host) { return new MemoViewController(host); }
 
 }  // namespace bq::ui

@@ -10,13 +10,13 @@
 
 namespace bq::ui {
 
-class TForm1;
+class MainHost;
 class TForm2;
 
 class MemoViewController : public QObject {
     Q_OBJECT
 public:
-    explicit MemoViewController(TForm1& form);
+    explicit MemoViewController(MainHost& host);
 
     // Whether some window of the program lies under the pointer; and a
     // clock in milliseconds. Tests put their own in.
@@ -38,13 +38,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    TForm1& form_;
+    MainHost& host_;
     QPointer<TForm2> view_;
     memoview::AutoHide autoHide_;
 };
 
-// Installs the controller on the main window (once); the memo view window
-// attaches to it when it is created.
-MemoViewController& installMemoView(TForm1& form);
+// Creates the controller for the host; the program's memo view window is
+// attached to it once it exists.
+MemoViewController* installMemoView(MainHost& host);
 
 }  // namespace bq::ui

@@ -2,15 +2,17 @@
 
 #include <QApplication>
 #include <QLinearGradient>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWindow>
 
-#include "app/form1.h"
+#include "app/mainhost.h"
 #include "memoview/gauge.h"
-#include "memoview/ui/memoviewctl.h"
 #include "model/mainstate.h"
+#include "window/ui/fonts.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -116,9 +118,9 @@ QWidget* solidPanel(QWidget* parent, const QString& name, QColor colour) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+TForm2::TForm2(MainHost* host)
+    : QWidget(host ? &host->mainWindow() : nullptr, Qt::Tool | Qt::FramelessWindowHint), host_(host) {
     setObjectName("Form2");
-    form1_ = qobject_cast<TForm1*>(parent);
     // Showing the window must leave the keyboard with the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMinimumSize(200, 200);
@@ -129,10 +131,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     Label1 = new QLabel(QStringLiteral("　"), Panel1);
     Label1->setObjectName("Label1");
     Label1->setAutoFillBackground(true);
-    QFont lf(QStringLiteral("IPAPGothic"));
-    lf.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Sans Serif")});
-    lf.setPixelSize(12);
-    Label1->setFont(lf);
+    Label1->setFont(uiFont(UiFace::PGothic, 12));
     Label1->installEventFilter(this);
     Image2 = new CloseGlyph(this, Panel1);
     Image2->setObjectName("Image2");
@@ -196,13 +195,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindow
     // A hidden window gets its resize event only when shown; the gauge
     // formulas need the real panel sizes before that.
     layoutPanels();
-    if (form1_) {
-        timer1_ = form1_->Timer1;
-        installMemoView(*form1_).attach(*this);
-    }
 }
 
-MainState* TForm2::state() const { return form1_ ? &form1_->st : nullptr; }
+MainState* TForm2::state() const { return host_ ? &host_->state() : nullptr; }
 
 void TForm2::setOpacityByte(int alpha) { setWindowOpacity((alpha & 0xFF) / 255.0); }
 
@@ -248,8 +243,8 @@ void TForm2::storeMemo() {
         QStringView(reinterpret_cast<const QChar*>(shown.data()), static_cast<qsizetype>(shown.size())))
         return;
     memoview::EditorLines l = Editor1->lines();
-    if (!l.unmappable.empty() && form1_)
-        form1_->showStatus(QString::fromUtf8(memoview::kUnmappableTyped) + describeUnmappable(l.unmappable));
+    if (!l.unmappable.empty() && host_)
+        host_->showStatus(QString::fromUtf8(memoview::kUnmappableTyped) + describeUnmappable(l.unmappable));
     text = std::move(l.lines);
 }
 
@@ -404,8 +399,8 @@ void TForm2::storeGeometry() {
 
 void TForm2::storeViewpos() {
     MainState* st = state();
-    if (!st || !form1_) return;
-    const QPoint me = frameGeometry().topLeft(), main = form1_->frameGeometry().topLeft();
+    if (!st || !host_) return;
+    const QPoint me = frameGeometry().topLeft(), main = host_->mainWindow().frameGeometry().topLeft();
     st->Setting.viewpos = {me.x() - main.x(), me.y() - main.y()};
 }
 
@@ -449,9 +444,9 @@ void TForm2::changeEvent(QEvent* e) {
         setLabelColour(isActiveWindow());
         // Some platforms activate every window they show, whatever it asks
         // for; an activation that follows the show at once goes back.
-        if (isActiveWindow() && shownAt_.isValid() && shownAt_.elapsed() < 250 && form1_) {
+        if (isActiveWindow() && shownAt_.isValid() && shownAt_.elapsed() < 250 && host_) {
             shownAt_.invalidate();
-            form1_->activateWindow();
+            host_->mainWindow().activateWindow();
         }
     }
     QWidget::changeEvent(e);
@@ -464,14 +459,16 @@ void TForm2::showEvent(QShowEvent* e) {
     if (resflg && ed->FontWidth() != 0) ed->recomputeWrapColumn();
     resflg = false;
     shownAt_.start();
-    if (form1_) form1_->activateWindow();
-    if (timer1_) timer1_->start();
+    if (host_) {
+        host_->mainWindow().activateWindow();
+        host_->timer1().start();  // the auto-hide polls while the window shows
+    }
 }
 
 void TForm2::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     if (e->spontaneous()) return;
-    if (timer1_) timer1_->stop();
+    if (host_) host_->timer1().stop();
 }
 
 // Wheel messages over the gauge or the frame scroll the visible editor too.

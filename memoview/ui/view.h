@@ -7,8 +7,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include "memoview/ui/editor.h"
@@ -20,12 +18,14 @@ class TreeNode;
 
 namespace bq::ui {
 
-class TForm1;
+class MainHost;
 
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // Beside the main window `host` (its child); without one (a window on
+    // its own) nothing is stored and no memo is shown.
+    explicit TForm2(MainHost* host = nullptr);
 
     QWidget* Panel2;  // grey frame
     QWidget* Panel1;  // title strip
@@ -106,8 +106,7 @@ private:
     void storeGeometry();
     void storeViewpos();
 
-    TForm1* form1_ = nullptr;
-    QPointer<QTimer> timer1_;
+    MainHost* host_ = nullptr;
     // A move or resize the user started: its end is stored in the settings.
     bool userMove_ = false;
     bool userResize_ = false;

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +11,7 @@
 #include <QWidgetAction>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
@@ -116,114 +116,79 @@ void TToolPalette::mouseReleaseEvent(QMouseEvent* e) {
 
 // ------------------------------------------------------------ MemoCommands
 
-MemoCommands::MemoCommands(TForm1& form) : QObject(&form), form_(form) { setObjectName("MemoCommands"); }
-
-bool MemoCommands::refused(memocmd::Command c) const {
-    TForm2* view = forms().Form2;
-    return memocmd::refused(c, view && view->isActiveWindow(), form_.st.editflg);
+MemoCommands::MemoCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
+    setObjectName("MemoCommands");
 }
 
-TreeView& MemoCommands::tree() const { return form_.st.document.active().tree; }
-
-void MemoCommands::scrolls() {
-    if (form_.trees) form_.trees->scrolls(-1);
-}
-
-void MemoCommands::scrolls2() {
-    if (form_.trees) form_.trees->scrolls2();
-}
+TreeView& MemoCommands::tree() const { return host_.state().document.active().tree; }
 
 void MemoCommands::apply(const memocmd::Outcome& out) {
-    MainState& st = form_.st;
+    MainState& st = host_.state();
     if (out.modified) st.edittree = true;
-    if (out.clearHits) form_.emptyHitList();
-    if (out.clearEditor1 && forms().Form2) forms().Form2->Editor1->clear();
+    if (out.clearHits) host_.emptyHitList();
+    if (out.clearEditor1)
+        if (TForm2* view = host_.memoView()) view->Editor1->clear();
     if (out.repaintTree)
-        if (TTreeViewNone* v = form_.activeTree()) v->update();
-    if (out.refitTree) scrolls();
-    if (out.refitMemoPad) scrolls2();
+        if (TTreeViewNone* v = host_.activeTree()) v->update();
+    if (out.refitTree) host_.trees().scrolls(-1);
+    if (out.refitMemoPad) host_.trees().scrolls2();
     if (!out.dropError.empty())
-        form_.MsgBox(QString::fromUtf8(msg::kDroppedFileUnreadable) + "\r\n" + QString::fromUtf8(out.dropError), 2);
+        host_.MsgBox(QString::fromUtf8(msg::kDroppedFileUnreadable) + "\r\n" + QString::fromUtf8(out.dropError), 2);
 }
 
 void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&)) {
     memocmd::AddSource src;
     src.tag = sender ? sender->data().toInt() : 0;
-    if (src.tag == memocmd::kDropTag) src.dropName = form_.st.DropName;
+    if (src.tag == memocmd::kDropTag) src.dropName = host_.state().DropName;
     apply(fn(tree(), src));
 }
 
-void MemoCommands::addupClick(QAction* sender) {
-    if (refused(memocmd::Command::AddUp)) return;
-    add(sender, memocmd::addup);
-}
-
-void MemoCommands::adddownClick(QAction* sender) {
-    if (refused(memocmd::Command::AddDown)) return;
-    add(sender, memocmd::adddown);
-}
-
-void MemoCommands::addrightClick(QAction* sender) {
-    if (refused(memocmd::Command::AddRight)) return;
-    add(sender, memocmd::addright);
-}
+void MemoCommands::addupClick(QAction* sender) { add(sender, memocmd::addup); }
+void MemoCommands::adddownClick(QAction* sender) { add(sender, memocmd::adddown); }
+void MemoCommands::addrightClick(QAction* sender) { add(sender, memocmd::addright); }
 
 void MemoCommands::move(memocmd::Outcome (*fn)(TreeView&)) {
     apply(fn(tree()));
 }
 
-void MemoCommands::moveupClick(QAction*) {
-    if (refused(memocmd::Command::MoveUp)) return;
-    move(memocmd::moveup);
-}
-
-void MemoCommands::movedownClick(QAction*) {
-    if (refused(memocmd::Command::MoveDown)) return;
-    move(memocmd::movedown);
-}
-
-void MemoCommands::moveleftClick(QAction*) {
-    if (refused(memocmd::Command::MoveLeft)) return;
-    move(memocmd::moveleft);
-}
+void MemoCommands::moveupClick(QAction*) { move(memocmd::moveup); }
+void MemoCommands::movedownClick(QAction*) { move(memocmd::movedown); }
+void MemoCommands::moveleftClick(QAction*) { move(memocmd::moveleft); }
 
 void MemoCommands::moverightClick(QAction*) {
-    if (refused(memocmd::Command::MoveRight)) return;
-    PaintsHeld held{form_.activeTree()};
+    PaintsHeld held{host_.activeTree()};
     move(memocmd::moveright);
 }
 
 void MemoCommands::delClick(QAction*) {
-    if (refused(memocmd::Command::Delete)) return;
+    MainState& st = host_.state();
+    TTreeViewNone* pad = host_.memoPadTree();
     memocmd::DeleteOptions opt;
-    opt.delmemo = form_.st.Setting.delmemo;
-    opt.memoPadFocused = form_.TreeMemoPad && form_.TreeMemoPad->hasFocus();
+    opt.delmemo = st.Setting.delmemo;
+    opt.memoPadFocused = pad && pad->hasFocus();
     opt.today = today;
     memocmd::Outcome out;
     {
-        PaintsHeld held{form_.activeTree(), form_.TreeMemoPad};
-        out = memocmd::del(tree(), form_.st.document.memoPad, opt);
+        PaintsHeld held{host_.activeTree(), pad};
+        out = memocmd::del(tree(), st.document.memoPad, opt);
     }
     apply(out);
 }
 
-void MemoCommands::capsetClick(QAction* sender) {
-    if (refused(memocmd::Command::CapSet)) return;
-    TTreeViewNone* v = form_.activeTree();
+void MemoCommands::capsetClick(QAction*) {
+    TTreeViewNone* v = host_.activeTree();
     if (!memocmd::capset(tree(), v && v->hasFocus())) return;
-    // The in-place caption editor installs itself under this name.
-    if (form_.hasHandler("Edit2Open")) form_.runHandler("Edit2Open", sender);
+    host_.trees().capsetOpen();
 }
 
 void MemoCommands::ToolPaletteCellClick(int palette, int col, int row) {
-    if (refused(memocmd::Command::ChangeIcon)) return;
     const memocmd::Outcome out = memocmd::toolPaletteCell(tree(), palettes_, palette, col, row);
     if (!out.repaintTree) return;
     if (palettes_.submenuIcon) {
         const std::vector<QIcon>& icons = memoIcons();
         const auto i = static_cast<std::size_t>(*palettes_.submenuIcon);
         for (const char* name : {"iconsub", "iicon"})
-            if (QMenu* m = form_.menu(name); m && i < icons.size()) m->menuAction()->setIcon(icons[i]);
+            if (QMenu* m = host_.menu(name); m && i < icons.size()) m->menuAction()->setIcon(icons[i]);
     }
     if (ToolPalette) ToolPalette->setSelectedCell(palettes_.selected[0]);
     if (ToolPalette2) ToolPalette2->setSelectedCell(palettes_.selected[1]);
@@ -231,15 +196,14 @@ void MemoCommands::ToolPaletteCellClick(int palette, int col, int row) {
 }
 
 void MemoCommands::p_propatyClick(QAction*) {
-    if (refused(memocmd::Command::Propaty)) return;
-    if (const auto text = memocmd::propaty(tree())) form_.MsgBox(QString::fromUtf8(*text), 2);
+    if (const auto text = memocmd::propaty(tree())) host_.MsgBox(QString::fromUtf8(*text), 2);
 }
 
 // The window puts the palette's item into its submenu as a plain entry;
 // the grid takes its place there, and a click on a cell runs that item.
 void MemoCommands::attachPalette(int which, const char* actionName, const char* menuName) {
-    QAction* item = form_.action(actionName);
-    QMenu* menu = form_.menu(menuName);
+    QAction* item = host_.action(actionName);
+    QMenu* menu = host_.menu(menuName);
     if (!item || !menu) return;
     auto* grid = new TToolPalette(menu);
     grid->setObjectName(actionName);
@@ -257,19 +221,19 @@ void MemoCommands::attachPalette(int which, const char* actionName, const char* 
     });
 }
 
-MemoCommands* installMemoCommands(TForm1& form) {
-    auto* c = new MemoCommands(form);
-    form.setHandler("addupClick", [c](QAction* a) { c->addupClick(a); });
-    form.setHandler("adddownClick", [c](QAction* a) { c->adddownClick(a); });
-    form.setHandler("addrightClick", [c](QAction* a) { c->addrightClick(a); });
-    form.setHandler("moveupClick", [c](QAction* a) { c->moveupClick(a); });
-    form.setHandler("movedownClick", [c](QAction* a) { c->movedownClick(a); });
-    form.setHandler("moveleftClick", [c](QAction* a) { c->moveleftClick(a); });
-    form.setHandler("moverightClick", [c](QAction* a) { c->moverightClick(a); });
-    form.setHandler("delClick", [c](QAction* a) { c->delClick(a); });
-    form.setHandler("capsetClick", [c](QAction* a) { c->capsetClick(a); });
-    form.setHandler("p_propatyClick", [c](QAction* a) { c->p_propatyClick(a); });
-    form.setHandler("ToolPaletteCellClick", [c](QAction* a) {
+MemoCommands* installMemoCommands(MainHost& host) {
+    auto* c = new MemoCommands(host);
+    host.setHandler("addupClick", [c](QAction* a) { c->addupClick(a); });
+    host.setHandler("adddownClick", [c](QAction* a) { c->adddownClick(a); });
+    host.setHandler("addrightClick", [c](QAction* a) { c->addrightClick(a); });
+    host.setHandler("moveupClick", [c](QAction* a) { c->moveupClick(a); });
+    host.setHandler("movedownClick", [c](QAction* a) { c->movedownClick(a); });
+    host.setHandler("moveleftClick", [c](QAction* a) { c->moveleftClick(a); });
+    host.setHandler("moverightClick", [c](QAction* a) { c->moverightClick(a); });
+    host.setHandler("delClick", [c](QAction* a) { c->delClick(a); });
+    host.setHandler("capsetClick", [c](QAction* a) { c->capsetClick(a); });
+    host.setHandler("p_propatyClick", [c](QAction* a) { c->p_propatyClick(a); });
+    host.setHandler("ToolPaletteCellClick", [c](QAction* a) {
         if (!a) return;
         const QVariant col = a->property(kColProperty);
         const QVariant row = a->property(kRowProperty);

@@ -1,7 +1,7 @@
 // The memo commands of the main window (add, move, delete, rename, icon,
-// memo details) and the two 3 x 3 icon palettes. The handlers only check
-// their guards, hand the active note's tree to outline/memocmds and carry
-// out what the returned outcome asks of the window.
+// memo details) and the two 3 x 3 icon palettes. The handlers run once the
+// command table's guard lets them, hand the active note's tree to
+// outline/memocmds and carry out what the returned outcome asks of the window.
 #pragma once
 
 #include <QObject>
@@ -19,7 +19,7 @@ class TreeView;
 
 namespace bq::ui {
 
-class TForm1;
+class MainHost;
 
 // A 3 x 3 grid of the nine memo icons; a click on a cell reports its
 // column and row. The cell of the icon last chosen is shown selected.
@@ -55,7 +55,7 @@ private:
 class MemoCommands : public QObject {
     Q_OBJECT
 public:
-    explicit MemoCommands(TForm1& form);
+    explicit MemoCommands(MainHost& host);
 
     // `sender` is the item chosen; the add commands read its Tag (10: the
     // dropped file DropName).
@@ -83,20 +83,17 @@ public:
     void attachPalette(int which, const char* actionName, const char* menuName);
 
 private:
-    bool refused(memocmd::Command c) const;
     TreeView& tree() const;
     void add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&));
     void move(memocmd::Outcome (*fn)(TreeView&));
     void apply(const memocmd::Outcome& out);
-    void scrolls();
-    void scrolls2();
 
-    TForm1& form_;
+    MainHost& host_;
     memocmd::IconPalettes palettes_;
 };
 
 // Builds the memo commands and their palettes into the window and installs
 // their handlers by name.
-MemoCommands* installMemoCommands(TForm1& form);
+MemoCommands* installMemoCommands(MainHost& host);
 
 }  // namespace bq::ui

@@ -14,12 +14,14 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/form1.h"
-#include "app/forms.h"
+#include <QMainWindow>
+
+#include "app/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "outline/memocmds.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::ui {
 
@@ -29,14 +31,27 @@ constexpr const char* kMemoMime = "application/x-branchquill-memo";
 
 }  // namespace
 
-TreeHandlers::TreeHandlers(TForm1& form, MainState& state) : QObject(&form), form_(form), st_(state) {
-    Edit2 = new QLineEdit(form.Panel3);
+TreeHandlers::TreeHandlers(MainHost& host)
+    : QObject(&host.mainWindow()), host_(host), st_(host.state()) {
+    setObjectName(QStringLiteral("TreeHandlers"));
+    Edit2 = new QLineEdit(&host.noteArea());
     Edit2->setObjectName("Edit2");
     Edit2->hide();
     Edit2->setProperty("Tag", 0);
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
     startDrag = [this](TTreeViewNone* view) { execDrag(view); };
+
+    // A press on the note tab strip commits the caption first; then the
+    // current note's tree is the one entered. A tab drag gives it the keys.
+    TNoteTabStrip& strip = host.tabStrip();
+    connect(&strip, &TNoteTabStrip::pressed, this, &TreeHandlers::Edit2Exit);
+    connect(&strip, &TNoteTabStrip::treeEntered, this, [this] {
+        if (TTreeViewNone* t = host_.activeTree()) TreeView0Enter(t);
+    });
+    connect(&strip, &TNoteTabStrip::dragEnded, this, [this] {
+        if (TTreeViewNone* t = host_.activeTree()) t->setFocus();
+    });
 }
 
 TreeHandlers::~TreeHandlers() = default;
@@ -121,7 +136,7 @@ const TreeHandlers::Attached* TreeHandlers::find(TTreeViewNone* view) const {
     return nullptr;
 }
 
-bool TreeHandlers::protectedEdit() const { return st_.editflg != 0; }
+bool TreeHandlers::protectedEdit() const { return host_.blocked(CommandGuard::editProtection); }
 
 // ------------------------------------------------------------- fitting
 
@@ -170,16 +185,16 @@ void TreeHandlers::scheduleRefit(Attached& a) {
 void TreeHandlers::scrolls(int TabNo) {
     NotePage* page = nullptr;
     if (TabNo < 0) {
-        page = form_.activePage();
+        page = host_.activePage();
     } else if (TabNo < st_.document.noteCount()) {
-        page = form_.pageOfNumber(st_.document.note(TabNo).number);
+        page = host_.pageOfNumber(st_.document.note(TabNo).number);
     }
     if (!page) return;
     if (Attached* a = find(page->TreeView)) fit(*a);
 }
 
 void TreeHandlers::scrolls2() {
-    if (Attached* a = find(form_.TreeMemoPad)) fit(*a);
+    if (Attached* a = find(host_.memoPadTree())) fit(*a);
 }
 
 TreeFit TreeHandlers::lastFit(TTreeViewNone* view) const {
@@ -206,7 +221,7 @@ void TreeHandlers::TreeView0Changing(TTreeViewNone* view, TreeNode* node) {
 }
 
 void TreeHandlers::TreeView0Change(TTreeViewNone*, TreeNode* node) {
-    TForm2* view = forms().Form2;
+    TForm2* view = host_.memoView();
     if (!view) {
         st_.openflg = true;
         return;
@@ -222,7 +237,7 @@ void TreeHandlers::TreeView0Change(TTreeViewNone*, TreeNode* node) {
 }
 
 void TreeHandlers::TreeView0Enter(TTreeViewNone* view) {
-    TForm2* f2 = forms().Form2;
+    TForm2* f2 = host_.memoView();
     if (!f2) return;
     f2->showEditor1();
     TreeNode* selected = view->tree() ? view->tree()->Selected() : nullptr;
@@ -234,15 +249,15 @@ void TreeHandlers::TreeView0Enter(TTreeViewNone* view) {
 
 void TreeHandlers::TreeView0Click(TTreeViewNone* view, const QPoint& pos) {
     if (!view->onMemo(pos)) return;
-    TForm2* f2 = forms().Form2;
+    TForm2* f2 = host_.memoView();
     if (f2 && f2->isHidden() && st_.Setting.memopop) {
         f2->show();
-        form_.activateWindow();
+        host_.mainWindow().activateWindow();
     }
 }
 
 void TreeHandlers::TreeView0DblClick(TTreeViewNone* view, const QPoint& pos) {
-    if (view->onMemo(pos)) form_.runHandler("editing");
+    if (view->onMemo(pos)) host_.editing();
 }
 
 // Fitting waits for the end of the event: expanding many memos at once (a
@@ -259,7 +274,7 @@ void TreeHandlers::TreeView0Collapsed(TTreeViewNone* view, TreeNode* node) {
 
 void TreeHandlers::TreeView0Addition(TTreeViewNone* view) {
     if (Attached* a = find(view)) scheduleRefit(*a);
-    form_.emptyHitList();
+    host_.emptyHitList();
 }
 
 // ------------------------------------------------------------- mouse and drag
@@ -309,7 +324,7 @@ void TreeHandlers::TreeView0DragDrop(TTreeViewNone* target, const QString& sourc
         }
         target->setUpdatesEnabled(false);
         memocmd::dropMemo(st_.document, tree, dragnode, t, ctrl);
-        form_.emptyHitList();
+        host_.emptyHitList();
         target->setUpdatesEnabled(true);
         // Also when the move was refused: the user did move something.
         st_.edittree = true;
@@ -329,7 +344,7 @@ void TreeHandlers::execDrag(TTreeViewNone* view) {
 // ------------------------------------------------------------- caption editor
 
 void TreeHandlers::capsetOpen() {
-    TTreeViewNone* view = form_.activeTree();
+    TTreeViewNone* view = host_.activeTree();
     if (!view) return;
     Attached* a = find(view);
     if (!a) return;
@@ -337,7 +352,7 @@ void TreeHandlers::capsetOpen() {
     if (!s) return;
     if (a->refitPending) fit(*a);
     const QRect r = view->captionRect(s);
-    const QPoint at = view->mapTo(form_.Panel3, r.topLeft());
+    const QPoint at = view->mapTo(&host_.noteArea(), r.topLeft());
     Edit2->setGeometry(at.x(), at.y() - 1, r.width() + 10, r.height() + 1);
     Edit2->setProperty("Tag", captionEditorTag(s->absoluteIndex()));
     Edit2->setFont(view->font());
@@ -350,7 +365,7 @@ void TreeHandlers::capsetOpen() {
 
 void TreeHandlers::Edit2Change() {
     if (Edit2->property("Tag").toInt() >= 0 || Edit2->isHidden()) return;
-    Edit2->resize(QFontMetrics(form_.font()).horizontalAdvance(Edit2->text()) + 15, Edit2->height());
+    Edit2->resize(QFontMetrics(host_.mainWindow().font()).horizontalAdvance(Edit2->text()) + 15, Edit2->height());
 }
 
 bool TreeHandlers::Edit2KeyDown(int key) {
@@ -359,7 +374,7 @@ bool TreeHandlers::Edit2KeyDown(int key) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        if (TTreeViewNone* view = form_.activeTree())
+        if (TTreeViewNone* view = host_.activeTree())
             if (TreeNode* s = view->tree()->Selected())
                 Edit2->setText(fromSj(s->text()));
         Edit2Exit();
@@ -372,7 +387,7 @@ void TreeHandlers::Edit2Exit() {
     if (Edit2->isHidden() || committing_) return;
     committing_ = true;
     const int tag = Edit2->property("Tag").toInt();
-    TTreeViewNone* view = form_.activeTree();
+    TTreeViewNone* view = host_.activeTree();
     TreeNode* memo = nullptr;
     if (view && tag < 0) memo = view->tree()->itemOrNull(captionEditorIndex(tag));
     if (memo) {
@@ -380,7 +395,7 @@ void TreeHandlers::Edit2Exit() {
         std::string caption = toSj(Edit2->text(), &lost);
         if (!lost.empty()) {
             // The caption stays as it was rather than gaining '?' marks.
-            form_.showStatus(QStringLiteral("メモのタイトルに使えない文字があります: ") + describeUnmappable(lost));
+            host_.showStatus(QStringLiteral("メモのタイトルに使えない文字があります: ") + describeUnmappable(lost));
             caption = memo->text();
         }
         memo->setText(std::move(caption));
@@ -388,7 +403,7 @@ void TreeHandlers::Edit2Exit() {
     }
     Edit2->hide();
     Edit2->setProperty("Tag", 0);
-    if (form_.PaintBox1) form_.PaintBox1->update();
+    host_.tabStrip().update();
     if (view && QApplication::focusWidget() == nullptr) view->setFocus();
     committing_ = false;
 }

@@ -25,13 +25,14 @@ class MainState;
 
 namespace bq::ui {
 
-class TForm1;
-struct NotePage;
+class MainHost;
 
 class TreeHandlers : public QObject {
     Q_OBJECT
 public:
-    TreeHandlers(TForm1& form, MainState& state);
+    // Builds the caption editor in the host's note area and follows the tab
+    // strip's presses.
+    explicit TreeHandlers(MainHost& host);
     ~TreeHandlers() override;
 
     // Wires a note's tree, or the Memo Pad's, into these handlers.
@@ -96,7 +97,7 @@ private:
     void execDrag(TTreeViewNone* view);
     bool protectedEdit() const;
 
-    TForm1& form_;
+    MainHost& host_;
     MainState& st_;
     QList<Attached> trees_;
     bool committing_ = false;

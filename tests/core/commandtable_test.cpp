@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,55 @@ TEST(CommandTable, ItemsCarryTheirCaptionsHandlersAndStates)
     EXPECT_STREQ(findCommand("icchild")->hint, "子として新規メモを作成します");
     EXPECT_STREQ(findCommand("d_open")->hint, "現在のファイルを閉じて新しいファイルを開きます");
     EXPECT_STREQ(findCommand("iicon")->hint, "アイコンを変更します");
+}
+
+// The guard rule itself: which guard refuses in which state.
+TEST(CommandGuards, RefuseOnlyInTheStatesTheyName)
+{
+    using G = CommandGuard;
+    struct Row {
+        G guard;
+        bool byMemoView, byEditProtection;
+    } rows[] = {{G::none, false, false}, {G::memoView, true, false}, {G::editProtection, false, true},
+                {G::both, true, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.guard));
+        EXPECT_FALSE(guardRefuses(r.guard, false, false));
+        EXPECT_EQ(guardRefuses(r.guard, true, false), r.byMemoView);
+        EXPECT_EQ(guardRefuses(r.guard, false, true), r.byEditProtection);
+        EXPECT_EQ(guardRefuses(r.guard, true, true), r.byMemoView || r.byEditProtection);
+    }
+}
+
+// Most commands obey both guards; these are the ones that do not, and a few
+// that do, across every area of the window.
+TEST(CommandGuards, EachCommandCarriesItsOwnGuard)
+{
+    using G = CommandGuard;
+    const std::pair<const char*, G> expected[] = {
+        {"SaveClick", G::both},          {"ExitAppClick", G::both},         {"delClick", G::both},
+        {"capsetClick", G::memoView},    {"p_propatyClick", G::memoView},   {"ToolPaletteCellClick", G::editProtection},
+        {"noteaddClick", G::memoView},   {"notedelClick", G::both},         {"tabupClick", G::memoView},
+        {"tabvisClick", G::memoView},    {"notepreClick", G::none},         {"peditAcceptText", G::none},
+        {"toolbarsetClick", G::memoView}, {"vtfileClick", G::both},         {"versionClick", G::none},
+        {"p_copyClick", G::none},        {"p_addchildClick", G::none},      {"t_restClick", G::none},
+        {"d_openClick", G::memoView},    {"d_alladdClick", G::memoView},    {"d_nilClick", G::both},
+        {"linkupClick", G::both},        {"searchbClick", G::editProtection}, {"searchsubClick", G::none},
+        {"setoutClick", G::none},
+    };
+    for (const auto& [handler, guard] : expected) EXPECT_EQ(handlerGuard(handler), guard) << handler;
+    EXPECT_THROW(handlerGuard("noSuchClick"), std::out_of_range);
+    EXPECT_THROW(handlerGuard(""), std::out_of_range);
+}
+
+TEST(CommandTable, HandlerNamesAreListedOnceEach)
+{
+    const std::vector<std::string_view> names = handlerNames();
+    const std::set<std::string_view> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    for (const char* h : {"NewFileClick", "linkupClick", "ToolPaletteCellClick", "peditAcceptText", "TBXLabel1Click"})
+        EXPECT_TRUE(distinct.count(h)) << h;
+    EXPECT_FALSE(distinct.count(""));
 }
 
 // Items that share a handler are told apart by their tags.

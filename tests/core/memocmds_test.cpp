@@ -327,7 +327,7 @@ TEST_F(MemoCmdDelete, FilesIntoDayGroupsNewestFirst) {
     // What only the note knew must not follow the memo into the trash.
     TreeNode* a2a = find(tree(), "A2a");
     a2a->setImageIndex(5);
-    a2a->data()->FFile = "/tmp/linked.txt";
+    a2a->data()->FFile = "linked.txt";
     a2a->data()->FText = {"deep", sj("行")};
 
     mc::Outcome first = deleteOn("A", {2024, 3, 5});
@@ -404,29 +404,6 @@ TEST(MemoCmdDayGroup, CaptionHasNoPaddingOrSpaces) {
     EXPECT_LE(today.month, 12);
     EXPECT_GE(today.day, 1);
     EXPECT_LE(today.day, 31);
-}
-
-// ------------------------------------------------------------ guards
-
-TEST(MemoCmdGuards, WhichGuardRefusesWhichCommand) {
-    using C = mc::Command;
-    struct Row {
-        C cmd;
-        bool byMemoView;
-        bool byEditProtection;
-    } rows[] = {
-        {C::AddUp, true, true},     {C::AddDown, true, true},   {C::AddRight, true, true},
-        {C::MoveUp, true, true},    {C::MoveDown, true, true},  {C::MoveLeft, true, true},
-        {C::MoveRight, true, true}, {C::Delete, true, true},    {C::CapSet, true, false},
-        {C::ChangeIcon, false, true}, {C::Propaty, true, false},
-    };
-    for (const Row& r : rows) {
-        const int i = static_cast<int>(r.cmd);
-        EXPECT_FALSE(mc::refused(r.cmd, false, 0)) << i;
-        EXPECT_EQ(mc::refused(r.cmd, true, 0), r.byMemoView) << i;
-        EXPECT_EQ(mc::refused(r.cmd, false, 1), r.byEditProtection) << i;
-        EXPECT_EQ(mc::refused(r.cmd, false, 2), r.byEditProtection) << i;
-    }
 }
 
 TEST(MemoCmdCapset, OnlyWithSelectionAndFocus) {

@@ -203,7 +203,7 @@ TEST(Tree, AppendAllChildCopiesOnlyCaptionsAndLines) {
     TreeNode* c = newMemo(src.AddChild(b, "C"));
     a->data()->FText = {"a1", "a2"};
     c->data()->FText = {"c1"};
-    c->data()->FFile = "/tmp/x.txt";
+    c->data()->FFile = "x.txt";
     c->data()->Fexpand = 1;
     a->setImageIndex(5);
     a->setExpanded(true);

@@ -16,6 +16,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "model/messages.h"
 #include "settings/ui/setform.h"
+#include "window/ui/fonts.h"
 #include "tests/ui/uifixture.h"
 #include "window/labelg.h"
 #include "window/ui/controls.h"
@@ -97,7 +98,7 @@ TEST(LabelG, CentreLayoutMovesTheCaptionByTheComputedOffset) {
     ui::TLabelG l;
     l.setColor(0x808080);
     l.setGradationColor(0x808080);
-    QFont f = ui::titleFont();
+    QFont f = ui::uiFont(ui::UiFace::Tahoma, 11);
     l.setFont(f);
     l.setText(QStringLiteral("　BranchQuill"));
     l.resize(200, 40);
@@ -343,12 +344,12 @@ TEST(MessageBox, MainAndSettingsCopiesCentreOnTheirOwnOwner) {
     TCForms2* box = ui::forms().CForms2;
     for (int typ : {1, 2, 3}) {
         SCOPED_TRACE(typ);
-        whileOpen(box, [&] { return ui::SettingsMsgBox(QStringLiteral("設定を初期化してBranchQuillを終了します"), typ); },
+        whileOpen(box, [&] { return settings->MsgBox(QStringLiteral("設定を初期化してBranchQuillを終了します"), typ); },
                   [&] {
                       expectLaidOut(*box, *settings, typ);
                       box->TBXButton1->click();
                   });
-        whileOpen(box, [&] { return ui::MsgBox(QStringLiteral("空のノートは保存できません"), typ); },
+        whileOpen(box, [&] { return run.form().MsgBox(QStringLiteral("空のノートは保存できません"), typ); },
                   [&] {
                       expectLaidOut(*box, run.form(), typ);
                       // The main window takes no input meanwhile.
@@ -479,11 +480,11 @@ TEST(Controls, ScrollBoxReportsHorizontalAlwaysAndVerticalWhileTracking) {
 
 // ----------------------------------------------------------- pictures
 
-// With BQ_DIALOG_SHOTS=<folder> the message box and the about box are saved
+// With BQ_SHOTS=<folder> the message box and the about box are saved
 // as pictures for a person to look at (under xcb they come from the screen).
 TEST(DialogPictures, SavedOnRequest) {
-    const QString dir = qEnvironmentVariable("BQ_DIALOG_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "BQ_DIALOG_SHOTS not set";
+    const QString dir = qEnvironmentVariable("BQ_SHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "BQ_SHOTS not set";
     Owner owner;
     auto shoot = [&](QWidget* w, const QString& name) {
         QApplication::processEvents();

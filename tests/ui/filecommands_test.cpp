@@ -12,6 +12,8 @@
 #include "model/fileio.h"
 #include "model/messages.h"
 #include "tests/ui/uifixture.h"
+#include "window/ui/labelg.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::test {
 namespace {
@@ -48,7 +50,7 @@ protected:
         run = std::make_unique<ProgramRun>(folder);
         run->show();
         box().scriptedAnswer = 1;
-        commands = FileCommands::of(run->form());
+        commands = run->form().findChild<FileCommands*>();
         ASSERT_TRUE(commands);
         commands->dialogs.chooser = [this](FileDialogs::Kind kind, const QString& filter, const QString& initial) {
             asked.push_back({kind, filter, initial});
@@ -98,7 +100,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
     EXPECT_FALSE(st().edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
-    EXPECT_EQ(run->form().Label1->text(), caption());
+    EXPECT_EQ(run->form().frame().Label1->text(), caption());
 
     command("NewFile");
     EXPECT_EQ(doc().totalMemoCount(), 0);
@@ -121,6 +123,32 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     command("Load");
     EXPECT_EQ(asked.back().initial, saved);
     EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"A", "B"}));  // cancelled: unchanged
+}
+
+// Open and New start the tab strip at the first tab again, even where the
+// file's current note lies further along.
+TEST_F(FileCommandsTest, OpenAndNewBringTheTabStripBackToTheFirstTab) {
+    st().Setting.treeselect = true;  // the file's current note comes back current
+    addMemo(doc().note(0), "first");
+    for (int i = 1; i < 12; ++i) {
+        doc().addNote("N" + std::to_string(i), st().tabcount);
+        addMemo(doc().note(i), "memo");
+    }
+    doc().setActive(11);
+    answers << file("many.bqn");
+    command("SaveAs");
+    ui::TNoteTabStrip& strip = run->form().tabStrip();
+    ASSERT_GT(strip.tabshift, 0);
+
+    answers << file("many.bqn");
+    command("Load");
+    ASSERT_EQ(doc().noteCount(), 12);
+    EXPECT_EQ(doc().activeIndex(), 11);
+    EXPECT_EQ(strip.tabshift, 0);
+
+    strip.tabshift = 5;
+    command("NewFile");
+    EXPECT_EQ(strip.tabshift, 0);
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
@@ -155,10 +183,10 @@ TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     st().Setting.lastfile = cp932::fromUtf8(fs(layered));
     st().Setting.lasttype = TFileTypes::fLayer;
     int layeredWrites = 0;
-    run->form().setHandler("layexpoSave", [&](QAction*) {
+    run->form().hooks().layexpoSave = [&] {
         ++layeredWrites;
         st().edittree = false;
-    });
+    };
     st().edittree = true;
     command("Save");
     EXPECT_EQ(layeredWrites, 1);

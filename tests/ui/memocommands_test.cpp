@@ -12,6 +12,7 @@
 #include "model/cp932.h"
 #include "outline/memocmds.h"
 #include "outline/ui/memocommands.h"
+#include "outline/ui/treehandlers.h"
 #include "app/form1.h"
 #include "tests/ui/uifixture.h"
 
@@ -44,6 +45,12 @@ protected:
         QApplication::processEvents();
     }
     void runCommand(const char* handler) { run.form().runHandler(handler); }
+    // A click on a cell of palette `which` (0 menu, 1 toolbar), as the user does.
+    void clickCell(int which, int col, int row) {
+        const QPointF at(2 + col * ui::TToolPalette::kCell + 5, 2 + row * ui::TToolPalette::kCell + 5);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(which == 0 ? commands->ToolPalette : commands->ToolPalette2, &release);
+    }
     std::vector<std::string> roots() {
         std::vector<std::string> r;
         for (TreeNode* n = tree().GetFirstNode(); n; n = n->getNextSibling()) r.push_back(n->text());
@@ -116,7 +123,7 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     EXPECT_TRUE(st().SearchList.empty());
     EXPECT_TRUE(st().edittree);
     EXPECT_TRUE(view()->updatesEnabled());
-    EXPECT_TRUE(run.form().TreeMemoPad->updatesEnabled());
+    EXPECT_TRUE(run.form().memoPadTree()->updatesEnabled());
 
     // The clock decides the day: a later day opens a new group above.
     commands->today = [] { return mc::Date{2999, 1, 2}; };
@@ -156,11 +163,11 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
     box->scriptedAnswer = 1;
     a->data()->FText = {"abc", sj("あい")};
     select(a);
-    st().editflg = 2;
+    st().editflg = EditFlag::running;
     for (const char* h : {"addupClick", "adddownClick", "addrightClick", "moveupClick", "movedownClick",
                           "moveleftClick", "moverightClick", "delClick"})
         runCommand(h);
-    commands->ToolPaletteCellClick(0, 1, 2);
+    clickCell(0, 1, 2);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(a->count(), 1);
     EXPECT_EQ(a->imageIndex(), 0);
@@ -169,6 +176,7 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
     runCommand("p_propatyClick");
     EXPECT_EQ(box->lastMessage, QString::fromUtf8("メモサイズ   : 11 byte\r\n文字数       : 9 字\r\n"));
     EXPECT_EQ(box->lastType, 2);
+    st().editflg = EditFlag::none;
 }
 
 TEST_F(MemoCommandsUi, ActiveMemoViewRefusesAllButTheIcon) {
@@ -182,7 +190,7 @@ TEST_F(MemoCommandsUi, ActiveMemoViewRefusesAllButTheIcon) {
     runCommand("addupClick");
     runCommand("delClick");
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
-    commands->ToolPaletteCellClick(1, 2, 0);
+    clickCell(1, 2, 0);
     EXPECT_EQ(b->imageIndex(), 2);
 }
 
@@ -192,10 +200,7 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     // The grid stands in its submenu instead of the plain item.
     EXPECT_FALSE(run.form().menu("iconsub")->actions().contains(run.form().action("ToolPalette")));
     select(b);
-    // Row 2, column 1 of the toolbar's palette.
-    const QPointF at(2 + 1 * ui::TToolPalette::kCell + 5, 2 + 2 * ui::TToolPalette::kCell + 5);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(commands->ToolPalette2, &release);
+    clickCell(1, 1, 2);  // row 2, column 1 of the toolbar's palette
     EXPECT_EQ(b->imageIndex(), 7);
     EXPECT_EQ(b->selectedIndex(), 7);
     const auto cell = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{1, 2});
@@ -207,21 +212,22 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
 }
 
 TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
-    int opened = 0;
-    run.form().setHandler("Edit2Open", [&](QAction*) { ++opened; });
+    QLineEdit* editor = run.form().trees().Edit2;
     select(b);
-    run.form().TreeMemoPad->setFocus();
+    run.form().memoPadTree()->setFocus();
     QApplication::processEvents();
     runCommand("capsetClick");
-    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(editor->isHidden());
     run.form().activateWindow();
     QApplication::setActiveWindow(&run.form());
     view()->setFocus();
     QApplication::processEvents();
     if (!view()->hasFocus()) GTEST_SKIP() << "the platform gives no keyboard focus";
     runCommand("capsetClick");
-    EXPECT_EQ(opened, 1);
-    run.form().TreeMemoPad->setFocus();
+    EXPECT_FALSE(editor->isHidden());
+    EXPECT_EQ(editor->text(), QStringLiteral("B"));
+    run.form().trees().Edit2Exit();
+    run.form().memoPadTree()->setFocus();
     QApplication::processEvents();
     // Delete leaves the note alone while the Memo Pad has the focus.
     runCommand("delClick");

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "dialogs/ui/msgbox.h"
+#include "files/ui/filecommands.h"
 #include "memoview/gauge.h"
 #include "memoview/linebreak.h"
 #include "memoview/memotext.h"
@@ -65,7 +66,7 @@ protected:
                       Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
-    ui::MemoViewController& controller() { return ui::installMemoView(run->form()); }
+    ui::MemoViewController& controller() { return *run->form().findChild<ui::MemoViewController*>(); }
 
     ProgramFolder folder;
     std::unique_ptr<ProgramRun> run;
@@ -418,7 +419,7 @@ TEST_F(MemoViewUi, ShowingLeavesTheFocusInTheMainWindow) {
     QApplication::processEvents();
     EXPECT_TRUE(run->form().isActiveWindow());
     EXPECT_FALSE(view().isActiveWindow());
-    EXPECT_FALSE(run->form().commandsBlocked());
+    EXPECT_FALSE(run->form().blocked(CommandGuard::memoView));
 }
 
 TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
@@ -434,7 +435,7 @@ TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
     run->form().SetPach();
     ui::TForm2& v = view();
     v.show();
-    EXPECT_TRUE(run->form().Timer1->isActive());  // every show enables the poll
+    EXPECT_TRUE(run->form().timer1().isActive());  // every show enables the poll
 
     auto at = [&](qint64 t, bool pointerOver) {
         now = t;
@@ -442,18 +443,18 @@ TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
         c.Timer1Timer();
     };
     at(0, false);
-    EXPECT_TRUE(run->form().Timer2->isActive());
+    EXPECT_TRUE(run->form().timer2().isActive());
     at(4900, false);
     EXPECT_TRUE(v.isVisible());
     at(4950, true);  // back before the five seconds are up
-    EXPECT_FALSE(run->form().Timer2->isActive());
+    EXPECT_FALSE(run->form().timer2().isActive());
     at(5000, false);
     at(9900, false);
     EXPECT_TRUE(v.isVisible());  // 4.9 s since the pointer left again
     at(10000, false);
     EXPECT_FALSE(v.isVisible());
-    EXPECT_FALSE(run->form().Timer2->isActive());
-    EXPECT_FALSE(run->form().Timer1->isActive());  // hiding stops the poll
+    EXPECT_FALSE(run->form().timer2().isActive());
+    EXPECT_FALSE(run->form().timer1().isActive());  // hiding stops the poll
 
     // Always shown: the countdown runs out and nothing hides.
     s.memoshow = true;
@@ -476,8 +477,13 @@ TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
 }
 
 TEST_F(MemoViewUi, UnsavedChangesCheckAnswers) {
+    // A save of an untitled document asks for a name: each question is a save.
     int saves = 0;
-    run->form().setHandler("SaveClick", [&](QAction*) { ++saves; });
+    addMemo("m", {"a"});
+    run->form().findChild<ui::FileCommands*>()->dialogs.chooser = [&](auto, const QString&, const QString&) {
+        ++saves;
+        return QString();
+    };
     ui::TCForms2& box = *forms().CForms2;
     struct Case {
         bool edittree, saved;
@@ -527,9 +533,11 @@ TEST_F(MemoViewUi, MainWindowActivationKeepsTheShownMemo) {
     EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"changed by program"}));
 }
 
-// Renders the memo view beside the main window with a Japanese memo longer
-// than the window, for a look by eye.
-TEST_F(MemoViewUi, RendersBesideTheMainWindow) {
+// A long Japanese memo in the memo view beside the main window: the window
+// stands where it was put, clear of the main window, and the editor wraps
+// and scrolls it. With BQ_SHOTS naming a folder both windows are kept as a
+// picture for a look by eye.
+TEST_F(MemoViewUi, ShowsALongMemoBesideTheMainWindow) {
     std::vector<std::string> lines;
     const char* text[] = {"今日の予定：",     "・朝、メールを確認する。",
                           "・午後は会議（第二会議室）。資料は「企画書.doc」を使う。",
@@ -544,9 +552,21 @@ TEST_F(MemoViewUi, RendersBesideTheMainWindow) {
     showing(memo);
     v.show();
     v.resize(254, 318);
-    QApplication::processEvents();
+    const QPoint beside(run->form().frameGeometry().right() + 6, run->form().y());
+    const auto viewposBefore = st().Setting.viewpos;
+    v.placeAt(beside.x(), beside.y());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ed1().setTopRow(3);
     QApplication::processEvents();
+
+    EXPECT_EQ(v.pos(), beside);
+    EXPECT_FALSE(v.frameGeometry().intersects(run->form().frameGeometry()));
+    EXPECT_EQ(st().Setting.viewpos.x, viewposBefore.x) << "placing is not the user's move";
+    EXPECT_EQ(st().Setting.viewpos.y, viewposBefore.y);
+    EXPECT_GT(ed1().ListCount(), static_cast<int>(lines.size())) << "long lines wrap";
+    EXPECT_EQ(ed1().TopRow(), 3);
+    EXPECT_GT(v.Image1->y(), memoview::kThumbRest) << "the thumb follows the scroll";
+
     const QImage main = run->form().grab().toImage();
     const QImage memoView = v.grab().toImage();
     QImage both(main.width() + memoView.width() + 10, std::max(main.height(), memoView.height()), QImage::Format_RGB32);
@@ -555,17 +575,7 @@ TEST_F(MemoViewUi, RendersBesideTheMainWindow) {
     p.drawImage(0, 0, main);
     p.drawImage(main.width() + 10, 0, memoView);
     p.end();
-    EXPECT_TRUE(both.save(QStringLiteral("/tmp/memoview-offscreen.png")));
-    // On a real X server (Xvfb) the screen itself is taken as well.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        v.move(run->form().frameGeometry().right() + 6, run->form().y());
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = run->form().frameGeometry().united(v.frameGeometry()).adjusted(-10, -10, 10, 10);
-        EXPECT_TRUE(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                        .save(QStringLiteral("/tmp/memoview-xvfb.png")));
-    }
-    EXPECT_GT(ed1().ListCount(), 20);
+    keepPicture(both, "memoview");
 }
 
 }  // namespace

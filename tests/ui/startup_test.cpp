@@ -11,6 +11,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "window/ui/labelg.h"
+#include "window/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -45,7 +46,7 @@ TEST(Startup, QuittingWritesWhatWasInMemory)
     {
         ProgramRun run(folder);
         run.show();
-        run.state->Setting.lastfile = cp932::fromUtf8("/tmp/日本語のノート.bqn");
+        run.state->Setting.lastfile = cp932::fromUtf8((folder.path() + "日本語のノート.bqn").toStdString());
         run.state->Setting.bootopen = true;
         run.state->Setting.tabat = 0x00FF00;
         ASSERT_TRUE(run.close());
@@ -86,7 +87,7 @@ TEST(Startup, CaptionAndFirstNote)
     run.show();
     const QString caption = QString::fromUtf8("　BranchQuill - BlankNote / NoTitle");
     EXPECT_EQ(run.form().windowTitle(), caption);
-    EXPECT_EQ(run.form().Label1->text(), caption);
+    EXPECT_EQ(run.form().frame().Label1->text(), caption);
     ASSERT_EQ(run.state->document.noteCount(), 1);
     EXPECT_EQ(run.state->document.note(0).number, 0);
     EXPECT_TRUE(run.form().findChild<QWidget*>("TabSheet1"));
@@ -100,7 +101,7 @@ TEST(Startup, MemoPadShowsItsThreeCategories)
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
-    ui::TTreeViewNone* pad = run.form().TreeMemoPad;
+    ui::TTreeViewNone* pad = run.form().memoPadTree();
     ASSERT_TRUE(pad);
     ASSERT_EQ(pad->tree(), &run.state->document.memoPad);
     ASSERT_EQ(pad->extent().count, 3);
@@ -125,7 +126,7 @@ TEST(Startup, MenusAndToolbarsComeFromTheCommandTable)
     ProgramRun run(folder);
     run.show();
     QStringList titles;
-    for (QAction* a : run.form().menu1->actions()) titles << a->text();
+    for (QAction* a : run.form().findChild<QMenuBar*>("menu1")->actions()) titles << a->text();
     EXPECT_TRUE(titles.contains(QString::fromUtf8("ファイル(&F)"))) << titles.join(',').toStdString();
     for (const char* name : {"NewFile", "Load", "Save", "SaveAs", "vsearch", "vmemo", "ExitApp"})
         EXPECT_TRUE(run.form().action(name)) << name;
@@ -153,7 +154,7 @@ TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)
     ProgramRun run(folder);
     run.show();
     run.state->edittree = true;
-    auto* files = ui::FileCommands::of(run.form());
+    auto* files = run.form().findChild<ui::FileCommands*>();
     ASSERT_TRUE(files);
     // "Yes", then the save dialog is cancelled: the window stays.
     ui::forms().CForms2->scriptedAnswer = 1;

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "model/cp932.h"
+#include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
@@ -23,12 +24,6 @@ using ui::TNoteTabStrip;
 const QColor kBack(0xE4, 0xE2, 0xDE);
 const QColor kGlyph(105, 105, 105);
 const QColor kOtherFill(0xDD, 0xE3, 0xEA);  // 15393757
-
-// Saved for a look with an image viewer when BQ_SHOTS names a folder.
-void keep(const QImage& img, const char* name) {
-    const QByteArray dir = qgetenv("BQ_SHOTS");
-    if (!dir.isEmpty()) img.save(QString::fromLocal8Bit(dir) + '/' + name + ".png");
-}
 
 class TabStripTest : public ::testing::Test {
 protected:
@@ -51,7 +46,7 @@ protected:
     }
     // A strip of its own, sized by the test, over the run's document.
     std::unique_ptr<TNoteTabStrip> strip(TAlign al, int length) {
-        auto s = std::make_unique<TNoteTabStrip>(run->form());
+        auto s = std::make_unique<TNoteTabStrip>(*run->state);
         s->setPosition(al);
         if (tabstrip::vertical(tabstrip::sideOf(al)))
             s->resize(tabstrip::kThickness, length);
@@ -112,7 +107,7 @@ TEST_F(TabStripTest, TopStripControlsCoverTheTabsBeneathThem)
     EXPECT_EQ(s->rects.rLr, (tabstrip::TRect{265, 5, 276, 18}));
     EXPECT_EQ(s->rects.iconback, (tabstrip::TRect{265, 0, 300, 23}));
     const QImage img = s->grab().toImage();
-    keep(img, "strip_top");
+    keepPicture(img, "strip_top");
     ASSERT_EQ(img.size(), QSize(300, 23));
 
     // Slot 4 runs from x 243 under the controls; only its part before them shows.
@@ -162,7 +157,7 @@ TEST_F(TabStripTest, SideStripsTurnTheTitlesAndShowUpDownGlyphs)
     for (TAlign al : {TAlign::alLeft, TAlign::alRight, TAlign::alBottom}) {
         auto s = strip(al, 200);
         const QImage img = s->grab().toImage();
-        keep(img, al == TAlign::alLeft ? "strip_left" : al == TAlign::alRight ? "strip_right" : "strip_bottom");
+        keepPicture(img, al == TAlign::alLeft ? "strip_left" : al == TAlign::alRight ? "strip_right" : "strip_bottom");
         if (al == TAlign::alBottom) {
             EXPECT_EQ(img.size(), QSize(200, 23));
             EXPECT_EQ(img.pixelColor(30, 19), Qt::black);  // current tab's edge, mirrored
@@ -202,7 +197,7 @@ TEST_F(TabStripTest, LongJapaneseTitleIsCutBetweenCharacters)
     doc().setActive(1);
     auto s = strip(TAlign::alTop, 300);
     const QImage img = s->grab().toImage();
-    keep(img, "strip_japanese");
+    keepPicture(img, "strip_japanese");
     // The current tab's title stays within its limit (origin 67, limit 49).
     EXPECT_GT(ink(img, QRect(67, 8, 49, 14), reddish), 20);
     EXPECT_EQ(ink(img, QRect(116, 0, 5, 23), reddish), 0);
@@ -252,7 +247,7 @@ TEST_F(TabStripTest, ScrollControlsKeepToTheirLimits)
     for (int i = 0; i < 12; ++i) press(side.get(), down);
     EXPECT_EQ(side->tabshift, 8);
     const QImage img = side->grab().toImage();
-    keep(img, "strip_left_scrolled");
+    keepPicture(img, "strip_left_scrolled");
     EXPECT_EQ(img.pixelColor(3, 30), kBack);  // N8 is not current: its tab starts lower
     EXPECT_EQ(img.pixelColor(6, 30), Qt::black);
 
@@ -270,7 +265,7 @@ TEST_F(TabStripTest, OnlyAPressOnTheCurrentTabArmsADrag)
     // An inactive tab: switches, and moving with the button held drags nothing.
     press(s.get(), {150, 12});
     EXPECT_EQ(doc().activeIndex(), 2);
-    EXPECT_EQ(run->form().Panel9->currentIndex(), 2);
+    EXPECT_EQ(run->form().notePages().currentIndex(), 2);
     EXPECT_EQ(s->dragnow, -1);
     move(s.get(), {170, 12}, Qt::LeftButton);
     EXPECT_FALSE(s->dragging());
@@ -320,14 +315,14 @@ TEST_F(TabStripTest, DroppingMovesTheCurrentNote)
     EXPECT_TRUE(s->markerShown());
     EXPECT_EQ(s->dragnow, 3);  // the marker stops at the last tab
     const QImage marked = s->grab().toImage();
-    keep(marked, "strip_dragging");
+    keepPicture(marked, "strip_dragging");
     EXPECT_EQ(marked.pixelColor(213, 0), Qt::black);  // marker at m = 180 + 30
     EXPECT_EQ(marked.pixelColor(213, 2), Qt::black);
     release(s.get(), {290, 12});
     EXPECT_EQ(doc().note(3).title, "N0");
     EXPECT_EQ(doc().note(0).title, "N1");
     EXPECT_EQ(doc().activeIndex(), 3);
-    EXPECT_EQ(run->form().Panel9->currentIndex(), 3);
+    EXPECT_EQ(run->form().notePages().currentIndex(), 3);
     EXPECT_TRUE(run->state->edittree);
 
     // Dropped off the strip: no move.
@@ -360,31 +355,26 @@ TEST_F(TabStripTest, WheelSwitchesOneNotePerMessage)
     EXPECT_EQ(doc().activeIndex(), 2) << "none past the last";
     wheel(s.get(), 120);
     EXPECT_EQ(doc().activeIndex(), 1);
-    EXPECT_EQ(run->form().Panel9->currentIndex(), 1);
+    EXPECT_EQ(run->form().notePages().currentIndex(), 1);
 }
 
-TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
+TEST_F(TabStripTest, RightButtonAsksToRenameTheNoteUnderThePointer)
 {
     notes(3);
-    doc().setTitle(2, sj("買い物"));
     auto s = strip(TAlign::alTop, 300);
-    QAction* pedit = run->form().action("pedit");
-    ASSERT_TRUE(pedit);
+    std::vector<std::pair<int, QPoint>> asked;
+    QObject::connect(s.get(), &TNoteTabStrip::renameRequested,
+                     [&](int note, QPoint at) { asked.emplace_back(note, at); });
     press(s.get(), {150, 12}, Qt::RightButton);
     EXPECT_EQ(doc().activeIndex(), 0) << "the right button does not switch";
     release(s.get(), {150, 12}, Qt::RightButton);
-    EXPECT_EQ(pedit->data().toInt(), 2);
-    const QMenu* popup = run->form().menu("PopupMenu6");
-    ASSERT_TRUE(popup);
-    EXPECT_TRUE(popup->isVisible());
-    const QLineEdit* edit = popup->findChild<QLineEdit*>();
-    EXPECT_EQ(edit ? edit->text() : pedit->text(), QStringLiteral("買い物"));
-    run->form().menu("PopupMenu6")->hide();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, 2);
+    EXPECT_EQ(asked[0].second, s->mapToGlobal(QPoint(150, 12)));
 
     // Past the last tab there is nothing to rename.
-    pedit->setData(-5);
     release(s.get(), {250, 12}, Qt::RightButton);
-    EXPECT_EQ(pedit->data().toInt(), -5);
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
@@ -394,9 +384,8 @@ TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
     doc().setActive(4);
     run->form().resize(420, 480);
     run->show();
-    auto* strip = qobject_cast<TNoteTabStrip*>(run->form().PaintBox1);
-    ASSERT_TRUE(strip);
-    QWidget* pages = run->form().Panel9;
+    TNoteTabStrip* strip = &run->form().tabStrip();
+    QWidget* pages = &run->form().notePages();
     struct Case {
         TAlign al;
         const char* shot;
@@ -430,7 +419,7 @@ TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
         else
             EXPECT_EQ(p.width(), g.width());
         EXPECT_EQ(strip->rects, tabstrip::controlsFor(strip->side(), g.width(), g.height()));
-        keep(run->form().grab().toImage(), c.shot);
+        keepPicture(run->form().grab().toImage(), c.shot);
     }
     // On the window's own strip: a press ends the caption editing and
     // switches with the window's switch handling; a drag's end puts the focus
@@ -441,7 +430,7 @@ TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
     release(strip, {90, 12});
     ASSERT_EQ(doc().activeIndex(), 1);
     EXPECT_TRUE(run->form().windowTitle().endsWith("N1")) << run->form().windowTitle().toStdString();
-    run->form().runHandler("Edit2Open");
+    run->form().trees().capsetOpen();
     auto* edit2 = run->form().findChild<QLineEdit*>("Edit2");
     ASSERT_TRUE(edit2);
     ASSERT_FALSE(edit2->isHidden());
@@ -451,12 +440,35 @@ TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
     EXPECT_EQ(memo->text(), "renamed");
     EXPECT_EQ(doc().activeIndex(), 0);
     release(strip, {30, 12});
-    run->form().Panel5->setFocus();
+    run->form().frame().Panel5->setFocus();
     press(strip, {30, 12});
     for (int x : {40, 60, 100}) move(strip, {x, 12}, Qt::LeftButton);
     release(strip, {100, 12});
     EXPECT_EQ(doc().note(1).title, "N0");
     EXPECT_EQ(run->form().focusWidget(), run->form().activeTree());
+
+    // The right button on a tab opens the rename popup with its title.
+    doc().setTitle(2, sj("買い物"));
+    QAction* pedit = run->form().action("pedit");
+    QMenu* popup = run->form().menu("PopupMenu6");
+    ASSERT_TRUE(pedit && popup);
+    release(strip, {150, 12}, Qt::RightButton);
+    EXPECT_EQ(pedit->data().toInt(), 2);
+    EXPECT_TRUE(popup->isVisible());
+    const QLineEdit* edit = popup->findChild<QLineEdit*>();
+    EXPECT_EQ(edit ? edit->text() : pedit->text(), QStringLiteral("買い物"));
+    popup->hide();
+
+    // The close control deletes the current note, as its command does.
+    run->state->Setting.tabdel = true;
+    const int before = doc().noteCount();
+    press(strip, {strip->rects.rCr.left + 3, strip->rects.rCr.top + 3});
+    release(strip, {strip->rects.rCr.left + 3, strip->rects.rCr.top + 3});
+    EXPECT_EQ(doc().noteCount(), before - 1);
+    run->state->editflg = EditFlag::running;
+    press(strip, {strip->rects.rCr.left + 3, strip->rects.rCr.top + 3});
+    EXPECT_EQ(doc().noteCount(), before - 1) << "not under edit protection";
+    run->state->editflg = EditFlag::none;
 
     // The position set elsewhere is taken up at the next paint.
     run->state->Setting.al = TAlign::alRight;

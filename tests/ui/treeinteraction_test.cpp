@@ -12,6 +12,7 @@
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::test {
 namespace {
@@ -54,7 +55,7 @@ protected:
         QApplication::sendEvent(view, &e);
     }
     QPoint captionCentre(TreeNode* n) { return view->captionRect(n).center(); }
-    ui::TreeHandlers& h() { return *form->trees; }
+    ui::TreeHandlers& h() { return form->trees(); }
 
     ProgramFolder folder;
     std::unique_ptr<ProgramRun> run;
@@ -68,7 +69,7 @@ TEST_F(TreeUi, FittingFigures)
 {
     C->setExpanded(false);  // visible: A B C D E
     settle();
-    form->scrolls(-1);
+    h().scrolls(-1);
     const int item = view->itemHeight();
     ASSERT_GT(item, 0);
     ui::TreeHandlers& handlers = h();
@@ -82,15 +83,15 @@ TEST_F(TreeUi, FittingFigures)
     pad.AddChild(pad.root(0), "y");
     pad.root(0)->setExpanded(true);
     settle();
-    form->scrolls2();
-    const TreeFit padFit = handlers.lastFit(form->TreeMemoPad);
-    const int padItem = form->TreeMemoPad->itemHeight();
+    h().scrolls2();
+    const TreeFit padFit = handlers.lastFit(form->memoPadTree());
+    const int padItem = form->memoPadTree()->itemHeight();
     EXPECT_EQ(padFit.treeHeight, 6 * padItem);
     EXPECT_EQ(padFit.verticalRange, 7 * padItem);
 
     tree->Clear();
     settle();
-    form->scrolls(-1);
+    h().scrolls(-1);
     EXPECT_EQ(handlers.lastFit(view).treeHeight, 0);
     EXPECT_EQ(handlers.lastFit(view).verticalRange, 1);
     EXPECT_EQ(view->height(), 0);
@@ -137,7 +138,7 @@ TEST_F(TreeUi, SelectionScrollsTheMemoIntoView)
     for (int i = 0; i < 200; ++i) memo(nullptr, "filler", false);
     TreeNode* last = memo(nullptr, "last", false);
     settle();
-    form->scrolls(-1);
+    h().scrolls(-1);
     settle();
     QScrollArea* box = form->activePage()->ScrollBox;
     tree->Select(last);
@@ -238,9 +239,9 @@ TEST_F(TreeUi, DropRefusals)
     // From another tree: refused before the drop.
     EXPECT_FALSE(h().TreeView0DragOver(view, "TreeView7"));
     EXPECT_TRUE(h().TreeView0DragOver(view, view->objectName()));
-    run->state->editflg = 2;
+    run->state->editflg = EditFlag::running;
     EXPECT_FALSE(h().TreeView0DragOver(view, view->objectName()));
-    run->state->editflg = 0;
+    run->state->editflg = EditFlag::none;
 }
 
 TEST_F(TreeUi, CaptionEditor)
@@ -268,7 +269,7 @@ TEST_F(TreeUi, CaptionEditor)
 
     h().capsetOpen();
     edit->setText("");
-    form->runHandler("Edit2Exit");  // another part closing it commits
+    h().Edit2Exit();  // another part closing it commits
     EXPECT_EQ(D->text(), "");
 
     // A character CP932 cannot hold keeps the old caption and says so.
@@ -297,7 +298,7 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
     form->runHandler("notedelClick");
     ASSERT_EQ(doc.noteCount(), 3);
     EXPECT_EQ(doc.activeIndex(), 0);
-    EXPECT_EQ(form->Panel9->currentIndex(), 0);
+    EXPECT_EQ(form->notePages().currentIndex(), 0);
     EXPECT_FALSE(form->findChild<ui::TTreeViewNone*>("TreeView2"));
     EXPECT_TRUE(forms().CForms2->lastMessage.endsWith(QString::fromUtf8("を削除しますか？")));
     form->runHandler("noteaddClick");
@@ -359,10 +360,10 @@ TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered)
         ASSERT_TRUE(left);
         run.form().runHandler("tabupClick", left);
         EXPECT_EQ(run.state->Setting.al, TAlign::alLeft);
-        EXPECT_EQ(run.form().PaintBox1->width(), 23);
+        EXPECT_EQ(run.form().tabStrip().width(), 23);
         run.form().action("tabvis")->setChecked(false);
         run.form().runHandler("tabvisClick");
-        EXPECT_FALSE(run.form().PaintBox1->isVisible());
+        EXPECT_FALSE(run.form().tabStrip().isVisible());
         EXPECT_FALSE(run.state->Setting.tabvis);
         ASSERT_TRUE(run.close());
     }
@@ -370,7 +371,7 @@ TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered)
     again.show();
     EXPECT_EQ(again.state->Setting.al, TAlign::alLeft);
     EXPECT_TRUE(again.form().action("tableft")->isChecked());
-    EXPECT_FALSE(again.form().PaintBox1->isVisible());
+    EXPECT_FALSE(again.form().tabStrip().isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,6 +15,13 @@
 #include "model/mainstate.h"
 
 namespace bq::test {
+
+// Pictures for a look with an image viewer: saved into the folder BQ_SHOTS
+// names, and nowhere when it is not set.
+inline void keepPicture(const QImage& img, const char* name) {
+    const QString dir = qEnvironmentVariable("BQ_SHOTS");
+    if (!dir.isEmpty()) img.save(dir + '/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
 
 class ProgramFolder {
 public:
@@ -25,6 +33,23 @@ public:
     QString path() const { return dir.path() + '/'; }
     QString settings() const { return path() + "opt/tester/"; }
     QTemporaryDir dir;
+};
+
+// Collects the warnings about handler names (run, installed or installed
+// twice against the command table) for as long as it lives; outside one, such
+// a warning fails the test (tests/ui/main.cpp).
+class HandlerWarnings {
+public:
+    static constexpr const char* kCategory = "bq.handlers";
+    static inline HandlerWarnings* collecting = nullptr;
+    HandlerWarnings() : outer_(collecting) { collecting = this; }
+    ~HandlerWarnings() { collecting = outer_; }
+    HandlerWarnings(const HandlerWarnings&) = delete;
+    HandlerWarnings& operator=(const HandlerWarnings&) = delete;
+    QStringList messages;
+
+private:
+    HandlerWarnings* outer_;
 };
 
 // One run of the program: windows created, optionally shown, then closed

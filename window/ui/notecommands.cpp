@@ -1,44 +1,51 @@
 #include "window/ui/notecommands.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QWidgetAction>
 
-#include "app/form1.h"
-#include "app/forms.h"
+#include "app/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::ui {
 
-NoteCommands::NoteCommands(TForm1& form, MainState& state) : QObject(&form), form_(form), st_(state) {}
-
-bool NoteCommands::memoViewActive() const {
-    TForm2* f2 = forms().Form2;
-    return f2 && f2->isActiveWindow();
+NoteCommands::NoteCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
+    setObjectName(QStringLiteral("NoteCommands"));
+    TNoteTabStrip& strip = host.tabStrip();
+    // The close control runs the delete command, under that command's guard.
+    connect(&strip, &TNoteTabStrip::closeRequested, this, [this] {
+        if (!host_.blocked(handlerGuard("notedelClick"))) notedelClick();
+    });
+    connect(&strip, &TNoteTabStrip::renameRequested, this, &NoteCommands::openRenamePopup);
 }
 
 void NoteCommands::NoteTabAdd(const std::string& TabCaption) {
-    if (memoViewActive() || st_.editflg != 0) return;
-    st_.document.addNote(TabCaption, st_.tabcount);
-    form_.PaintBox1->update();
+    // A routine other commands call too, so it keeps its own guard.
+    if (host_.blocked(CommandGuard::both)) return;
+    MainState& st = host_.state();
+    st.document.addNote(TabCaption, st.tabcount);
+    host_.tabStrip().update();
 }
 
-void NoteCommands::noteaddClick() {
-    if (memoViewActive()) return;
-    NoteTabAdd("NoTitle");
-}
+void NoteCommands::noteaddClick() { NoteTabAdd("NoTitle"); }
 
 void NoteCommands::notedelClick() {
-    if (memoViewActive() || st_.editflg != 0) return;
-    form_.runHandler("Edit2Exit");
-    Document& doc = st_.document;
-    if (!st_.Setting.tabdel) {
+    MainState& st = host_.state();
+    host_.trees().Edit2Exit();
+    Document& doc = st.document;
+    if (!st.Setting.tabdel) {
         const QString title = fromSj(doc.active().title);
-        if (form_.MsgBox(title + QString::fromUtf8(msg::kDeleteNoteQuestion), 1) != 1) return;
+        if (host_.MsgBox(title + QString::fromUtf8(msg::kDeleteNoteQuestion), 1) != 1) return;
     }
-    if (TForm2* f2 = forms().Form2) f2->showMemo(nullptr);
+    if (TForm2* f2 = host_.memoView()) f2->showMemo(nullptr);
     if (doc.noteCount() >= 2) {
         const int current = doc.activeIndex();
         // The first note becomes current before the page goes, so nothing is
@@ -48,29 +55,29 @@ void NoteCommands::notedelClick() {
         doc.setActive(0);
         TabcChange();
     }
-    form_.PaintBox1->update();
-    st_.edittree = true;
+    host_.tabStrip().update();
+    st.edittree = true;
 }
 
 void NoteCommands::TabcChange() {
-    TTreeViewNone* view = form_.activeTree();
+    MainState& st = host_.state();
+    TTreeViewNone* view = host_.activeTree();
     TreeNode* selected = nullptr;
     if (view && view->tree()) selected = view->tree()->Selected();
-    if (TForm2* f2 = forms().Form2) {
+    if (TForm2* f2 = host_.memoView()) {
         // What Editor1 holds belongs to the memo it came from; it goes back
         // there before the editor takes the new note's memo.
-        if (st_.SelectNodes && st_.openflg) f2->storeMemo();
+        if (st.SelectNodes && st.openflg) f2->storeMemo();
         f2->showMemo(selected);
         f2->Editor1Change();
     }
-    form_.setWindowCaption();
-    form_.runHandler("keepTabInView");
-    form_.PaintBox1->update();
+    host_.setWindowCaption();
+    host_.tabStrip().keepCurrentInView();
 }
 
 void NoteCommands::notepreClick(QAction* sender) {
     const int tag = sender ? sender->data().toInt() : 0;
-    Document& doc = st_.document;
+    Document& doc = host_.state().document;
     int i = doc.activeIndex();
     if (tag == 1 && i > 0) --i;
     if (tag == 2 && i < doc.noteCount() - 1) ++i;
@@ -81,44 +88,63 @@ void NoteCommands::notepreClick(QAction* sender) {
 }
 
 void NoteCommands::tabupClick(QAction* sender) {
-    if (memoViewActive() || !sender) return;
+    if (!sender) return;
     sender->setChecked(true);
     const int tag = sender->data().toInt();
     static const TAlign sides[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight};
     if (tag < 1 || tag > 4) return;
-    st_.Setting.al = sides[tag - 1];
-    form_.placeTabStrip();
-    form_.PaintBox1->update();
+    host_.tabStrip().setPosition(sides[tag - 1]);
 }
 
 void NoteCommands::tabvisClick() {
-    if (memoViewActive()) return;
-    QAction* a = form_.action("tabvis");
-    const bool shown = a ? a->isChecked() : !form_.PaintBox1->isVisible();
-    form_.PaintBox1->setVisible(shown);
-    st_.Setting.tabvis = shown;
+    TNoteTabStrip& strip = host_.tabStrip();
+    QAction* a = host_.action(QStringLiteral("tabvis"));
+    const bool shown = a ? a->isChecked() : !strip.isVisible();
+    strip.setVisible(shown);
+    host_.state().Setting.tabvis = shown;
 }
 
 void NoteCommands::TabSelClick(int pageIndex) {
-    Document& doc = st_.document;
+    Document& doc = host_.state().document;
     if (pageIndex < 0 || pageIndex >= doc.noteCount()) return;
     if (pageIndex != doc.activeIndex())
         doc.setActive(pageIndex);
     else
         TabcChange();
-    form_.PaintBox1->update();
-    if (TTreeViewNone* v = form_.activeTree()) v->setFocus();
+    host_.tabStrip().update();
+    if (TTreeViewNone* v = host_.activeTree()) v->setFocus();
 }
 
-void installNoteCommands(TForm1& form) {
-    auto* c = new NoteCommands(form, form.st);
-    form.setHandler("noteaddClick", [c](QAction*) { c->noteaddClick(); });
-    form.setHandler("notedelClick", [c](QAction*) { c->notedelClick(); });
-    form.setHandler("notepreClick", [c](QAction* a) { c->notepreClick(a); });
-    form.setHandler("tabupClick", [c](QAction* a) { c->tabupClick(a); });
-    form.setHandler("tabvisClick", [c](QAction*) { c->tabvisClick(); });
-    form.setHandler("TabSelClick", [c](QAction* a) { c->TabSelClick(a ? a->data().toInt() : -1); });
-    form.setHandler("TabcChange", [c](QAction*) { c->TabcChange(); });
+void NoteCommands::openRenamePopup(int pageIndex, QPoint globalPos) {
+    Document& doc = host_.state().document;
+    QAction* pedit = host_.action(QStringLiteral("pedit"));
+    QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size()));
+    if (pageIndex < 0 || pageIndex >= doc.noteCount()) return;
+    if (pedit) {
+        // The edit item takes the title in whatever form it has: an edit box
+        // inside the popup (a widget action), or the action's own text.
+        const QString title = fromSj(doc.note(pageIndex).title);
+        pedit->setData(pageIndex);
+        pedit->setText(title);
+        QList<QLineEdit*> edits;
+        if (auto* wa = qobject_cast<QWidgetAction*>(pedit); wa && wa->defaultWidget()) {
+            if (auto* e = qobject_cast<QLineEdit*>(wa->defaultWidget())) edits << e;
+            edits << wa->defaultWidget()->findChildren<QLineEdit*>();
+        }
+        if (popup) edits << popup->findChildren<QLineEdit*>();
+        for (QLineEdit* e : edits) e->setText(title);
+    }
+    if (popup) popup->popup(globalPos);
+}
+
+NoteCommands* installNoteCommands(MainHost& host) {
+    auto* c = new NoteCommands(host);
+    host.setHandler("noteaddClick", [c](QAction*) { c->noteaddClick(); });
+    host.setHandler("notedelClick", [c](QAction*) { c->notedelClick(); });
+    host.setHandler("notepreClick", [c](QAction* a) { c->notepreClick(a); });
+    host.setHandler("tabupClick", [c](QAction* a) { c->tabupClick(a); });
+    host.setHandler("tabvisClick", [c](QAction*) { c->tabvisClick(); });
+    return c;
 }
 
 }  // namespace bq::ui

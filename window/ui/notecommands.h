@@ -1,25 +1,22 @@
 // Note management: adding, deleting and stepping through notes, the switch
-// handling every change of the current note goes through, and where the
-// note tab strip stands.
+// handling every change of the current note goes through, where the note tab
+// strip stands, and what the strip's close control and rename click ask for.
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <string>
 
 class QAction;
 
-namespace bq {
-class MainState;
-}
-
 namespace bq::ui {
 
-class TForm1;
+class MainHost;
 
 class NoteCommands : public QObject {
     Q_OBJECT
 public:
-    NoteCommands(TForm1& form, MainState& state);
+    explicit NoteCommands(MainHost& host);
 
     // Appends a note (CP932 title) after the last one; the current note stays.
     void NoteTabAdd(const std::string& TabCaption);
@@ -32,12 +29,14 @@ public:
     void TabSelClick(int pageIndex);
 
 private:
-    bool memoViewActive() const;
+    // The strip's right button: the rename popup with that note's title.
+    void openRenamePopup(int pageIndex, QPoint globalPos);
 
-    TForm1& form_;
-    MainState& st_;
+    MainHost& host_;
 };
 
-void installNoteCommands(TForm1& form);
+// Creates the note commands (which take the tab strip's close and rename
+// requests) and installs their handlers.
+NoteCommands* installNoteCommands(MainHost& host);
 
 }  // namespace bq::ui

@@ -1,18 +1,14 @@
 #include "window/ui/tabstrip.h"
 
 #include <QBoxLayout>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <QWidgetAction>
 #include <array>
 
-#include "app/form1.h"
 #include "model/mainstate.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/dragobject.h"
+#include "window/ui/fonts.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
 
@@ -44,35 +40,21 @@ QBoxLayout* boxHolding(QLayout* l, QWidget* w) {
     return nullptr;
 }
 
-// The rename popup's edit item takes the title in whatever form it has: an
-// edit box inside the popup (a widget action), or the action's own text.
-void putIntoPedit(QAction* pedit, QMenu* popup, const QString& title, int index) {
-    pedit->setData(index);
-    pedit->setText(title);
-    QList<QLineEdit*> edits;
-    if (auto* wa = qobject_cast<QWidgetAction*>(pedit); wa && wa->defaultWidget()) {
-        if (auto* e = qobject_cast<QLineEdit*>(wa->defaultWidget())) edits << e;
-        edits << wa->defaultWidget()->findChildren<QLineEdit*>();
-    }
-    if (popup) edits << popup->findChildren<QLineEdit*>();
-    for (QLineEdit* e : edits) e->setText(title);
-}
-
 }  // namespace
 
-TNoteTabStrip::TNoteTabStrip(TForm1& form, QWidget* parent) : QWidget(parent), form_(form), state_(form.st) {
+TNoteTabStrip::TNoteTabStrip(MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("PaintBox1"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     // Everything is painted here, every time, on top of nothing.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFont(stripFont());
-    side_ = sideOf(form_.st.Setting.al);
+    setFont(uiFont(UiFace::Tahoma, 11));
+    side_ = sideOf(state_.Setting.al);
     if (vertical(side_))
         setFixedWidth(kThickness);
     else
         setFixedHeight(kThickness);
-    form_.st.document.addObserver(this);
+    state_.document.addObserver(this);
 }
 
 TNoteTabStrip::~TNoteTabStrip() {
@@ -82,16 +64,6 @@ TNoteTabStrip::~TNoteTabStrip() {
 
 MainState& TNoteTabStrip::st() const { return state_; }
 int TNoteTabStrip::tabsize() const { return safeTabSize(st().Setting.tabsize); }
-
-QFont TNoteTabStrip::stripFont() const {
-    QFont f(QStringLiteral("Tahoma"));
-    // Japanese titles need a face that has them.
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                   QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
-                   QStringLiteral("Droid Sans Fallback")});
-    f.setPixelSize(11);
-    return f;
-}
 
 // ------------------------------------------------------------- placement
 
@@ -304,17 +276,8 @@ QImage TNoteTabStrip::dragPicture() const {
 
 // ------------------------------------------------------------- mouse
 
-void TNoteTabStrip::endCaptionEditing() {
-    QWidget* edit2 = form_.findChild<QWidget*>(QStringLiteral("Edit2"));
-    if (!edit2 || edit2->isHidden()) return;
-    if (form_.hasHandler(QStringLiteral("Edit2Exit")))
-        form_.runHandler(QStringLiteral("Edit2Exit"));
-    else
-        edit2->clearFocus();  // losing the focus commits the caption
-}
-
 void TNoteTabStrip::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos) {
-    endCaptionEditing();
+    emit pressed();
     if (button == Qt::RightButton) return;
     Document& doc = st().document;
     // The hover state is taken where the press is, so a press right after
@@ -328,7 +291,7 @@ void TNoteTabStrip::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos) {
         case TTabState::tRight: tabshift = scrollForward(tabshift, doc.noteCount(), length(), tabsize()); break;
         case TTabState::tClose:
             TabState = TTabState::tNone;
-            form_.runHandler(QStringLiteral("notedelClick"));
+            emit closeRequested();
             break;
         case TTabState::tNone: {
             const TabPress r =
@@ -341,7 +304,7 @@ void TNoteTabStrip::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos) {
         }
     }
     update();
-    if (TTreeViewNone* t = form_.activeTree(); t && form_.trees) form_.trees->TreeView0Enter(t);
+    emit treeEntered();
 }
 
 void TNoteTabStrip::PaintBox1MouseMove(Qt::MouseButtons buttons, QPoint pos) {
@@ -368,14 +331,10 @@ void TNoteTabStrip::PaintBox1MouseUp(Qt::MouseButton button, QPoint pos) {
     if (button != Qt::RightButton) return;
     Document& doc = st().document;
     const int i = noteAt(along(side_, pos.x(), pos.y()), tabsize(), tabshift, doc.noteCount());
-    if (i < 0) return;
-    QAction* pedit = form_.action(QStringLiteral("pedit"));
-    QMenu* popup = form_.menu(QStringLiteral("PopupMenu6"));
-    if (pedit) putIntoPedit(pedit, popup, fromSj(doc.note(i).title), i);
-    if (popup) popup->popup(mapToGlobal(pos));
+    if (i >= 0) emit renameRequested(i, mapToGlobal(pos));
 }
 
-void TNoteTabStrip::PaintBox1Click() { endCaptionEditing(); }
+void TNoteTabStrip::PaintBox1Click() { emit pressed(); }
 
 void TNoteTabStrip::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) leftPressInside_ = true;
@@ -427,7 +386,7 @@ void TNoteTabStrip::leaveEvent(QEvent* e) {
 
 void TNoteTabStrip::PaintBox1StartDrag() {
     drag_enter_sw = true;
-    auto* obj = new TCustomDragObject(&form_, dragPicture());
+    auto* obj = new TCustomDragObject(window(), dragPicture());
     connect(obj, &TCustomDragObject::cancelRequested, this, &TNoteTabStrip::cancelDrag);
     dragObject_ = obj;
     dragging_ = true;
@@ -480,8 +439,8 @@ void TNoteTabStrip::PaintBox1EndDrag() {
     overStrip_ = false;
     drag_enter_sw = false;
     if (dragObject_) dragObject_->Finished(false);
-    if (TTreeViewNone* t = form_.activeTree()) t->setFocus();
     update();
+    emit dragEnded();
 }
 
 void TNoteTabStrip::cancelDrag() {

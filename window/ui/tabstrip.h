@@ -1,5 +1,8 @@
 // The note tab strip `PaintBox1`: every pixel painted here, on whichever
-// side of the note area `al` puts it, 23 px thick.
+// side of the note area `al` puts it, 23 px thick. It switches, scrolls and
+// moves notes in the document itself; what the rest of the window does about
+// a press (the caption editor, the trees, deleting or renaming a note) it
+// leaves to whoever listens to its signals.
 #pragma once
 
 #include <QFont>
@@ -19,12 +22,10 @@ class MainState;
 
 namespace bq::ui {
 
-class TForm1;
-
 class TNoteTabStrip : public QWidget, private DocumentObserver {
     Q_OBJECT
 public:
-    explicit TNoteTabStrip(TForm1& form, QWidget* parent = nullptr);
+    explicit TNoteTabStrip(MainState& state, QWidget* parent = nullptr);
     ~TNoteTabStrip() override;
 
     // Strip state. `dragnow` is the note that may be dragged after a press,
@@ -47,7 +48,6 @@ public:
     // Back to the first tab (the file commands start a document afresh).
     void resetShift();
 
-    QFont stripFont() const;
     // Draws `s` at (X, Y), shortened with ".." to less than Z pixels. The
     // painter's transform decides the direction.
     void TextFlip(QPainter& Client, int X, int Y, int Z, const std::string& s) const;
@@ -76,6 +76,21 @@ public:
     TCustomDragObject* dragObject() const { return dragObject_; }
     bool markerShown() const { return markerShown_; }
 
+signals:
+    // First thing on every press and click on the strip: whatever the user
+    // was doing elsewhere (a caption being edited) is over.
+    void pressed();
+    // After a press has been handled: the current note's tree is the one the
+    // user works with now.
+    void treeEntered();
+    // A tab drag ended, dropped or not.
+    void dragEnded();
+    // The close control was pressed: the current note is to be deleted.
+    void closeRequested();
+    // The right button was released over note `pageIndex`'s tab, at
+    // `globalPos`: its title is to be edited.
+    void renameRequested(int pageIndex, QPoint globalPos);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -96,13 +111,9 @@ private:
     MainState& st() const;
     int tabsize() const;
     int length() const { return tabstrip::lengthOf(side_, width(), height()); }
-    void endCaptionEditing();
     void dragMove(QPoint pos);
     void cancelDrag();
 
-    TForm1& form_;
-    // Kept apart from form_: the strip outlives the main window's own
-    // destructor, as one of its children.
     MainState& state_;
     tabstrip::Side side_ = tabstrip::Side::top;
     bool dragging_ = false;

@@ -1,0 +1,158 @@
+// What the parts of the program may ask of the main window. Handler modules
+// (file commands, note commands, memo commands, the trees' handlers ...) and
+// the other windows take a MainHost and nothing of the window's own class, so
+// each can be read, built and tested on its own.
+//
+// A module installs the handlers it provides by the names the command table
+// gives them (setHandler); the window runs them when an item is chosen, after
+// the command's guard. Everything else between modules is a typed call: the
+// methods below, or a hook in HostHooks for a part built later than its
+// callers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "window/commandtable.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+namespace bq {
+class MainState;
+}
+
+namespace bq::ui {
+
+class TForm2;
+class TLabelG;
+class TNoteTabStrip;
+class TTreeViewNone;
+class TreeHandlers;
+
+// What the program learns from its surroundings at start; tests give their
+// own so that nothing touches the real settings.
+struct AppEnvironment {
+    QString programDir;    // the program's folder, ending in '/'
+    QString userName;      // empty: from the system's user database
+    QString fallbackBase;  // empty: ~/.config/branchquill/
+    QStringList args;      // command-line arguments after the program name
+};
+
+// One note's widgets: page, scroll container and tree, found by number.
+struct NotePage {
+    QWidget* TabSheet = nullptr;
+    QScrollArea* ScrollBox = nullptr;
+    TTreeViewNone* TreeView = nullptr;
+};
+
+// The parts of the window's frame: its own title bar, the body with the two
+// pads and their headers, the status bar. The window builds and lays them
+// out, and puts the Memo Pad's tree in its pad; the Search Pad's content and
+// the frame's mouse handling belong to their own modules.
+struct FrameParts {
+    QWidget* Panel2 = nullptr;   // own title bar, shown with the custom frame
+    TLabelG* Label1 = nullptr;   // its caption
+    QWidget* Panels = nullptr;   // the body: note area above the pads
+    QWidget* Panel4 = nullptr;   // Memo Pad
+    TLabelG* LabelG1 = nullptr;  // its header
+    QWidget* Panel5 = nullptr;   // Search Pad; its content goes below the header
+    TLabelG* LabelG2 = nullptr;  // its header
+    QStatusBar* Status = nullptr;
+};
+
+// Calls into parts of the program that are built after their callers. The
+// module that provides one sets it when it is installed; until then the
+// caller does what the comment of the hook says.
+struct HostHooks {
+    // The external edit of the selected memo (`editing`): starts one, or
+    // makes the running editor save and quit. The trees' double click and
+    // the hot key call it. Unset: they do nothing.
+    std::function<void()> editing;
+    // Writes the document to `lastfile` as layered text and clears
+    // `edittree` once it is written. Unset: Save treats a layered file like
+    // a new document and asks for a note file's name.
+    std::function<void()> layexpoSave;
+    // Reads `lastfile` as layered text into the first note at start-up.
+    // Unset: a layered last file is left unopened and stays recorded.
+    std::function<void()> layimpoLastfile;
+};
+
+class MainHost {
+public:
+    // `sender` is the item chosen (its Tag tells variants apart), or nullptr
+    // when the program itself runs the command.
+    using Handler = std::function<void(QAction* sender)>;
+
+    // ------------------------------------------------------------ the whole
+    virtual MainState& state() = 0;
+    virtual QMainWindow& mainWindow() = 0;  // parent of dialogs and of the modules
+    virtual const AppEnvironment& environment() const = 0;
+
+    // ------------------------------------------------------------ commands
+    // Installs the handler of a command table name; each name is installed
+    // once. Every item whose row names it runs it, after the row's guard.
+    virtual void setHandler(const QString& handlerName, Handler fn) = 0;
+    // Items, menus (submenus and popups) and toolbars by their names.
+    virtual QAction* action(const QString& name) const = 0;
+    virtual QMenu* menu(const QString& name) const = 0;
+    virtual QToolBar* toolbar(const QString& name) const = 0;
+    // Whether a command under `guard` must do nothing now (memo view window
+    // active, edit protection). Items are checked before their handler runs;
+    // code that runs a command another way asks here, with
+    // `handlerGuard(...)` of the command it runs.
+    virtual bool blocked(CommandGuard guard) const = 0;
+
+    // ------------------------------------------------------------ notes
+    virtual NotePage* activePage() = 0;
+    virtual NotePage* pageOfNumber(int number) = 0;
+    virtual TTreeViewNone* activeTree() = 0;
+    virtual QWidget& noteArea() = 0;  // Panel3: the strip, the pages, the caption editor
+    virtual QStackedWidget& notePages() = 0;  // Panel9
+    virtual TNoteTabStrip& tabStrip() = 0;
+    virtual TreeHandlers& trees() = 0;  // the trees' handlers, fitting and caption editor
+    // The switch handling every change of the current note runs.
+    virtual void TabcChange() = 0;
+    // Makes note `pageIndex` current as the user's choice from a list.
+    virtual void TabSelClick(int pageIndex) = 0;
+
+    // ------------------------------------------------------------ pads
+    virtual TTreeViewNone* memoPadTree() = 0;
+    virtual const FrameParts& frame() const = 0;
+    // The hits name memos by position; any change of a tree makes them stale.
+    virtual void emptyHitList() = 0;
+
+    // ------------------------------------------------------------ the user
+    virtual TForm2* memoView() = 0;  // the memo view window; null before it exists
+    virtual int MsgBox(const QString& mes, int typ) = 0;
+    virtual void showStatus(const QString& text) = 0;
+    virtual QString statusText() const = 0;
+    virtual void setWindowCaption() = 0;
+
+    // ------------------------------------------------------------ lifecycle
+    // The unsaved-changes check: false when the user cancelled.
+    virtual bool EditChecks() = 0;
+    // Applies the settings record to the windows.
+    virtual void SetPach() = 0;
+    // The memo view's auto-hide: the pointer poll and the countdown.
+    virtual QTimer& timer1() = 0;
+    virtual QTimer& timer2() = 0;
+
+    // ------------------------------------------------------------ later parts
+    virtual HostHooks& hooks() = 0;
+    // Runs the `editing` hook when there is one.
+    virtual void editing() = 0;
+
+protected:
+    ~MainHost() = default;
+};
+
+}  // namespace bq::ui

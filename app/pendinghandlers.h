@@ -1,0 +1,38 @@
+// Handlers the command table names that no part of the program installs yet.
+// Their items do nothing until the work that builds one installs it and takes
+// its name off this list; a test checks the list against the handlers
+// installed at start-up in both directions, so the list empties as the
+// remaining commands are built.
+#pragma once
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace bq::ui {
+
+inline constexpr std::string_view kPendingHandlers[] = {
+    // Layered text.
+    "layexpoClick", "layimpoClick",
+    // File links and dropped files.
+    "linkupClick", "linkdelClick", "d_openClick", "d_alladdClick", "d_nilClick", "d_linkaddClick",
+    // The clipboard.
+    "p_copyClick", "p_treecopyClick", "p_treecutClick", "p_pasteClick", "p_addpasteClick", "p_addchildClick",
+    // The Memo Pad's menu.
+    "t_restClick", "t_delcoClick", "t_cliClick",
+    // Renaming a note from its tab.
+    "peditAcceptText",
+    // The window frame.
+    "hmodeClick",
+    // The external editor.
+    "editsClick", "setoutClick",
+    // The Search Pad.
+    "Edit1KeyPress", "searchbClick", "searchsubClick", "rb1Click", "rb2Change", "rb3Click", "TBXLabel1Click",
+};
+
+inline bool isPendingHandler(std::string_view handlerName) {
+    return std::find(std::begin(kPendingHandlers), std::end(kPendingHandlers), handlerName) !=
+           std::end(kPendingHandlers);
+}
+
+}  // namespace bq::ui

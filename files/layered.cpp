@@ -1,0 +1,130 @@
+#include "files/layered.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/cp932.h"
+#include "model/memobytes.h"
+#include "model/textfile.h"
+
+namespace bq::layered {
+
+namespace {
+
+// Calls `put` with the layered text in pieces, in order.
+template <class Put>
+void writeLayered(const Document& doc, Put&& put) {
+    const std::string_view prefix = doc.noteCount() > 1 ? "." : "";
+    std::string line;
+    std::string scratch;
+    for (int page = 0; page < doc.noteCount(); ++page) {
+        const Note& note = doc.note(page);
+        if (!prefix.empty()) {
+            line.assign(prefix);
+            line += note.title;
+            line += "\r\n";
+            put(std::string_view(line));
+        }
+        walkTree<const TreeNode>(note.tree, [&](const TreeNode* memo, int level) {
+            line.assign(prefix);
+            line.append(static_cast<std::size_t>(level) + 1, '.');
+            line += memo->text();
+            line += "\r\n";
+            put(std::string_view(line));
+            if (memo->data()) put(memoBytes(*memo->data(), scratch));
+            return true;
+        });
+    }
+}
+
+// Empty once spaces and control characters are trimmed.
+bool blank(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+bool nodeLine(std::string_view line) { return !line.empty() && line.front() == '.'; }
+
+}  // namespace
+
+std::string exclass(const Document& doc)
+{
+    std::string out;
+    writeLayered(doc, [&](std::string_view piece) { out += piece; });
+    return out;
+}
+
+FileWriteResult exclassToFile(const Document& doc, const std::string& path)
+{
+    AtomicFileWriter writer(path);
+    std::string buffer;
+    constexpr std::size_t kChunk = 1 << 20;
+    writeLayered(doc, [&](std::string_view piece) {
+        buffer += piece;
+        if (buffer.size() >= kChunk) {
+            writer.append(buffer);
+            buffer.clear();
+        }
+    });
+    writer.append(buffer);
+    return writer.commit();
+}
+
+ImportResult inclass(Document& doc, TreeView* tv, std::string_view bytes)
+{
+    TreeView& tree = tv ? *tv : doc.active().tree;
+    ImportResult result;
+    const std::vector<std::string> lines = cp932::splitLines(bytes);
+    UpdateGuard guard(tree);
+    tree.Clear();
+    std::size_t i = 0;
+    while (i < lines.size() && blank(lines[i])) ++i;
+    if (i == lines.size() || !nodeLine(lines[i])) return result;
+
+    std::array<int, kDeepestDepth + 1> made{};  // pre-order positions; never written: 0
+    int previous = 0;
+    TreeNode* current = nullptr;
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (!nodeLine(line)) {
+            current->data()->FText.push_back(line);
+            continue;
+        }
+        const std::size_t periods = std::min(line.find_first_not_of('.'), line.size());
+        const int depth = static_cast<int>(std::min<std::size_t>(periods - 1, kDeepestDepth));
+        std::string caption = line.substr(periods);
+        TreeNode* memo;
+        if (!current || depth == 0)
+            memo = tree.Add(nullptr, std::move(caption));
+        else if (depth == previous)
+            memo = tree.Add(tree.item(made[previous]), std::move(caption));
+        else if (depth > previous)
+            memo = tree.AddChild(tree.item(made[previous]), std::move(caption));
+        else
+            memo = tree.Add(tree.item(made[depth]), std::move(caption));
+        newMemo(memo);
+        made[depth] = memo->absoluteIndex();
+        previous = depth;
+        current = memo;
+    }
+    result.status = ImportStatus::Imported;
+    if (tree.tag == 0) {
+        result.selected = tree.GetFirstNode();
+        tree.Select(result.selected);
+    }
+    return result;
+}
+
+ImportResult inclassFromFile(Document& doc, TreeView* tv, const std::string& path)
+{
+    TextFileRead read = readTextFile(path);
+    if (!read.ok) {
+        ImportResult result;
+        result.status = ImportStatus::ReadError;
+        result.message = std::move(read.message);
+        result.detail = std::move(read.detail);
+        return result;
+    }
+    return inclass(doc, tv, read.bytes);
+}
+
+}  // namespace bq::layered

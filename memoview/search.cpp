@@ -1,0 +1,261 @@
+#include "memoview/search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+#include "memoview/gauge.h"
+#include "model/cp932.h"
+#include "model/memobytes.h"
+
+namespace bq::search {
+
+namespace {
+
+// Work a memo costs beyond its bytes, so slices over many empty memos end.
+constexpr std::size_t kMemoCost = 64;
+
+bool crlfAt(std::string_view s, std::size_t i) { return i + 1 < s.size() && s[i] == '\r' && s[i + 1] == '\n'; }
+
+}  // namespace
+
+Scope chooseScope(const ScopeOptions& rb, int modifiers)
+{
+    if (rb.rb1 || modifiers == kShift) return Scope::AllNotes;
+    if ((rb.rb2 && rb.rb4) || modifiers == kCtrl) return Scope::CurrentNote;
+    if ((rb.rb2 && rb.rb3) || modifiers == kShift + kCtrl) return Scope::SelectedMemo;
+    if (rb.rb5 || modifiers == kAlt) return Scope::Narrowing;
+    return Scope::Nothing;
+}
+
+TreeNode* findMemo(const Document& doc, MemoRef ref)
+{
+    if (ref.Page < 0 || ref.Page >= doc.noteCount() || ref.Line < 0) return nullptr;
+    return doc.note(ref.Page).tree.itemOrNull(ref.Line);
+}
+
+std::string summaryText(const SearchResults& results, std::int64_t elapsedMs)
+{
+    std::string text = "  " + std::to_string(results.Num) + "hit  " + std::to_string(elapsedMs) + "ms";
+    if (results.truncated())
+        text += "  一覧には先頭の" + std::to_string(results.SearchList.size()) + "件を表示しています";
+    return text;
+}
+
+std::size_t Keyword::find(std::string_view text, std::size_t from) const
+{
+    const std::size_t m = bytes_.size();
+    if (m == 0 || from > text.size() || text.size() - from < m) return std::string_view::npos;
+    const char* h = text.data();
+    const std::size_t n = text.size();
+    if (m == 1) {
+        const void* hit = std::memchr(h + from, bytes_[0], n - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - h) : std::string_view::npos;
+    }
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen positions at a time: a candidate needs both the keyword's first
+    // and its last byte in place; only those are compared in full.
+    const char* k = bytes_.data();
+    const __m128i first = _mm_set1_epi8(k[0]);
+    const __m128i last = _mm_set1_epi8(k[m - 1]);
+    std::size_t i = from;
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+            if (std::memcmp(h + at + 1, k + 1, m - 2) == 0) return at;
+            mask &= mask - 1;
+        }
+    }
+    // The last few positions, by the first byte.
+    while (i + m <= n) {
+        const void* first = std::memchr(h + i, k[0], n - m + 1 - i);
+        if (!first) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(first) - h);
+        if (std::memcmp(h + i + 1, k + 1, m - 1) == 0) return i;
+        ++i;
+    }
+    return std::string_view::npos;
+#else
+    return text.find(bytes_, from);
+#endif
+}
+
+void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb)
+{
+    p = std::min(p, text.size());
+    const std::size_t s = p > kWindowBefore ? p - kWindowBefore : 0;
+    std::string window(text.substr(s, kWindowLength));
+    for (std::size_t i = 0; i + 1 < window.size(); ++i) {
+        if (window[i] == '\r' && window[i + 1] == '\n') {
+            window[i] = ' ';
+            window[++i] = ' ';
+        }
+    }
+    const std::size_t before = std::min(p - s, window.size());
+    Texta = window.substr(0, before);
+    Textb = window.substr(before);
+}
+
+std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
+                       std::string_view Cap, SearchResults& out)
+{
+    const std::size_t keyLength = substr.bytes().size();
+    std::size_t candidate = substr.find(str, 0);
+    if (candidate == std::string_view::npos) return 0;
+    // Only memos with a candidate pay for finding where their text ends.
+    if (const void* nul = std::memchr(str.data(), '\0', str.size()))
+        str = str.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - str.data()));
+
+    std::size_t boundary = 0;  // every position the character walk stands on is a boundary
+    std::int32_t line = 1;
+    std::int64_t hits = 0;
+    while (candidate != std::string_view::npos && candidate + keyLength <= str.size()) {
+        while (boundary < candidate) {
+            const auto b = static_cast<unsigned char>(str[boundary]);
+            if (b == '\r' && crlfAt(str, boundary)) ++line;
+            boundary += cp932::isLeadByte(b) ? 2 : 1;
+        }
+        if (boundary != candidate) {  // inside a double-byte character
+            candidate = substr.find(str, candidate + 1);
+            continue;
+        }
+        if (crlfAt(str, candidate)) ++line;
+        ++hits;
+        ++out.Num;
+        if (out.SearchList.size() < kMaxRecords) {
+            TSearchItem& item = out.SearchList.emplace_back();
+            item.Caption = Cap;
+            cutHitWindow(str, candidate, item.Texta, item.Textb);
+            item.br = line;
+            item.Line = ll;
+            item.Page = pagez;
+        }
+        boundary = candidate + keyLength;
+        candidate = substr.find(str, boundary);
+    }
+    if (hits > 0) out.hitMemos.push_back({pagez, ll});
+    return hits;
+}
+
+SearchRun::SearchRun(const Document& doc, std::string keyword, Scope scope, int currentPage,
+                     const SearchResults& previous)
+    : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage)
+{
+    if (keyword_.empty() || scope_ == Scope::Nothing) {
+        finished_ = true;
+        return;
+    }
+    if (scope_ == Scope::SelectedMemo) {
+        const TreeNode* selected = currentPage_ >= 0 && currentPage_ < doc_.noteCount()
+                                       ? doc_.note(currentPage_).tree.Selected()
+                                       : nullptr;
+        if (!selected) {
+            noSelection_ = true;
+            finished_ = true;
+            return;
+        }
+        targets_.push_back({currentPage_, selected->absoluteIndex()});
+        // This scope's denominator is the memo's length alone.
+        searchprog_ = selected->data() ? static_cast<std::int64_t>(memoByteCount(*selected->data())) : 0;
+    } else if (scope_ == Scope::Narrowing) {
+        targets_ = previous.hitMemos;
+    }
+    cursor_.page = scope_ == Scope::CurrentNote ? currentPage_ : 0;
+}
+
+bool SearchRun::byNote() const { return scope_ == Scope::AllNotes || scope_ == Scope::CurrentNote; }
+
+TreeNode* SearchRun::resolve(Cursor& at) const
+{
+    if (byNote()) {
+        while (at.page >= 0 && at.page < doc_.noteCount()) {
+            if (TreeNode* n = doc_.note(at.page).tree.itemOrNull(at.index)) return n;
+            if (scope_ == Scope::CurrentNote) return nullptr;
+            ++at.page;
+            at.index = 0;
+        }
+        return nullptr;
+    }
+    for (; at.target < targets_.size(); ++at.target)
+        if (TreeNode* n = findMemo(doc_, targets_[at.target])) return n;
+    return nullptr;
+}
+
+TreeNode* SearchRun::advance(Cursor& at) const
+{
+    // By index rather than by following the tree: the tree keeps its memos
+    // in pre-order in one array, and reading that array lets the processor
+    // fetch many memos at once instead of one pointer after another.
+    if (byNote())
+        ++at.index;
+    else
+        ++at.target;
+    return resolve(at);
+}
+
+MemoRef SearchRun::refAt(const Cursor& at) const
+{
+    return byNote() ? MemoRef{at.page, at.index} : targets_[at.target];
+}
+
+bool SearchRun::step(std::size_t budget)
+{
+    std::size_t spent = 0;
+    TreeNode* node = finished_ ? nullptr : resolve(cursor_);
+    while (node) {
+        const TNodeText* data = node->data();
+        const std::string_view bytes = data ? memoBytes(*data, scratch_) : std::string_view{};
+        const MemoRef at = refAt(cursor_);
+        SearchPos(bytes, keyword_, at.Line, at.Page, node->text(), results_);
+        indxgl_ += static_cast<std::int64_t>(bytes.size());
+        spent += bytes.size() + kMemoCost;
+        node = advance(cursor_);
+        if (node && spent >= budget) return false;
+    }
+    finished_ = true;
+    return true;
+}
+
+bool SearchRun::runFor(std::chrono::steady_clock::duration slice)
+{
+    const auto deadline = std::chrono::steady_clock::now() + slice;
+    while (!step(64 * 1024))
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    return true;
+}
+
+void SearchRun::run()
+{
+    while (!step()) {
+    }
+}
+
+std::int64_t SearchRun::searchprog() const
+{
+    if (searchprog_ < 0) {
+        if (finished_) return 1 + indxgl_;
+        // What is scanned already, and the memos still to come.
+        std::int64_t total = 1 + indxgl_;
+        Cursor at = cursor_;
+        for (TreeNode* n = resolve(at); n; n = advance(at))
+            if (n->data()) total += static_cast<std::int64_t>(memoByteCount(*n->data()));
+        searchprog_ = total;
+    }
+    return searchprog_;
+}
+
+int SearchRun::gaugePosition(int maximum) const
+{
+    const std::int64_t whole = searchprog();
+    if (whole <= 0 || maximum <= 0) return 0;
+    const std::int64_t done = std::clamp<std::int64_t>(indxgl_, 0, whole);
+    return static_cast<int>(memoview::roundHalfEven(done * maximum, whole));
+}
+
+}  // namespace bq::search

@@ -1,0 +1,220 @@
+// The Search Pad's engine: finds a keyword in the text of the memos and
+// keeps one record per hit for the result list.
+//
+// A memo is searched as its text bytes (CP932) with every line followed by
+// CR LF, up to its first NUL byte. A hit may start only on a character
+// boundary, as a scan that steps over each double-byte character by its lead
+// byte (0x81-0x9F, 0xE0-0xFC) from the start of the text would meet it; hits
+// never overlap. The keyword is compared byte for byte: there is no
+// locale-aware comparison to stand in for, and byte equality is what the
+// user sees as "the same text" in CP932.
+//
+// Speed: candidates come from one substring search over the memo's bytes;
+// only at a candidate is the character boundary checked, walking lead bytes
+// onward from the last position known to be a boundary. Memos without a
+// candidate are never walked at all.
+//
+// A search runs in slices (SearchRun::step / runFor) so the window can stay
+// live: between slices the caller paints the gauge and handles input. The
+// run refers to notes by page index and to memos by absolute index, as the
+// hit records do, and finds its place again at the start of every slice, so
+// memos or notes that are added or deleted between slices can make it skip
+// or repeat memos but never touch a memo that is gone. The run reads the
+// live document, so it runs on the thread that owns the document.
+//
+// What stays with the UI: the guards, doing nothing at all for an empty
+// keyword (the list and the status keep what they show), reading the
+// modifier keys, the status texts, the gauge and the list, and keeping the
+// last SearchResults for the next narrowing.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/document.h"
+
+namespace bq {
+
+// One hit: row i of the result list shows SearchList[i].
+struct TSearchItem {
+    std::string Caption;      // the memo's caption at the time of the search (CP932)
+    std::string Texta;        // up to 100 bytes of text just before the hit
+    std::string Textb;        // the hit and the rest of the hit window
+    std::int32_t Line = 0;    // the memo's absolute index in its note's tree
+    std::int32_t br = 0;      // line of the hit within the memo, first line 1
+    std::int32_t SelItem = 0; // never set or read
+    std::int32_t Page = 0;    // page index of the note, first 0
+    bool hit = false;         // never set or read
+};
+
+namespace search {
+
+// Records kept per search; hits beyond this are counted, not kept.
+inline constexpr std::size_t kMaxRecords = 50000;
+// The hit window: from up to 100 bytes before the hit, 200 bytes long.
+inline constexpr std::size_t kWindowBefore = 100;
+inline constexpr std::size_t kWindowLength = 200;
+
+// ------------------------------------------------------------------ scope
+
+// The modifier keys held when the search starts, as one number.
+inline constexpr int kShift = 1;
+inline constexpr int kCtrl = 10;
+inline constexpr int kAlt = 100;
+constexpr int modifierNumber(bool shift, bool ctrl, bool alt)
+{
+    return (shift ? kShift : 0) + (ctrl ? kCtrl : 0) + (alt ? kAlt : 0);
+}
+
+// The options panel's radio buttons, in their initial states.
+struct ScopeOptions {
+    bool rb1 = true;   // all notes
+    bool rb2 = false;  // the note being edited ...
+    bool rb3 = false;  // ... only its selected memo
+    bool rb4 = true;   // ... all of its memos
+    bool rb5 = false;  // narrow the previous results
+};
+
+enum class Scope { Nothing, AllNotes, CurrentNote, SelectedMemo, Narrowing };
+
+// Tests in this order: all notes (rb1, or Shift alone), the current note's
+// memos (rb2 with rb4, or Ctrl alone), its selected memo (rb2 with rb3, or
+// Shift with Ctrl), narrowing (rb5, or Alt alone); otherwise nothing.
+Scope chooseScope(const ScopeOptions& rb, int modifiers);
+
+// ---------------------------------------------------------------- results
+
+// A memo as the hit records name it.
+struct MemoRef {
+    std::int32_t Page = 0;
+    std::int32_t Line = 0;
+    bool operator==(const MemoRef&) const = default;
+};
+
+struct SearchResults {
+    std::vector<TSearchItem> SearchList;  // the first kMaxRecords hits
+    std::int64_t Num = 0;                 // every hit, also those not kept
+    // Every memo with a hit, once, in result order. A later narrowing scans
+    // exactly these, even after more hits than SearchList keeps.
+    std::vector<MemoRef> hitMemos;
+
+    bool truncated() const { return Num > static_cast<std::int64_t>(SearchList.size()); }
+};
+
+// The memo a record or reference names, or nullptr when its note or the
+// memo no longer exists (the document changed since the search).
+TreeNode* findMemo(const Document& doc, MemoRef ref);
+inline TreeNode* findHit(const Document& doc, const TSearchItem& item) { return findMemo(doc, {item.Page, item.Line}); }
+
+// Status texts of the search bar (UTF-8).
+inline constexpr const char* kWaitText = "   Wait...";
+inline constexpr const char* kNoSelectionText = "メモが選択されていません";
+// "  3hit  15ms"; when hits were not kept, a sentence saying how many the
+// list shows follows.
+std::string summaryText(const SearchResults& results, std::int64_t elapsedMs);
+
+// ------------------------------------------------------------ one memo
+
+// A keyword prepared once for a whole search.
+class Keyword {
+public:
+    explicit Keyword(std::string bytes) : bytes_(std::move(bytes)) {}
+    const std::string& bytes() const { return bytes_; }
+    bool empty() const { return bytes_.empty(); }
+    // First occurrence at or after `from`, any alignment; npos when none.
+    std::size_t find(std::string_view text, std::size_t from) const;
+
+private:
+    std::string bytes_;
+};
+
+// Cuts the hit window for a hit at byte `p` of `text`: the bytes from
+// max(p - 100, 0), at most 200 of them and never past the text, with every
+// CR LF pair lying wholly inside turned into two spaces. Texta takes the
+// bytes before the hit, Textb the rest. Cut by bytes: either end may split
+// a double-byte character.
+void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb);
+
+// Scans one memo's text `str` (its lines each followed by CR LF) for the
+// keyword and adds a record per hit (while fewer than kMaxRecords are kept)
+// with Caption = Cap, Line = ll, Page = pagez; counts every hit in
+// out.Num and the memo in out.hitMemos. Returns the memo's hits.
+std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
+                       std::string_view Cap, SearchResults& out);
+
+// ------------------------------------------------------------- the run
+
+// One search, run in slices. A run with an empty keyword or the scope
+// Nothing is finished at once with no hits.
+class SearchRun {
+public:
+    // `currentPage` is the active note's page index. For Narrowing,
+    // `previous` is the last search's results, whose memos are scanned
+    // (copied here, so the caller may replace them at once); other scopes
+    // ignore it.
+    SearchRun(const Document& doc, std::string keyword, Scope scope, int currentPage,
+              const SearchResults& previous = {});
+
+    // Scans about `budget` bytes' worth of memos (at least one); returns
+    // true when the search is finished.
+    bool step(std::size_t budget = 1 << 20);
+    // Steps until finished or until `slice` has passed; true when finished.
+    bool runFor(std::chrono::steady_clock::duration slice);
+    // Runs to the end at once.
+    void run();
+
+    bool finished() const { return finished_; }
+    // Selected-memo scope on a note without a selected memo: nothing was
+    // scanned and the status shows kNoSelectionText instead of a summary.
+    bool noSelection() const { return noSelection_; }
+
+    // Progress: the bytes of the memos scanned so far, over 1 plus the bytes
+    // of every memo in the scope (the selected-memo scope: that memo's bytes
+    // alone). The denominator is counted the first time it is asked for,
+    // over the memos not scanned yet, so a search that ends before anyone
+    // looks at its progress never pays for counting.
+    std::int64_t indxgl() const { return indxgl_; }
+    std::int64_t searchprog() const;
+    // The gauge position for a gauge whose maximum is `maximum`:
+    // round(indxgl / searchprog * maximum), halves to even.
+    int gaugePosition(int maximum) const;
+
+    const SearchResults& results() const { return results_; }
+    SearchResults takeResults() { return std::move(results_); }
+
+private:
+    // Where the scan stands: page and absolute index in the note scopes,
+    // the position in targets_ in the others. A memo is found again from
+    // these at the start of every slice.
+    struct Cursor {
+        int page = 0;
+        std::int32_t index = 0;
+        std::size_t target = 0;
+    };
+    bool byNote() const;
+    // The memo at the cursor or, when it is gone, at the next place that
+    // still holds one; nullptr at the end.
+    TreeNode* resolve(Cursor& at) const;
+    TreeNode* advance(Cursor& at) const;
+    MemoRef refAt(const Cursor& at) const;
+
+    const Document& doc_;
+    Keyword keyword_;
+    Scope scope_;
+    int currentPage_;
+    std::vector<MemoRef> targets_;  // SelectedMemo, Narrowing
+    bool finished_ = false;
+    bool noSelection_ = false;
+    Cursor cursor_;
+    std::int64_t indxgl_ = 0;
+    mutable std::int64_t searchprog_ = -1;  // -1: not counted yet
+    std::string scratch_;
+    SearchResults results_;
+};
+
+}  // namespace search
+}  // namespace bq

@@ -1,0 +1,136 @@
+#include "outline/filelinks.h"
+
+#include "files/notefile.h"
+#include "model/cp932.h"
+#include "model/document.h"
+#include "model/messages.h"
+#include "model/textfile.h"
+#include "outline/memocmds.h"
+
+namespace bq::links {
+
+namespace {
+
+enum class Place { Above, Below, Child, End };
+
+// Checks and reads before anything changes; false (with the message set)
+// when no link may be made.
+bool prepare(const TreeView& tree, const std::string& path, std::vector<std::string>& lines, Outcome& out) {
+    if (const TreeNode* holder = findLink(tree, path)) {
+        out.message = linkedByMessage(*holder);
+        return false;
+    }
+    TextFileLines read = readTextFileLines(path);
+    if (!read.ok) {
+        out.message = std::move(read.message);
+        out.detail = std::move(read.detail);
+        return false;
+    }
+    lines = std::move(read.lines);
+    return true;
+}
+
+Outcome link(TreeView& tree, Place place, const std::string& path) {
+    Outcome out;
+    std::vector<std::string> lines;
+    if (!prepare(tree, path, lines, out)) return out;
+    TreeNode* s = place == Place::End ? nullptr : tree.Selected();
+    std::string caption = memocmd::dropCaption(path);
+    TreeNode* made;
+    if (!s) {
+        made = tree.Add(nullptr, std::move(caption));
+    } else if (place == Place::Above) {
+        made = tree.Insert(s, std::move(caption));
+    } else if (place == Place::Below) {
+        TreeNode* next = s->getNextSibling();
+        made = next ? tree.Insert(next, std::move(caption)) : tree.Add(s, std::move(caption));
+    } else {
+        made = tree.AddChild(s, std::move(caption));
+    }
+    newMemo(made);
+    fillLink(*made, path, std::move(lines));
+    if (s && place == Place::Child) s->setExpanded(true);
+    out.created = made;
+    out.modified = out.refitTree = out.clearHits = out.repaintTree = true;
+    return out;
+}
+
+}  // namespace
+
+TreeNode* findLink(const TreeView& tree, const std::string& path)
+{
+    for (TreeNode* n = tree.GetFirstNode(); n; n = n->getNext())
+        if (n->data() && !n->data()->FFile.empty() && n->data()->FFile == path) return n;
+    return nullptr;
+}
+
+std::string linkedByMessage(const TreeNode& memo)
+{
+    return std::string(msg::kFileLinkedByOpen) + cp932::toUtf8(memo.text()) + msg::kFileLinkedByClose;
+}
+
+void fillLink(TreeNode& memo, const std::string& path, std::vector<std::string> lines)
+{
+    memo.setText(memocmd::dropCaption(path));
+    memo.setImageIndex(kLinkIcon);
+    memo.setSelectedIndex(kLinkIcon);
+    if (!memo.data()) newMemo(&memo);
+    // The save compares the memo with what the file held when it was read.
+    RememberLinkedFileText(path, lines);
+    memo.data()->FText = std::move(lines);
+    memo.data()->FFile = path;
+}
+
+Outcome linkup(TreeView& tree, int tag, const std::string& path)
+{
+    switch (tag) {
+        case kLinkAbove:
+            return link(tree, Place::Above, path);
+        case kLinkBelow:
+            return link(tree, Place::Below, path);
+        case kLinkChild:
+            return link(tree, Place::Child, path);
+        default:
+            return {};
+    }
+}
+
+Outcome linkAtEnd(TreeView& tree, const std::string& path) { return link(tree, Place::End, path); }
+
+Outcome linkdel(TreeView& tree)
+{
+    Outcome out;
+    TreeNode* s = tree.Selected();
+    if (!s || !s->data() || s->data()->FFile.empty()) return out;
+    s->data()->FText.clear();
+    s->data()->FFile.clear();
+    out.clearEditor1 = out.modified = true;
+    if (s->hasChildren()) {
+        s->setImageIndex(0);
+        s->setSelectedIndex(0);
+        out.repaintTree = true;
+    } else {
+        tree.Delete(s);
+        out.refitTree = out.clearHits = true;
+    }
+    return out;
+}
+
+Outcome addFileMemo(TreeView& tree, const std::string& path)
+{
+    Outcome out;
+    UpdateGuard frozen(tree);
+    TreeNode* made = newMemo(tree.Add(nullptr, memocmd::dropCaption(path)));
+    TextFileLines read = readTextFileLines(path);
+    if (read.ok) {
+        made->data()->FText = std::move(read.lines);
+    } else {
+        out.message = msg::kDroppedFileUnreadable;
+        out.detail = read.message + ": " + read.detail;
+    }
+    out.created = made;
+    out.modified = out.refitTree = out.clearHits = true;
+    return out;
+}
+
+}  // namespace bq::links

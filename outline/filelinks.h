@@ -1,0 +1,79 @@
+// File links: memos whose text is the content of a text file, and the
+// commands that make and remove them (linkupClick, linkdelClick and the drop
+// menu's d_linkaddClick and d_nilClick).
+//
+// A link memo is captioned with the file's name (folder removed, extension
+// kept), has icon 5, holds the file's lines in FText and the path in FFile,
+// exactly as the dialog or the drop gave it. Paths are the file system's own
+// bytes and are never converted. Within one note a file is linked once: two
+// memos of a note never hold the same FFile (compared byte for byte).
+//
+// Files are read whole before anything changes: CP932 lines split at CR LF,
+// CR or LF, the text ending at a NUL byte, at most kMaxTextFileBytes. A file
+// that cannot be read makes no link, since saving a link writes its memo's
+// text back into the file, and an empty memo would empty the file.
+//
+// What stays with the UI: the guards, the file-open dialog
+// ("テキストファイル(*.txt)|*.txt"), showing `message` (with `detail`) through
+// the message box with button set 2, and doing what the Outcome asks for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/tree.h"
+
+namespace bq::links {
+
+// Tags of the link commands' items.
+inline constexpr int kLinkAbove = 21;
+inline constexpr int kLinkBelow = 22;
+inline constexpr int kLinkChild = 23;
+inline constexpr int kLinkIcon = 5;
+
+struct Outcome {
+    bool modified = false;        // set edittree
+    bool refitTree = false;       // scrolls(-1)
+    bool clearHits = false;       // memo positions moved: empty the hit list
+    bool clearEditor1 = false;    // the shown memo's text is gone
+    bool repaintTree = false;     // an icon changed
+    TreeNode* created = nullptr;  // the memo made
+    std::string message;          // UTF-8; when not empty, show it (button set 2)
+    std::string detail;           // the system's reason and the path, shown after `message`
+};
+
+// The memo of `tree` that links `path` already, first in pre-order; nullptr
+// when none does.
+TreeNode* findLink(const TreeView& tree, const std::string& path);
+// "「" + that memo's caption + "」で使用されているファイルです" (UTF-8).
+std::string linkedByMessage(const TreeNode& memo);
+
+// Makes `memo` a link to `path` holding `lines`.
+void fillLink(TreeNode& memo, const std::string& path, std::vector<std::string> lines);
+
+// linkupClick for the file `path`, by the item's Tag, relative to the
+// tree's selected memo S: 21 just before S; 22 just after S (at the end of
+// its sibling list when it is the last); 23 as S's last child, S then
+// expanded. Without S the link goes to the end of the top level, also when
+// the note has other memos. Nothing for another Tag. A file this note links
+// already, or one that cannot be read, is reported in `message` and makes
+// nothing.
+Outcome linkup(TreeView& tree, int tag, const std::string& path);
+// d_linkaddClick: the same, always at the end of the top level.
+Outcome linkAtEnd(TreeView& tree, const std::string& path);
+
+// linkdelClick on the selected memo S, when S is a file link (a plain memo
+// is left alone: deleting it would lose the user's text). The link and the
+// text go; S stays, with icon 0 and no text, when it has children, and is
+// deleted for good otherwise. The linked file is never touched. The
+// document counts as modified, so that leaving the program asks before the
+// removal is dropped and the link comes back with the next opening.
+Outcome linkdel(TreeView& tree);
+
+// d_nilClick: a plain memo at the end of the top level, captioned with the
+// file's name and holding its lines; icon 0, no link. A file that cannot be
+// read still gives the memo, without text, and is reported, as the drop
+// menu's other add commands do.
+Outcome addFileMemo(TreeView& tree, const std::string& path);
+
+}  // namespace bq::links
