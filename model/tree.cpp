@@ -1,7 +1,10 @@
 #include "model/tree.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <new>
+#include <ostream>
 
 namespace bq {
 
@@ -16,6 +19,8 @@ void TreeView::notify(F&& f) {
 }
 
 TreeIndexError::TreeIndexError() : std::out_of_range(kInvalidIndex) {}
+
+void PrintTo(const Caption& c, std::ostream* os) { *os << '"' << std::string_view(c) << '"'; }
 
 // --------------------------------------------------------------- ChildList
 
@@ -90,9 +95,9 @@ TreeNode* TreeNode::getPrev() const {
     return s;
 }
 
-void TreeNode::setText(std::string caption) {
-    if (caption == text_) return;
-    text_ = std::move(caption);
+void TreeNode::setText(std::string_view caption) {
+    if (caption == text()) return;
+    owner_->storeCaption(this, caption);
     captionMeasure_ = -1;
     owner_->notify([&](TreeObserver* o) { o->nodeChanged(this); });
 }
@@ -148,11 +153,25 @@ void TreeView::removeObserver(TreeObserver* o) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
-TreeNode* TreeView::newNode(std::string caption) {
+TreeNode* TreeView::newNode(std::string_view caption) {
     void* place = memory_.allocate(sizeof(TreeNode), alignof(TreeNode));
     auto* n = new (place) TreeNode(this, &memory_);
-    n->text_ = std::move(caption);
+    storeCaption(n, caption);
     return n;
+}
+
+// The new caption is copied before the old one is freed: it may be part of it.
+void TreeView::storeCaption(TreeNode* node, std::string_view caption) {
+    if (caption.size() > UINT32_MAX) throw std::length_error("caption too long");
+    const char* kept = "";
+    if (!caption.empty()) {
+        char* p = static_cast<char*>(memory_.allocate(caption.size(), 1));
+        std::memcpy(p, caption.data(), caption.size());
+        kept = p;
+    }
+    if (node->captionSize_) memory_.deallocate(const_cast<char*>(node->caption_), node->captionSize_, 1);
+    node->caption_ = kept;
+    node->captionSize_ = static_cast<std::uint32_t>(caption.size());
 }
 
 // Without recursion: trees built from malformed input can be tens of
@@ -164,6 +183,7 @@ void TreeView::destroySubtree(TreeNode* top) {
         stack.pop_back();
         stack.insert(stack.end(), n->children_.begin(), n->children_.end());
         n->children_.release(memory_);
+        if (n->captionSize_) memory_.deallocate(const_cast<char*>(n->caption_), n->captionSize_, 1);
         n->~TreeNode();
         memory_.deallocate(n, sizeof(TreeNode), alignof(TreeNode));
     }
@@ -262,42 +282,42 @@ std::size_t TreeView::indexOf(const TreeNode* node) const {
     return static_cast<std::size_t>(-1);  // not in this tree
 }
 
-TreeNode* TreeView::Add(TreeNode* sibling, std::string caption) {
+TreeNode* TreeView::Add(TreeNode* sibling, std::string_view caption) {
     TreeNode* parent = sibling ? sibling->parent_ : root_;
     const int row = parent->count();
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent == root_ ? nullptr : parent, row); });
-    TreeNode* n = attach(newNode(std::move(caption)), parent, row);
+    TreeNode* n = attach(newNode(caption), parent, row);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(n->parent(), row); });
     return n;
 }
 
-TreeNode* TreeView::AddChild(TreeNode* parent, std::string caption) {
-    if (!parent) return Add(nullptr, std::move(caption));
+TreeNode* TreeView::AddChild(TreeNode* parent, std::string_view caption) {
+    if (!parent) return Add(nullptr, caption);
     const int row = parent->count();
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent, row); });
-    TreeNode* n = attach(newNode(std::move(caption)), parent, row);
+    TreeNode* n = attach(newNode(caption), parent, row);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(parent, row); });
     return n;
 }
 
-TreeNode* TreeView::AddChildFirst(TreeNode* parent, std::string caption) {
+TreeNode* TreeView::AddChildFirst(TreeNode* parent, std::string_view caption) {
     TreeNode* p = parent ? parent : root_;
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent, 0); });
-    TreeNode* n = attach(newNode(std::move(caption)), p, 0);
+    TreeNode* n = attach(newNode(caption), p, 0);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(parent, 0); });
     return n;
 }
 
-TreeNode* TreeView::Insert(TreeNode* sibling, std::string caption) {
-    if (!sibling) return Add(nullptr, std::move(caption));
+TreeNode* TreeView::Insert(TreeNode* sibling, std::string_view caption) {
+    if (!sibling) return Add(nullptr, caption);
     TreeNode* p = sibling->parent_;
     TreeNode* visibleParent = sibling->parent();
     const int row = sibling->row_;
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(visibleParent, row); });
-    TreeNode* n = attach(newNode(std::move(caption)), p, row);
+    TreeNode* n = attach(newNode(caption), p, row);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(visibleParent, row); });
     return n;

@@ -16,9 +16,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory_resource>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/memoarena.h"
@@ -37,6 +39,21 @@ struct TNodeText {
 
 class TreeView;
 class TreeNode;
+
+// A memo's caption as its tree keeps it (CP932 bytes): read like a
+// std::string_view, and turned into a std::string wherever one is wanted.
+// Like any view it shows the caption only until the caption changes.
+class Caption : public std::string_view {
+public:
+    constexpr Caption() = default;
+    constexpr Caption(std::string_view s) : std::string_view(s) {}
+    operator std::string() const { return std::string(data(), size()); }
+};
+inline std::string operator+(const std::string& a, Caption b) { return a + std::string(b); }
+inline std::string operator+(Caption a, const std::string& b) { return std::string(a) + b; }
+inline std::string operator+(const char* a, Caption b) { return a + std::string(b); }
+inline std::string operator+(Caption a, const char* b) { return std::string(a) + b; }
+void PrintTo(const Caption& c, std::ostream* os);  // for test failure messages
 
 // A node's children in order, kept in its tree's memory; the tree makes
 // and destroys the nodes themselves. Smaller than a vector with its memory
@@ -92,8 +109,8 @@ public:
     TreeNode* getPrev() const;  // pre-order predecessor
     bool isRoot() const { return parent() == nullptr; }
 
-    const std::string& text() const { return text_; }
-    void setText(std::string caption);
+    Caption text() const { return std::string_view(caption_, captionSize_); }
+    void setText(std::string_view caption);
     int imageIndex() const { return imageIndex_; }
     int selectedIndex() const { return selectedIndex_; }
     void setImageIndex(int i);
@@ -127,8 +144,9 @@ private:
     TreeView* owner_;
     TreeNode* parent_ = nullptr;  // the hidden root for top-level nodes
     ChildList children_;
-    std::string text_;
+    const char* caption_ = "";  // captionSize_ bytes in the tree's memory
     mutable TNodeText data_;
+    std::uint32_t captionSize_ = 0;
     int row_ = 0;
     int imageIndex_ = 0;
     int selectedIndex_ = 0;
@@ -179,10 +197,10 @@ public:
     int rootCount() const { return root_->count(); }
     TreeNode* root(int i) const { return root_->child(i); }
 
-    TreeNode* Add(TreeNode* sibling, std::string caption);
-    TreeNode* AddChild(TreeNode* parent, std::string caption);
-    TreeNode* AddChildFirst(TreeNode* parent, std::string caption);
-    TreeNode* Insert(TreeNode* sibling, std::string caption);
+    TreeNode* Add(TreeNode* sibling, std::string_view caption);
+    TreeNode* AddChild(TreeNode* parent, std::string_view caption);
+    TreeNode* AddChildFirst(TreeNode* parent, std::string_view caption);
+    TreeNode* Insert(TreeNode* sibling, std::string_view caption);
     // Moves `node` with its subtree relative to `dest`. Moving a node into
     // its own subtree is refused (returns false), as is a node of another
     // tree; a null dest with naAdd/naAddChild moves it to the end of the roots.
@@ -213,7 +231,8 @@ public:
 
 private:
     friend class TreeNode;
-    TreeNode* newNode(std::string caption);
+    TreeNode* newNode(std::string_view caption);
+    void storeCaption(TreeNode* node, std::string_view caption);
     void destroySubtree(TreeNode* top);
     TreeNode* attach(TreeNode* node, TreeNode* parent, int row);
     TreeNode* detach(TreeNode* node);
