@@ -37,18 +37,6 @@ int errorOf(const std::error_code& ec) {
 int lastError() { return errno != 0 ? errno : EIO; }
 }  // namespace
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kClosed);
-    }
-    return *this;
-}
-
 int File::openForReading(const std::string& path, File& file, std::uint64_t& size) {
     file.close();
     std::error_code ec;

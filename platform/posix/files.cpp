@@ -14,18 +14,6 @@ namespace {
 int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kClosed);
-    }
-    return *this;
-}
-
 int File::openForReading(const std::string& path, File& file, std::uint64_t& size) {
     file.close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
