@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "model/messages.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 
@@ -12,9 +13,10 @@ namespace bq {
 
 namespace {
 
-std::string systemError(const std::string& what, const std::string& path, int err)
+// A Japanese sentence, the path, and the system's own reason after them.
+std::string systemError(const char* sentence, const std::string& path, int err)
 {
-    return what + " " + path + ": " + std::strerror(err);
+    return std::string(sentence) + ": " + path + " (" + std::strerror(err) + ")";
 }
 
 std::string folderOf(const std::string& path)
@@ -38,11 +40,11 @@ bool openForReading(const std::string& path, platform::File& file, std::size_t& 
     std::uint64_t length = 0;
     const int err = platform::File::openForReading(path, file, length);
     if (err == platform::kNotRegularFile) {
-        error = "cannot read " + path + ": not a regular file";
+        error = std::string(msg::kFileNotRegular) + ": " + path;
         return false;
     }
     if (err != 0) {
-        error = systemError("cannot open", path, err);
+        error = systemError(msg::kFileCannotOpen, path, err);
         return false;
     }
     size = static_cast<std::size_t>(length);
@@ -62,7 +64,7 @@ FileReadResult readWholeFile(const std::string& path)
     for (;;) {
         std::size_t n = 0;
         if (const int err = file.read(buffer, sizeof buffer, n)) {
-            result.error = systemError("cannot read", path, err);
+            result.error = systemError(msg::kFileCannotRead, path, err);
             result.bytes.clear();
             return result;
         }
@@ -137,19 +139,19 @@ ReadOnceResult readFileOnce(const std::string& path)
         return true;
     };
     if (!grow(capacity)) {
-        result.error = systemError("cannot read", path, ENOMEM);
+        result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
         return result;
     }
     for (;;) {
         // A file that grows while it is read is read to its new end.
         if (b.size_ == b.mapped_ && !grow(b.mapped_ * 2)) {
-            result.error = systemError("cannot read", path, ENOMEM);
+            result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
             b.reset();
             return result;
         }
         std::size_t n = 0;
         if (const int err = file.read(b.data_ + b.size_, b.mapped_ - b.size_, n)) {
-            result.error = systemError("cannot read", path, err);
+            result.error = systemError(msg::kFileCannotRead, path, err);
             b.reset();
             return result;
         }
@@ -170,13 +172,13 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     const platform::FileKind kind = platform::kindOf(target_);
     const bool exists = kind != platform::FileKind::Missing;
     if (kind == platform::FileKind::Folder) {
-        error_ = "cannot write " + path + ": it is a folder";
+        error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
     }
     mode_ = exists ? platform::permissionsOf(target_) : platform::permissionsForNewFile();
     folder_ = folderOf(target_);
     if (const int err = platform::File::createUnique(folder_, "." + nameOf(target_) + ".", file_, temp_)) {
-        error_ = systemError("cannot write " + path + ": cannot create a temporary file in", folder_, err);
+        error_ = std::string(msg::kFileNoTempFile) + ": " + path + " (" + folder_ + ": " + std::strerror(err) + ")";
         temp_.clear();
     }
 }
@@ -187,7 +189,7 @@ AtomicFileWriter::~AtomicFileWriter()
     if (!temp_.empty()) platform::removeFile(temp_);
 }
 
-void AtomicFileWriter::fail(const std::string& what, int err)
+void AtomicFileWriter::fail(const char* what, int err)
 {
     if (error_.empty()) error_ = systemError(what, path_, err);
 }
@@ -195,20 +197,20 @@ void AtomicFileWriter::fail(const std::string& what, int err)
 void AtomicFileWriter::append(std::string_view bytes)
 {
     if (!ok()) return;
-    if (const int err = file_.writeAll(bytes)) fail("cannot write", err);
+    if (const int err = file_.writeAll(bytes)) fail(msg::kFileCannotWrite, err);
 }
 
 FileWriteResult AtomicFileWriter::commit()
 {
     FileWriteResult result;
     if (ok())
-        if (const int err = file_.setPermissions(mode_)) fail("cannot set the permissions of", err);
+        if (const int err = file_.setPermissions(mode_)) fail(msg::kFileCannotSetMode, err);
     if (ok())
-        if (const int err = file_.flushToDisk()) fail("cannot flush", err);
+        if (const int err = file_.flushToDisk()) fail(msg::kFileCannotFlush, err);
     if (file_.isOpen())
-        if (const int err = file_.close()) fail("cannot write", err);
+        if (const int err = file_.close()) fail(msg::kFileCannotWrite, err);
     if (ok())
-        if (const int err = platform::replaceFile(temp_, target_)) fail("cannot replace", err);
+        if (const int err = platform::replaceFile(temp_, target_)) fail(msg::kFileCannotReplace, err);
     if (!ok()) {
         result.error = error_;
         return result;  // the destructor removes the temporary file

@@ -169,6 +169,13 @@ void MemoLines::push_back(std::string_view line) {
     grow(count, line.size() + 2 * count, [&] { forEachLine(line, false, [&](std::string_view piece) { appendLine(piece); }); });
 }
 
+void MemoLines::assign(std::size_t count, std::string_view line) {
+    MemoLines fresh(resource_);
+    fresh.reserve(count, count * (line.size() + 2));
+    for (std::size_t i = 0; i < count; ++i) fresh.push_back(line);
+    swap(fresh);
+}
+
 void MemoLines::assignText(std::string_view content) {
     if (const void* nul = content.empty() ? nullptr : std::memchr(content.data(), 0, content.size()))
         content = content.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - content.data()));

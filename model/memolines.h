@@ -96,6 +96,10 @@ public:
         swap(fresh);
     }
 
+    // Replaces the lines with `count` copies of `line` (split as push_back
+    // splits).
+    void assign(std::size_t count, std::string_view line);
+
     // Replaces the lines with those of a text file's content: lines end at
     // CR LF, a lone CR or a lone LF, a NUL ends the text, and a final line
     // break does not make an extra empty line (cp932::splitLines' rules).

@@ -72,8 +72,8 @@ unsigned permissionsOf(const std::string& path);
 unsigned permissionsForNewFile();
 // True for a regular file the user may run.
 bool isExecutable(const std::string& path);
-// True when files can be created in the folder.
-bool canCreateIn(const std::string& folder);
+// 0 when files can be created in the folder, otherwise why not.
+int createAccess(const std::string& folder);
 
 // Creates one folder; EEXIST when something is already there.
 int makeFolder(const std::string& path);

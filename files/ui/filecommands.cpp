@@ -78,17 +78,10 @@ FileCommands::FileCommands(MainHost& host) : QObject(&host.mainWindow()), host_(
     setObjectName(QStringLiteral("FileCommands"));
 }
 
-std::string FileCommands::fsPath(const std::string& settingPathCp932) {
-    const QString p = fromSj(settingPathCp932);
-    return QFile::encodeName(p).toStdString();
-}
+// `lastfile` holds the file system's own bytes: nothing to convert.
+std::string FileCommands::fsPath(const std::string& settingPath) { return settingPath; }
 
-std::string FileCommands::settingPath(const QString& path) {
-    std::vector<char32_t> unmappable;
-    std::string s = toSj(path, &unmappable);
-    if (!unmappable.empty()) host_.showStatus(u8(msg::kFileNameUnmappable) + describeUnmappable(unmappable));
-    return s;
-}
+std::string FileCommands::settingPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 bool FileCommands::documentEmpty() const { return st_.document.totalMemoCount() == 0; }
 
@@ -110,8 +103,8 @@ void FileCommands::resetToOneNote(const std::string& titleCp932) {
     st_.document.setTitle(0, titleCp932);
 }
 
-void FileCommands::setBqnCaption(const std::string& lastfileCp932) {
-    st_.BqnCaption = MainState::captionFor(lastfileCp932);
+void FileCommands::setBqnCaption(const std::string& lastfile) {
+    st_.BqnCaption = MainState::captionFor(lastfile);
     host_.setWindowCaption();
 }
 
@@ -133,7 +126,7 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
     options.treeexp = st_.Setting.treeexp;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
     if (!r.ok()) {
-        host_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
+        host_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
     }
     clearNoteEditor();
@@ -228,25 +221,32 @@ void FileCommands::LoadClick(QAction*) {
     if (!checkUnsaved()) return;
     const QString name = dialogs.execute(FileDialogs::Kind::Open, u8(kBqnFilter), &host_.mainWindow());
     if (!name.isEmpty()) {
-        const std::string path = QFile::encodeName(name).toStdString();
-        if (!fileExists(path)) return;
-        // Read before anything is discarded: a file that cannot be read at
-        // all must not cost the user the open document.
-        ReadOnceResult file = readFileOnce(path);
-        if (!file.ok) {
-            host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
-            return;
-        }
-        resetToOneNote(std::string());
-        if (loadBuffer(nullptr, file.buffer, path, false)) {
-            fileChosen(name);
-            st_.edittree = false;
-            host_.tabStrip().resetShift();
-            if (st_.Setting.openexp)
-                for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
-        }
+        if (!fileExists(QFile::encodeName(name).toStdString())) return;
+        openNoteFile(name);
     }
     host_.tabStrip().update();
+}
+
+bool FileCommands::openNoteFile(const QString& name) {
+    const std::string path = QFile::encodeName(name).toStdString();
+    // Read before anything is discarded: a file that cannot be read at
+    // all must not cost the user the open document.
+    ReadOnceResult file = readFileOnce(path);
+    if (!file.ok) {
+        host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
+        return false;
+    }
+    resetToOneNote(std::string());
+    // A refused file leaves no memo, and the editor must not go on showing
+    // one that is gone.
+    clearNoteEditor();
+    if (!loadBuffer(nullptr, file.buffer, path, false)) return false;
+    fileChosen(name);
+    st_.edittree = false;
+    host_.tabStrip().resetShift();
+    if (st_.Setting.openexp)
+        for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
+    return true;
 }
 
 void FileCommands::newOrClose() {

@@ -78,17 +78,27 @@ public:
     // Every note but the first deleted, the first active, titled `title`,
     // without memos. The Memo Pad stays as it is.
     void resetToOneNote(const std::string& titleCp932);
-    // BqnCaption for `lastfile` (CP932), then the window caption.
-    void setBqnCaption(const std::string& lastfileCp932);
+    // BqnCaption for `lastfile` (the file system's bytes), then the window caption.
+    void setBqnCaption(const std::string& lastfile);
 
     // `lastfile` and the file system's path for it, both ways.
-    static std::string fsPath(const std::string& settingPathCp932);
+    static std::string fsPath(const std::string& settingPath);
     std::string settingPath(const QString& path);
+
+    // The unsaved-changes check as the commands that discard the document
+    // run it: false when the user cancelled, and also when the save the
+    // user asked for did not get the document onto the disk.
+    bool checkUnsaved();
+    // Open's reading of the note file `name`: the file is read before
+    // anything is discarded, so one that cannot be read keeps the open
+    // document; then the document is reset to one untitled note and the file
+    // loaded into it. When the reader takes it, the file becomes the
+    // document's, unmodified. Answers the reader's Boolean.
+    bool openNoteFile(const QString& name);
 
 private:
     bool loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& fsPath, bool addMode);
     bool documentEmpty() const;
-    bool checkUnsaved();
     void newOrClose();
     void clearNoteEditor();
     void fileChosen(const QString& path);

@@ -150,13 +150,13 @@ bool isExecutable(const std::string& path) {
     return !ec && fs::is_regular_file(status) && (status.permissions() & anyExec) != fs::perms::none;
 }
 
-bool canCreateIn(const std::string& folder) {
+int createAccess(const std::string& folder) {
     File probe;
     std::string path;
-    if (File::createUnique(folder, ".probe", probe, path) != 0) return false;
+    if (const int err = File::createUnique(folder, ".probe", probe, path)) return err;
     probe.close();
     removeFile(path);
-    return true;
+    return 0;
 }
 
 int makeFolder(const std::string& path) {

@@ -16,7 +16,9 @@ int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
 int File::openForReading(const std::string& path, File& file, std::uint64_t& size) {
     file.close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO or a device in the file's place cannot
+    // hold the program up before it is found not to be a file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -28,6 +30,7 @@ int File::openForReading(const std::string& path, File& file, std::uint64_t& siz
         ::close(fd);
         return kNotRegularFile;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     file.handle_ = fd;
     return 0;
@@ -116,7 +119,7 @@ bool isExecutable(const std::string& path) {
     return ::access(path.c_str(), X_OK) == 0 && kindOf(path) == FileKind::Regular;
 }
 
-bool canCreateIn(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+int createAccess(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno; }
 
 int makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 

@@ -6,8 +6,12 @@
 
 #include "model/cp932.h"
 #include "model/document.h"
+#include "model/messages.h"
+#include "model/textfile.h"
 #include "model/tree.h"
 #include "outline/memocmds.h"
+
+#include "model/syspath.h"
 
 using namespace bq;
 namespace mc = bq::memocmd;
@@ -290,18 +294,56 @@ TEST_F(MemoCmdDrop, UnreadableFileStillLeavesACompleteMemo) {
     EXPECT_TRUE(out.modified);
 }
 
-TEST(MemoCmdDropCaption, NameWithoutFolder) {
+TEST_F(MemoCmdDrop, TooLargeFileIsRefusedUnread) {
+    Document doc;
+    TreeView& tv = doc.note(0).tree;
+    buildFixture(tv);
+    tv.Select(find(tv, "B"));
+    // Sparse: as large as it says, without the disk space.
+    const std::string big = write("big.txt", "x");
+    std::filesystem::resize_file(big, kMaxTextFileBytes + 1);
+    mc::Outcome out = mc::addright(tv, {mc::kDropTag, big});
+    ASSERT_NE(out.created, nullptr);
+    EXPECT_EQ(out.created->text(), "big.txt");
+    EXPECT_TRUE(out.created->data()->FText.empty());
+    EXPECT_EQ(out.dropError.rfind(msg::kTextFileTooLarge, 0), 0u) << out.dropError;
+}
+
+// The caption is the file's name in CP932; what CP932 cannot hold becomes
+// '?' and is listed, so the command can say the caption is not the name.
+TEST(MemoCmdDropCaption, NameWithoutFolderAndWhatItLost) {
     struct Case {
         const char* path;
         const char* caption;  // UTF-8
+        std::vector<char32_t> lost;
     } cases[] = {
-        {"C:\\work\\plan.txt", "plan.txt"},
-        {"/home/u/notes/plan.txt", "plan.txt"},
-        {"/home/u/予定表.txt", "予定表.txt"},
-        {"plan", "plan"},
-        {"/home/u/dir/", ""},
+        {"C:\\work\\plan.txt", "plan.txt", {}},
+        {"/home/u/notes/plan.txt", "plan.txt", {}},
+        {"/home/u/予定表.txt", "予定表.txt", {}},
+        {"/home/u/café/naïve.txt", "na?ve.txt", {U'ï'}},
+        {"/home/u/\xE9t\xE9.txt", "?t?.txt", {0xFFFD, 0xFFFD}},  // not UTF-8
+        {"plan", "plan", {}},
+        {"/home/u/dir/", "", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(mc::dropCaption(c.path), sj(c.caption)) << c.path;
+    for (const Case& c : cases) {
+        EXPECT_EQ(mc::dropCaption(c.path), sj(c.caption)) << c.path;
+        const syspath::Caption caption = syspath::captionFromFileName(c.path);
+        EXPECT_EQ(caption.text, sj(c.caption)) << c.path;
+        EXPECT_EQ(caption.lost, c.lost) << c.path;
+    }
+}
+
+TEST_F(MemoCmdDrop, CaptionTellsWhatTheFilesNameLost) {
+    Document doc;
+    TreeView& tv = doc.note(0).tree;
+    buildFixture(tv);
+    tv.Select(find(tv, "B"));
+    const mc::Outcome plain = mc::addup(tv, {mc::kDropTag, write("plan.txt", "x")});
+    EXPECT_TRUE(plain.captionLost.empty());
+    const mc::Outcome lossy = mc::addup(tv, {mc::kDropTag, write("résumé.txt", "x")});
+    EXPECT_EQ(lossy.created->text(), "r?sum?.txt");
+    EXPECT_EQ(lossy.captionLost, (std::vector<char32_t>{U'é', U'é'}));
+    EXPECT_EQ(lossy.created->data()->FText, std::vector<std::string>{"x"});
 }
 
 // ------------------------------------------------------------------ delete

@@ -106,6 +106,9 @@ TEST(MemoLines, ReadsLikeAListOfLines) {
     EXPECT_EQ(m, (std::vector<std::string>{"one", "", "\x82\xa0"}));
     EXPECT_NE(m, (std::vector<std::string>{"one", ""}));
     EXPECT_EQ(m, (MemoLines{"one", "", "\x82\xa0"}));
+    MemoLines repeated;
+    repeated.assign(3, "ab");
+    EXPECT_EQ(repeated, (MemoLines{"ab", "ab", "ab"}));
     EXPECT_NE(m, (MemoLines{"one", "\x82\xa0", ""}));
     m.clear();
     EXPECT_TRUE(m.empty());
