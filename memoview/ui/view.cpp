@@ -221,13 +221,13 @@ void TForm2::showEditor2() {
 
 void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
-    static const std::vector<std::string> none;
+    static const MemoLines none;
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
     Editor1Change();
 }
 
 void TForm2::showPadMemo(TreeNode* memo) {
-    static const std::vector<std::string> none;
+    static const MemoLines none;
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
     Editor1Change();
 }
@@ -235,7 +235,7 @@ void TForm2::showPadMemo(TreeNode* memo) {
 void TForm2::storeMemo() {
     MainState* st = state();
     if (!st || !st->SelectNodes || !st->SelectNodes->data()) return;
-    std::vector<std::string>& text = st->SelectNodes->data()->FText;
+    MemoLines& text = st->SelectNodes->data()->FText;
     // What the editor shows unchanged is left exactly as it is: a memo of one
     // empty line, for one, shows the same as a memo of none.
     const std::u16string shown = memoview::editorTextFromLines(text);
