@@ -22,8 +22,6 @@ inline constexpr std::string_view kPendingHandlers[] = {
     "t_restClick", "t_delcoClick", "t_cliClick",
     // Renaming a note from its tab.
     "peditAcceptText",
-    // The window frame.
-    "hmodeClick",
     // The external editor.
     "editsClick", "setoutClick",
     // The Search Pad.

@@ -80,4 +80,9 @@ inline constexpr const char* kCatalogueNotNumber = "数値であるべき行が�
 // memo is made anyway, without text; the system's reason follows).
 inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";
 
+// A window restored from the settings that would not have been on a screen
+// (the place before and after follow).
+inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";
+inline constexpr const char* kMemoViewFitted = "メモビューが画面に収まるよう、位置と大きさを直しました: ";
+
 }  // namespace bq::msg
