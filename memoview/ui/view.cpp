@@ -206,7 +206,7 @@ TForm2::TForm2(MainHost* host)
             s.memot = fitted.place.top;
             s.memow = fitted.place.width;
             s.memoh = fitted.place.height;
-            host_->showStatus(fittedMessage(msg::kMemoViewFitted, stored, fitted.place));
+            appendStatus(*host_, fittedMessage(msg::kMemoViewFitted, stored, fitted.place));
         }
         move(fitted.place.left, fitted.place.top);
         resize(fitted.place.width, fitted.place.height);

@@ -114,6 +114,11 @@ frame::Fitted fitToAvailableScreens(const frame::WindowPlace& place, const frame
                                minHeight);
 }
 
+void appendStatus(MainHost& host, const QString& text) {
+    const QString shown = host.statusText();
+    host.showStatus(shown.isEmpty() ? text : shown + QStringLiteral("; ") + text);
+}
+
 QString fittedMessage(const char* sentence, const frame::WindowPlace& before, const frame::WindowPlace& after) {
     return QString::fromUtf8(sentence) + QString::fromStdString(frame::placeText(before)) + QStringLiteral(" → ") +
            QString::fromStdString(frame::placeText(after));
@@ -189,6 +194,11 @@ void WindowFrame::FormShow() {
     const int padhei = host_.state().Setting.padhei;
     setPadHeight(host_.frame().Panel4, padhei);
     setPadHeight(host_.frame().Panel5, padhei);
+    // Said once the window shows, beside what start-up had to say.
+    if (!fitMessage_.isEmpty()) {
+        appendStatus(host_, fitMessage_);
+        fitMessage_.clear();
+    }
     QAction* lock = host_.action("toolbarset");
     lock->setChecked(host_.state().Setting.toolbarv);
     for (QToolBar* tb : toolbars()) tb->setMovable(!host_.state().Setting.toolbarv);
@@ -249,7 +259,7 @@ void WindowFrame::placeWindow() {
     const frame::Fitted fitted = fitToAvailableScreens(*place, extent, frame::kMinWidth, frame::kMinHeight);
     mw.resize(fitted.place.width, fitted.place.height);
     mw.move(fitted.place.left, fitted.place.top);
-    if (fitted.changed()) host_.showStatus(fittedMessage(msg::kMainWindowFitted, *place, fitted.place));
+    if (fitted.changed()) fitMessage_ = fittedMessage(msg::kMainWindowFitted, *place, fitted.place);
 }
 
 // The window's place as the settings keep it: the position of the whole
@@ -273,8 +283,10 @@ void WindowFrame::followWithMemoView(const QPoint& offset) {
 }
 
 void WindowFrame::WMMOVING() {
-    QMainWindow& mw = host_.mainWindow();
-    if (mw.isVisible()) storePlace();
+    // A window not shown yet is only being given its first place, and its
+    // frame is not known: nothing moved.
+    if (!host_.mainWindow().isVisible()) return;
+    storePlace();
     const TSetting& s = host_.state().Setting;
     if (!s.memopos) return;
     // A drag by the title bar keeps the offset the memo view had at the press.
@@ -553,13 +565,16 @@ bool WindowFrame::FormMouseWheel(QWidget* under, QWheelEvent* e) {
     if (delta == 0 && e->angleDelta().x() != 0) return false;
     if (e->phase() == Qt::ScrollBegin || e->phase() == Qt::ScrollEnd) return false;
     host_.trees().dragnode = nullptr;
-    // A tree, or the room of its scroll box that the tree does not fill.
+    // A tree, or the room of its scroll box that the tree does not fill;
+    // the scroll box's own bars scroll as bars do.
     QScrollArea* box = nullptr;
-    if (qobject_cast<TTreeViewNone*>(under))
-        box = qobject_cast<QScrollArea*>(under->parentWidget() ? under->parentWidget()->parentWidget() : nullptr);
-    else if (auto* area = qobject_cast<QScrollArea*>(under->parentWidget());
-             area && area->viewport() == under && qobject_cast<TTreeViewNone*>(area->widget()))
-        box = area;
+    for (QWidget* w = under; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area) continue;
+        const bool inView = area->viewport() == under || area->viewport()->isAncestorOf(under);
+        if (inView && area->widget() && area->widget()->findChild<TTreeViewNone*>()) box = area;
+        break;
+    }
     if (box) {
         QScrollBar* bar = box->verticalScrollBar();
         bar->setValue(bar->value() + (delta > 0 ? -kTreeWheelStep : kTreeWheelStep));

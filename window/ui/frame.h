@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <functional>
 
 #include "window/frame.h"
@@ -121,6 +122,7 @@ private:
     QPoint pressGlobal_;
     QRect pressGeometry_;
     QPointer<QObject> windowFilterOn_;
+    QString fitMessage_;  // the window's place had to be changed
 };
 
 // Creates the frame for the host's window and installs the view commands.
@@ -132,5 +134,7 @@ frame::Fitted fitToAvailableScreens(const frame::WindowPlace& place, const frame
 // What was changed, for the status bar: `sentence` (UTF-8), then the place
 // before and after.
 QString fittedMessage(const char* sentence, const frame::WindowPlace& before, const frame::WindowPlace& after);
+// Adds to what the status bar says rather than replacing it.
+void appendStatus(MainHost& host, const QString& text);
 
 }  // namespace bq::ui
