@@ -22,6 +22,7 @@
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
+#include "files/ui/layeredcommands.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
@@ -33,6 +34,8 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/drops.h"
+#include "outline/ui/linkcommands.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/hotkey.h"
@@ -424,7 +427,10 @@ void TForm1::TabSelClick(int pageIndex) { notes_->TabSelClick(pageIndex); }
 void TForm1::installCommands() {
     notes_ = installNoteCommands(*this);
     files_ = installFileCommands(*this);
+    LayeredCommands* layered = installLayeredCommands(*this, *files_);
     installMemoCommands(*this);
+    installLinkCommands(*this);
+    installDrops(*this, *files_, *layered, *notes_);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
     frameCtl_ = installWindowFrame(*this);

@@ -12,10 +12,6 @@
 namespace bq::ui {
 
 inline constexpr std::string_view kPendingHandlers[] = {
-    // Layered text.
-    "layexpoClick", "layimpoClick",
-    // File links and dropped files.
-    "linkupClick", "linkdelClick", "d_openClick", "d_alladdClick", "d_nilClick", "d_linkaddClick",
     // The clipboard.
     "p_copyClick", "p_treecopyClick", "p_treecutClick", "p_pasteClick", "p_addpasteClick", "p_addchildClick",
     // The Memo Pad's menu.

@@ -46,6 +46,21 @@ bool nodeLine(std::string_view line) { return !line.empty() && line.front() == '
 
 }  // namespace
 
+bool isLayeredText(std::string_view bytes)
+{
+    // The text ends at a NUL byte, as for the import. Line by line up to the
+    // first that is not blank, so that a large file is never split whole
+    // just to look at its start.
+    bytes = bytes.substr(0, bytes.find('\0'));
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        const std::string_view line = bytes.substr(0, end);
+        if (!blank(line)) return nodeLine(line);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+    }
+    return false;
+}
+
 std::string exclass(const Document& doc)
 {
     std::string out;

@@ -53,6 +53,10 @@ struct ImportResult {
     std::string detail;   // ReadError: the system's reason
 };
 
+// Whether inclass takes the text: its first line that is not blank is a
+// node line. Lets a caller keep a tree that a refused import would empty.
+bool isLayeredText(std::string_view bytes);
+
 // inclass: replaces the memos of `tv` (the active note's tree when null)
 // with those of the layered text `bytes`.
 //  - Blank lines before the first node line (empty once spaces and control

@@ -79,6 +79,9 @@ inline constexpr const char* kCatalogueNotNumber = "数値であるべき行が�
 // The drop menu's add commands, when the dropped file cannot be read (the
 // memo is made anyway, without text; the system's reason follows).
 inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";
+// A memo captioned with a file's name (the characters follow).
+inline constexpr const char* kFileNameCaptionLost =
+    "ファイル名にShift_JISで表せない文字があるため、メモのタイトルでは「?」にしました: ";
 
 // A window restored from the settings that would not have been on a screen
 // (the place before and after follow).

@@ -13,6 +13,20 @@ namespace {
 
 enum class Place { Above, Below, Child, End };
 
+// A memo caption from a file's name: the name without its folders (either
+// separator), in CP932, with the characters CP932 cannot hold.
+struct FileNameCaption {
+    std::string text;
+    std::vector<char32_t> lost;
+};
+
+FileNameCaption captionFromFileName(std::string_view path) {
+    FileNameCaption c;
+    const auto cut = path.find_last_of("/\\");
+    c.text = cp932::fromUtf8(cut == std::string_view::npos ? path : path.substr(cut + 1), &c.lost);
+    return c;
+}
+
 // Checks and reads before anything changes; false (with the message set)
 // when no link may be made.
 bool prepare(const TreeView& tree, const std::string& path, std::vector<std::string>& lines, Outcome& out) {
@@ -35,7 +49,8 @@ Outcome link(TreeView& tree, Place place, const std::string& path) {
     std::vector<std::string> lines;
     if (!prepare(tree, path, lines, out)) return out;
     TreeNode* s = place == Place::End ? nullptr : tree.Selected();
-    std::string caption = memocmd::dropCaption(path);
+    FileNameCaption named = captionFromFileName(path);
+    std::string caption = std::move(named.text);
     TreeNode* made;
     if (!s) {
         made = tree.Add(nullptr, std::move(caption));
@@ -51,6 +66,7 @@ Outcome link(TreeView& tree, Place place, const std::string& path) {
     fillLink(*made, path, std::move(lines));
     if (s && place == Place::Child) s->setExpanded(true);
     out.created = made;
+    out.captionLost = std::move(named.lost);
     out.modified = out.refitTree = out.clearHits = out.repaintTree = true;
     return out;
 }
@@ -71,7 +87,7 @@ std::string linkedByMessage(const TreeNode& memo)
 
 void fillLink(TreeNode& memo, const std::string& path, std::vector<std::string> lines)
 {
-    memo.setText(memocmd::dropCaption(path));
+    memo.setText(captionFromFileName(path).text);
     memo.setImageIndex(kLinkIcon);
     memo.setSelectedIndex(kLinkIcon);
     if (!memo.data()) newMemo(&memo);
@@ -120,7 +136,9 @@ Outcome addFileMemo(TreeView& tree, const std::string& path)
 {
     Outcome out;
     UpdateGuard frozen(tree);
-    TreeNode* made = newMemo(tree.Add(nullptr, memocmd::dropCaption(path)));
+    FileNameCaption named = captionFromFileName(path);
+    TreeNode* made = newMemo(tree.Add(nullptr, std::move(named.text)));
+    out.captionLost = std::move(named.lost);
     TextFileLines read = readTextFileLines(path);
     if (read.ok) {
         made->data()->FText = std::move(read.lines);
@@ -131,6 +149,35 @@ Outcome addFileMemo(TreeView& tree, const std::string& path)
     out.created = made;
     out.modified = out.refitTree = out.clearHits = true;
     return out;
+}
+
+DropKind dropKind(std::string_view path)
+{
+    const auto cut = path.find_last_of('/');
+    const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return DropKind::Ignored;
+    const std::string_view ext = name.substr(dot);
+    if (ext == ".txt") return DropKind::TextFile;
+    if (ext == ".bqn") return DropKind::NoteFile;
+    return DropKind::Ignored;
+}
+
+DropMenuItems dropMenuItems(DropKind kind, bool onMemo)
+{
+    DropMenuItems m;
+    switch (kind) {
+        case DropKind::NoteFile:
+            m.d_open = m.d_alladd = true;
+            break;
+        case DropKind::TextFile:
+            m.d_nil = m.d_linkadd = true;
+            m.dsub1 = m.dsub2 = onMemo;
+            break;
+        case DropKind::Ignored:
+            break;
+    }
+    return m;
 }
 
 }  // namespace bq::links

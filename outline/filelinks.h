@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/tree.h"
@@ -40,6 +41,9 @@ struct Outcome {
     TreeNode* created = nullptr;  // the memo made
     std::string message;          // UTF-8; when not empty, show it (button set 2)
     std::string detail;           // the system's reason and the path, shown after `message`
+    // Characters of the file's name that the memo's caption could not hold
+    // (they became '?'); the caller says so.
+    std::vector<char32_t> captionLost;
 };
 
 // The memo of `tree` that links `path` already, first in pre-order; nullptr
@@ -75,5 +79,27 @@ Outcome linkdel(TreeView& tree);
 // read still gives the memo, without text, and is reported, as the drop
 // menu's other add commands do.
 Outcome addFileMemo(TreeView& tree, const std::string& path);
+
+// ------------------------------------------------------------ dropped files
+
+// What a file dropped on a note tree is, by its extension compared byte for
+// byte: exactly ".txt" is a text file, exactly ".bqn" a note file, anything
+// else (".TXT" included) is not taken.
+enum class DropKind { Ignored, TextFile, NoteFile };
+DropKind dropKind(std::string_view path);
+
+// The items of the drop menu PopupMenu3 shown for a drop. A note file is
+// opened or added wherever it lands; a text file is added to the note or
+// linked, and only on a memo also placed around that memo.
+struct DropMenuItems {
+    bool d_open = false;
+    bool d_alladd = false;
+    bool d_nil = false;
+    bool d_linkadd = false;
+    bool dsub1 = false;  // the add submenu
+    bool dsub2 = false;  // the file link submenu
+    bool operator==(const DropMenuItems&) const = default;
+};
+DropMenuItems dropMenuItems(DropKind kind, bool onMemo);
 
 }  // namespace bq::links

@@ -6,6 +6,7 @@
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "model/textfile.h"
 
 namespace bq::memocmd {
 
@@ -19,12 +20,12 @@ enum class Place { Above, Below, Child };
 // still leaves a complete memo behind: captioned with the file's name, so
 // the user sees which drop failed, and with no text.
 void loadDropped(TreeNode* memo, const std::string& path, Outcome& out) {
-    FileReadResult r = readWholeFile(path);
-    if (!r.ok) {
-        out.dropError = r.error;
+    TextFileLines read = readTextFileLines(path);
+    if (!read.ok) {
+        out.dropError = read.message + ": " + read.detail;
         return;
     }
-    memo->data()->FText = cp932::splitLines(r.bytes);
+    memo->data()->FText = std::move(read.lines);
 }
 
 Outcome add(TreeView& tree, const AddSource& src, Place place) {

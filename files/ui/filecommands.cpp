@@ -228,25 +228,32 @@ void FileCommands::LoadClick(QAction*) {
     if (!checkUnsaved()) return;
     const QString name = dialogs.execute(FileDialogs::Kind::Open, u8(kBqnFilter), &host_.mainWindow());
     if (!name.isEmpty()) {
-        const std::string path = QFile::encodeName(name).toStdString();
-        if (!fileExists(path)) return;
-        // Read before anything is discarded: a file that cannot be read at
-        // all must not cost the user the open document.
-        ReadOnceResult file = readFileOnce(path);
-        if (!file.ok) {
-            host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
-            return;
-        }
-        resetToOneNote(std::string());
-        if (loadBuffer(nullptr, file.buffer, path, false)) {
-            fileChosen(name);
-            st_.edittree = false;
-            host_.tabStrip().resetShift();
-            if (st_.Setting.openexp)
-                for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
-        }
+        if (!fileExists(QFile::encodeName(name).toStdString())) return;
+        openNoteFile(name);
     }
     host_.tabStrip().update();
+}
+
+bool FileCommands::openNoteFile(const QString& name) {
+    const std::string path = QFile::encodeName(name).toStdString();
+    // Read before anything is discarded: a file that cannot be read at
+    // all must not cost the user the open document.
+    ReadOnceResult file = readFileOnce(path);
+    if (!file.ok) {
+        host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
+        return false;
+    }
+    resetToOneNote(std::string());
+    // A refused file leaves no memo, and the editor must not go on showing
+    // one that is gone.
+    clearNoteEditor();
+    if (!loadBuffer(nullptr, file.buffer, path, false)) return false;
+    fileChosen(name);
+    st_.edittree = false;
+    host_.tabStrip().resetShift();
+    if (st_.Setting.openexp)
+        for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
+    return true;
 }
 
 void FileCommands::newOrClose() {

@@ -85,10 +85,20 @@ public:
     static std::string fsPath(const std::string& settingPathCp932);
     std::string settingPath(const QString& path);
 
+    // The unsaved-changes check as the commands that discard the document
+    // run it: false when the user cancelled, and also when the save the
+    // user asked for did not get the document onto the disk.
+    bool checkUnsaved();
+    // Open's reading of the note file `name`: the file is read before
+    // anything is discarded, so one that cannot be read keeps the open
+    // document; then the document is reset to one untitled note and the file
+    // loaded into it. When the reader takes it, the file becomes the
+    // document's, unmodified. Answers the reader's Boolean.
+    bool openNoteFile(const QString& name);
+
 private:
     bool loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& fsPath, bool addMode);
     bool documentEmpty() const;
-    bool checkUnsaved();
     void newOrClose();
     void clearNoteEditor();
     void fileChosen(const QString& path);

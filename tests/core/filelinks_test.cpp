@@ -147,5 +147,47 @@ TEST_F(FileLinksTest, TextFilesAboveTheLimitAreRefusedUnread) {
     EXPECT_EQ(linkAtEnd(tree, big).message, msg::kTextFileTooLarge);
 }
 
+TEST_F(FileLinksTest, CaptionsSayWhatTheFileNameLost) {
+    const std::string name = dir + "plan\xF0\x9F\x98\x80.txt";  // an emoji, not in CP932
+    ASSERT_TRUE(writeFileAtomic(name, "x").ok);
+    for (const Outcome& out : {linkAtEnd(tree, name), addFileMemo(tree, name)}) {
+        ASSERT_NE(out.created, nullptr);
+        EXPECT_EQ(out.created->text(), "plan?.txt");
+        EXPECT_EQ(out.captionLost, std::vector<char32_t>{U'\U0001F600'});
+    }
+    EXPECT_TRUE(linkAtEnd(tree, dir + "g.txt").captionLost.empty());
+}
+
+TEST(DroppedFiles, KindIsTheExactLowerCaseExtension) {
+    const struct {
+        const char* path;
+        DropKind kind;
+    } cases[] = {
+        {"/home/u/notes.txt", DropKind::TextFile},
+        {"/home/u/notes.bqn", DropKind::NoteFile},
+        {"/home/u/Notes.TXT", DropKind::Ignored},
+        {"/home/u/notes.Bqn", DropKind::Ignored},
+        {"/home/u/notes.txt.gz", DropKind::Ignored},
+        {"/home/u/notes.text", DropKind::Ignored},
+        {"/home/u/txt", DropKind::Ignored},
+        {"/home/u.txt/notes", DropKind::Ignored},  // the folder's dot is no extension
+        {"/home/u/.txt", DropKind::TextFile},
+        {"", DropKind::Ignored},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dropKind(c.path), c.kind) << c.path;
+}
+
+TEST(DroppedFiles, MenuOffersWhatFitsTheFileAndThePlace) {
+    //                          open   alladd nil    linkadd sub1   sub2
+    const DropMenuItems note{true, true, false, false, false, false};
+    const DropMenuItems textOnMemo{false, false, true, true, true, true};
+    const DropMenuItems textElsewhere{false, false, true, true, false, false};
+    EXPECT_EQ(dropMenuItems(DropKind::NoteFile, true), note);
+    EXPECT_EQ(dropMenuItems(DropKind::NoteFile, false), note);
+    EXPECT_EQ(dropMenuItems(DropKind::TextFile, true), textOnMemo);
+    EXPECT_EQ(dropMenuItems(DropKind::TextFile, false), textElsewhere);
+    EXPECT_EQ(dropMenuItems(DropKind::Ignored, true), DropMenuItems{});
+}
+
 }  // namespace
 }  // namespace bq::links

@@ -60,10 +60,14 @@ TEST(LayeredTextTest, ImportPlacesNodeLinesByTheDepthTable) {
         {"text first", "text\r\n.A\r\n", nullptr},
         {"nothing but blank lines", "\r\n \r\n", nullptr},
         {"empty", "", nullptr},
+        {"the text ends at a NUL byte", std::string("\r\n\0.A\r\n", 6), nullptr},
+        {"a NUL byte after a node line", std::string(".A\0x\r\n.B", 10), "A"},
     };
     for (const auto& c : cases) {
         Document doc;
         addMemo(doc.note(0).tree, nullptr, "old");
+        // Asked beforehand, the check answers as the import will.
+        EXPECT_EQ(isLayeredText(c.text), c.tree != nullptr) << c.name;
         const ImportResult r = inclass(doc, nullptr, c.text);
         EXPECT_EQ(r.ok(), c.tree != nullptr) << c.name;
         EXPECT_EQ(outline(doc.note(0).tree), c.tree ? c.tree : "") << c.name;

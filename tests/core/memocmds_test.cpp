@@ -6,6 +6,8 @@
 
 #include "model/cp932.h"
 #include "model/document.h"
+#include "model/messages.h"
+#include "model/textfile.h"
 #include "model/tree.h"
 #include "outline/memocmds.h"
 
@@ -288,6 +290,21 @@ TEST_F(MemoCmdDrop, UnreadableFileStillLeavesACompleteMemo) {
     EXPECT_TRUE(out.created->data()->FText.empty());
     EXPECT_NE(out.dropError.find("gone.txt"), std::string::npos);
     EXPECT_TRUE(out.modified);
+}
+
+TEST_F(MemoCmdDrop, TooLargeFileIsRefusedUnread) {
+    Document doc;
+    TreeView& tv = doc.note(0).tree;
+    buildFixture(tv);
+    tv.Select(find(tv, "B"));
+    // Sparse: as large as it says, without the disk space.
+    const std::string big = write("big.txt", "x");
+    std::filesystem::resize_file(big, kMaxTextFileBytes + 1);
+    mc::Outcome out = mc::addright(tv, {mc::kDropTag, big});
+    ASSERT_NE(out.created, nullptr);
+    EXPECT_EQ(out.created->text(), "big.txt");
+    EXPECT_TRUE(out.created->data()->FText.empty());
+    EXPECT_EQ(out.dropError.rfind(msg::kTextFileTooLarge, 0), 0u) << out.dropError;
 }
 
 TEST(MemoCmdDropCaption, NameWithoutFolder) {

@@ -1,0 +1,120 @@
+#include "files/ui/layeredcommands.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+
+#include "app/mainhost.h"
+#include "files/layered.h"
+#include "files/ui/filecommands.h"
+#include "memoview/ui/view.h"
+#include "model/fileio.h"
+#include "model/mainstate.h"
+#include "model/messages.h"
+#include "model/textfile.h"
+#include "outline/ui/treehandlers.h"
+#include "window/ui/tabstrip.h"
+
+namespace bq::ui {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+LayeredCommands::LayeredCommands(MainHost& host, FileCommands& files)
+    : QObject(&host.mainWindow()), host_(host), files_(files) {
+    setObjectName(QStringLiteral("LayeredCommands"));
+}
+
+bool LayeredCommands::writeLayered(const std::string& fsPath) {
+    const FileWriteResult w = layered::exclassToFile(host_.state().document, fsPath);
+    if (!w.ok) {
+        host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(w.error), 2);
+        return false;
+    }
+    return true;
+}
+
+// The document's file, its kind, its modified flag and the caption stay: an
+// export is a copy.
+void LayeredCommands::layexpoClick(QAction*) {
+    const QString name = files_.dialogs.execute(FileDialogs::Kind::Save, u8(kLayeredFilter), &host_.mainWindow());
+    if (name.isEmpty()) return;
+    writeLayered(QFile::encodeName(name).toStdString());
+}
+
+void LayeredCommands::layexpoSave() {
+    MainState& st = host_.state();
+    if (writeLayered(FileCommands::fsPath(st.Setting.lastfile))) st.edittree = false;
+}
+
+std::optional<std::string> LayeredCommands::readText(const std::string& fsPath) {
+    TextFileRead read = readTextFile(fsPath);
+    if (!read.ok) {
+        host_.MsgBox(u8(read.message.c_str()) + QStringLiteral("\r\n") + QString::fromStdString(read.detail), 2);
+        return std::nullopt;
+    }
+    return std::move(read.bytes);
+}
+
+void LayeredCommands::fitTree(const TreeView* tree) {
+    const Document& doc = host_.state().document;
+    for (int i = 0; i < doc.noteCount(); ++i)
+        if (&doc.note(i).tree == tree) host_.trees().scrolls(i);
+}
+
+bool LayeredCommands::inclass(TreeView* tv, std::string_view bytes) {
+    MainState& st = host_.state();
+    TreeView* target = tv ? tv : &st.document.active().tree;
+    TForm2* view = host_.memoView();
+    // The selection the import makes must neither store the emptied editor
+    // into a memo nor load one; the memo to show is shown below.
+    st.openflg = false;
+    if (view) view->showMemo(nullptr);
+    const layered::ImportResult r = layered::inclass(st.document, target, bytes);
+    if (view && r.selected) view->showMemo(r.selected);
+    st.openflg = true;
+    fitTree(target);
+    return r.ok();
+}
+
+void LayeredCommands::layimpoClick(QAction*) {
+    if (!files_.checkUnsaved()) return;
+    const QString name = files_.dialogs.execute(FileDialogs::Kind::Open, u8(kLayeredFilter), &host_.mainWindow());
+    if (name.isEmpty()) return;
+    const std::string path = QFile::encodeName(name).toStdString();
+    if (!fileExists(path)) return;
+    // Read before anything is discarded: a file that cannot be read must
+    // not cost the user the open document.
+    const std::optional<std::string> text = readText(path);
+    if (!text) return;
+    MainState& st = host_.state();
+    if (TForm2* view = host_.memoView()) view->showMemo(nullptr);
+    files_.resetToOneNote("NoTitle");
+    if (!inclass(nullptr, *text)) host_.MsgBox(u8(msg::kNotLayeredText), 2);
+    st.Setting.lastfile.clear();
+    st.edittree = true;
+    host_.tabStrip().resetShift();
+    files_.setBqnCaption(std::string());
+    host_.trees().scrolls(-1);
+    host_.tabStrip().update();
+}
+
+void LayeredCommands::layimpoLastfile() {
+    MainState& st = host_.state();
+    if (const std::optional<std::string> text = readText(FileCommands::fsPath(st.Setting.lastfile)))
+        inclass(&st.document.note(0).tree, *text);
+}
+
+LayeredCommands* installLayeredCommands(MainHost& host, FileCommands& files) {
+    auto* c = new LayeredCommands(host, files);
+    host.setHandler(QStringLiteral("layexpoClick"), [c](QAction* a) { c->layexpoClick(a); });
+    host.setHandler(QStringLiteral("layimpoClick"), [c](QAction* a) { c->layimpoClick(a); });
+    host.hooks().layexpoSave = [c] { c->layexpoSave(); };
+    host.hooks().layimpoLastfile = [c] { c->layimpoLastfile(); };
+    return c;
+}
+
+}  // namespace bq::ui

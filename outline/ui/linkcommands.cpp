@@ -1,0 +1,82 @@
+#include "outline/ui/linkcommands.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+
+#include "app/mainhost.h"
+#include "memoview/ui/view.h"
+#include "model/mainstate.h"
+#include "model/messages.h"
+#include "outline/ui/treehandlers.h"
+#include "window/ui/qtext.h"
+#include "window/ui/treeviewnone.h"
+
+namespace bq::ui {
+
+LinkCommands::LinkCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
+    setObjectName(QStringLiteral("LinkCommands"));
+    dialogs.defaultExt = QStringLiteral("txt");
+}
+
+TreeView& LinkCommands::tree() const { return host_.state().document.active().tree; }
+
+void LinkCommands::apply(const links::Outcome& out) {
+    MainState& st = host_.state();
+    if (out.modified) st.edittree = true;
+    if (out.clearHits) host_.emptyHitList();
+    // The link's text is gone; what the editor shows now is whatever memo
+    // is selected after the removal, never an emptied editor over another
+    // memo, which the next keystroke would overwrite.
+    if (out.clearEditor1)
+        if (TForm2* view = host_.memoView()) view->showMemo(tree().Selected());
+    if (out.repaintTree)
+        if (TTreeViewNone* v = host_.activeTree()) v->update();
+    if (out.refitTree) host_.trees().scrolls(-1);
+    if (!out.captionLost.empty())
+        host_.showStatus(QString::fromUtf8(msg::kFileNameCaptionLost) + describeUnmappable(out.captionLost));
+    if (!out.message.empty()) {
+        QString m = QString::fromUtf8(out.message);
+        if (!out.detail.empty()) m += QStringLiteral("\r\n") + QString::fromStdString(out.detail);
+        host_.MsgBox(m, 2);
+    }
+}
+
+void LinkCommands::linkupClick(QAction* sender) {
+    const int tag = sender ? sender->data().toInt() : 0;
+    if (tag != links::kLinkAbove && tag != links::kLinkBelow && tag != links::kLinkChild) return;
+    std::string path;
+    // The drop menu's items are the ones whose names start with a d.
+    if (sender->objectName().startsWith(QLatin1Char('d'))) {
+        path = host_.state().DropName;
+    } else {
+        const QString name =
+            dialogs.execute(FileDialogs::Kind::Open, QString::fromUtf8(kTextFileFilter), &host_.mainWindow());
+        path = QFile::encodeName(name).toStdString();
+    }
+    if (path.empty()) return;
+    apply(links::linkup(tree(), tag, path));
+}
+
+void LinkCommands::linkdelClick(QAction*) { apply(links::linkdel(tree())); }
+
+void LinkCommands::d_nilClick(QAction*) {
+    const std::string& path = host_.state().DropName;
+    if (!path.empty()) apply(links::addFileMemo(tree(), path));
+}
+
+void LinkCommands::d_linkaddClick(QAction*) {
+    const std::string& path = host_.state().DropName;
+    if (!path.empty()) apply(links::linkAtEnd(tree(), path));
+}
+
+LinkCommands* installLinkCommands(MainHost& host) {
+    auto* c = new LinkCommands(host);
+    host.setHandler(QStringLiteral("linkupClick"), [c](QAction* a) { c->linkupClick(a); });
+    host.setHandler(QStringLiteral("linkdelClick"), [c](QAction* a) { c->linkdelClick(a); });
+    host.setHandler(QStringLiteral("d_nilClick"), [c](QAction* a) { c->d_nilClick(a); });
+    host.setHandler(QStringLiteral("d_linkaddClick"), [c](QAction* a) { c->d_linkaddClick(a); });
+    return c;
+}
+
+}  // namespace bq::ui

@@ -1,0 +1,184 @@
+// The layered-text commands driven through their items, with the file
+// dialogs answered by the dialogs' replacement and questions by the message
+// box's; the saving and the reopening of a layered document.
+#include <QAction>
+#include <QFile>
+
+#include "dialogs/ui/msgbox.h"
+#include "files/layered.h"
+#include "files/ui/filecommands.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/messages.h"
+#include "tests/core/filesizelimit.h"
+#include "tests/core/memotree.h"
+#include "tests/ui/uifixture.h"
+
+namespace bq::test {
+namespace {
+
+using ui::FileCommands;
+using ui::FileDialogs;
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string fs(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void writeFile(const QString& path, const std::string& bytes) { ASSERT_TRUE(writeFileAtomic(fs(path), bytes).ok); }
+
+class LayeredCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run = std::make_unique<ProgramRun>(folder);
+        run->show();
+        ui::forms().CForms2->scriptedAnswer = 1;
+        files = run->form().findChild<FileCommands*>();
+        ASSERT_TRUE(files);
+        files->dialogs.chooser = [this](FileDialogs::Kind kind, const QString& filter, const QString&) {
+            asked.push_back({kind, filter});
+            return answers.empty() ? QString() : answers.takeFirst();
+        };
+    }
+    void TearDown() override {
+        st().edittree = false;  // no question at the end of the run
+        run.reset();
+    }
+
+    MainState& st() { return *run->state; }
+    Document& doc() { return st().document; }
+    void command(const char* item) { run->form().action(item)->trigger(); }
+    QString file(const char* name) const { return folder.path() + name; }
+    QString caption() const { return run->form().windowTitle(); }
+    QString message() const { return ui::forms().CForms2->lastMessage; }
+    std::string lastfile() const { return FileCommands::fsPath(run->state->Setting.lastfile); }
+
+    ProgramFolder folder;
+    std::unique_ptr<ProgramRun> run;
+    FileCommands* files = nullptr;
+    QStringList answers;
+    std::vector<std::pair<FileDialogs::Kind, QString>> asked;
+};
+
+TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
+    doc().setTitle(0, sj("N1"));
+    TreeNode* a = addMemo(doc().note(0).tree, nullptr, "A", {"x"});
+    addMemo(doc().note(0).tree, a, "予定");
+    doc().addNote(sj("N2"), st().tabcount);
+    st().Setting.lastfile = files->settingPath(file("work.bqn"));
+    st().edittree = true;
+    const QString before = caption();
+
+    answers << file("outline");  // typed without extension: the dialogs' default
+    command("layexpo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Save, u("階層付きテキスト(*.txt)|*.txt")));
+    EXPECT_EQ(readWholeFile(fs(file("outline.bqn"))).bytes, ".N1\r\n..A\r\nx\r\n..." + sj("予定") + "\r\n.N2\r\n");
+    // An export is a copy: the document keeps its file, state and caption.
+    EXPECT_EQ(lastfile(), fs(file("work.bqn")));
+    EXPECT_TRUE(st().edittree);
+    EXPECT_EQ(caption(), before);
+
+    st().edittree = false;
+    answers << file("outline.bqn");
+    command("ilayin");
+    EXPECT_EQ(asked.back(), std::make_pair(FileDialogs::Kind::Open, u("階層付きテキスト(*.txt)|*.txt")));
+    ASSERT_EQ(doc().noteCount(), 1);
+    EXPECT_EQ(outline(doc().note(0).tree), "N1(A{x}(予定)),N2");
+    EXPECT_EQ(doc().note(0).tree.Selected(), doc().note(0).tree.GetFirstNode());
+    EXPECT_EQ(st().SelectNodes, doc().note(0).tree.GetFirstNode());
+    // Untitled and modified: the layered file is not the document's file.
+    EXPECT_TRUE(st().Setting.lastfile.empty());
+    EXPECT_TRUE(st().edittree);
+    EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
+}
+
+TEST_F(LayeredCommandsTest, ImportShowsTheFirstMemosTextAndRefusesWhatIsNotLayered) {
+    writeFile(file("good.txt"), "\r\n.A\r\nfirst line\r\n.B\r\n");
+    answers << file("good.txt");
+    command("layimpo");
+    EXPECT_EQ(run->form().memoView()->Editor1->toPlainText(), u("first line"));
+
+    addMemo(doc().note(0).tree, nullptr, "kept");
+    st().Setting.lastfile = files->settingPath(file("work.bqn"));
+    st().edittree = false;
+    // Cancelled, or a name that does not exist: nothing changes.
+    command("layimpo");
+    answers << file("missing.txt");
+    command("layimpo");
+    EXPECT_EQ(outline(doc().note(0).tree), "A{first line},B,kept");
+    EXPECT_EQ(lastfile(), fs(file("work.bqn")));
+    EXPECT_TRUE(message().isEmpty());
+
+    // A binary file: refused after the document was given up.
+    writeFile(file("picture.txt"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    answers << file("picture.txt");
+    command("layimpo");
+    EXPECT_EQ(message(), u(msg::kNotLayeredText));
+    EXPECT_EQ(doc().totalMemoCount(), 0);
+    EXPECT_TRUE(st().Setting.lastfile.empty());
+    EXPECT_TRUE(st().edittree);
+    EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
+    EXPECT_TRUE(run->form().memoView()->Editor1->toPlainText().isEmpty());
+}
+
+TEST_F(LayeredCommandsTest, SaveOfALayeredDocumentWritesLayeredTextAndKeepsItModifiedWhenItFails) {
+    const QString layered = file("outline.txt");
+    writeFile(layered, ".old\r\n");
+    st().Setting.lastfile = files->settingPath(layered);
+    st().Setting.lasttype = TFileTypes::fLayer;
+    TreeNode* a = addMemo(doc().note(0).tree, nullptr, "A", {"x"});
+    addMemo(doc().note(0).tree, a, "B");
+    st().edittree = true;
+    command("Save");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\nx\r\n..B\r\n");
+    EXPECT_FALSE(st().edittree);
+
+    a->data()->FText.assign(1000, std::string(100, 'y'));
+    st().edittree = true;
+    {
+        FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        command("Save");
+    }
+    EXPECT_TRUE(message().startsWith(u(msg::kNoteFileNotSaved))) << message().toStdString();
+    EXPECT_TRUE(st().edittree);
+    EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\nx\r\n..B\r\n");  // the old file is whole
+}
+
+TEST(LayeredStartup, ALayeredLastFileIsReopenedAsLayeredText) {
+    ProgramFolder folder;
+    const QString good = folder.path() + "outline.txt";
+    const QString bad = folder.path() + "notes.txt";
+    writeFile(good, ".A\r\nx\r\n..B\r\n");
+    writeFile(bad, "plain text\r\n");
+    for (const QString& last : {good, bad}) {
+        {
+            ProgramRun first(folder);
+            first.show();
+            first.state->Setting.bootopen = true;
+            first.state->Setting.lastfile = first.form().findChild<FileCommands*>()->settingPath(last);
+            first.state->Setting.lasttype = TFileTypes::fLayer;
+            ASSERT_TRUE(first.close());
+        }
+        ProgramRun run(folder);
+        ui::forms().CForms2->scriptedAnswer = 1;
+        run.show();
+        const MainState& st = *run.state;
+        EXPECT_FALSE(st.edittree);
+        if (last == good) {
+            EXPECT_EQ(outline(st.document.note(0).tree), "A{x}(B)");
+            EXPECT_EQ(st.Setting.lasttype, TFileTypes::fLayer);
+            EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - outline.txt / NoTitle"));
+        } else {
+            // Nothing taken: no file is recorded any more.
+            EXPECT_EQ(st.document.totalMemoCount(), 0);
+            EXPECT_TRUE(st.Setting.lastfile.empty());
+            EXPECT_EQ(st.Setting.lasttype, TFileTypes::fBqn);
+            EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - BlankNote / NoTitle"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bq::test
