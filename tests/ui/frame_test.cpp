@@ -185,15 +185,22 @@ TEST_F(FrameUi, OwnTitleBarLayout) {
     keepPicture(shot, "ownframe");
 }
 
-TEST_F(FrameUi, CloseGlyphWaitsForTheExternalEditMinimiseGlyphMinimises) {
+TEST_F(FrameUi, CloseGlyphWaitsForTheExternalEditMinimiseGlyphTakesTheMemoViewAlong) {
     start([](TSetting& s) { s.winol = true; });
     st().editflg = EditFlag::running;
     frame().Image2Click();
     EXPECT_TRUE(form().isVisible());
     st().editflg = EditFlag::none;
+    // Minimising takes the memo view along, restoring brings it back.
+    ui::TForm2& view = *forms().Form2;
+    view.show();
     frame().Image1Click();
+    settle();
     EXPECT_TRUE(form().isMinimized());
+    EXPECT_FALSE(view.isVisible());
     form().showNormal();
+    settle();
+    EXPECT_TRUE(view.isVisible());
     frame().Image2Click();
     EXPECT_FALSE(form().isVisible());
 }
@@ -238,7 +245,6 @@ TEST_F(FrameUi, MovesCarryTheMemoViewAndAreStored) {
     view.move(form().frameGeometry().topLeft() + pressOffset);
     st().Setting.viewpos = {260, 10};
     settle();
-    const int memolBefore = st().Setting.memol;
 
     const QPoint before = form().frameGeometry().topLeft();
     QWidget* title = form().frame().Label1;
@@ -269,7 +275,9 @@ TEST_F(FrameUi, MovesCarryTheMemoViewAndAreStored) {
     EXPECT_EQ(st().Setting.windowTT, moved.y());
     EXPECT_EQ(st().Setting.windowWW, form().width());
     EXPECT_EQ(st().Setting.windowHH, form().height());
-    EXPECT_EQ(st().Setting.memol, memolBefore) << "following is not a move of the user's";
+    // Where it followed to is where the next start puts it.
+    EXPECT_EQ(st().Setting.memol, view.x());
+    EXPECT_EQ(st().Setting.memot, view.y());
 
     // Without `memopos` the memo view stays where it is.
     st().Setting.memopos = false;
@@ -278,6 +286,11 @@ TEST_F(FrameUi, MovesCarryTheMemoViewAndAreStored) {
     settle();
     EXPECT_EQ(view.frameGeometry().topLeft(), viewBefore);
     EXPECT_EQ(st().Setting.windowLL, form().frameGeometry().x());
+
+    // The next start keeps the offset the memo view had at exit.
+    const QPoint offset = view.frameGeometry().topLeft() - form().frameGeometry().topLeft();
+    restart();
+    EXPECT_EQ(forms().Form2->frameGeometry().topLeft() - form().frameGeometry().topLeft(), offset);
 }
 
 // The window's place is stored as it is restored: a dozen starts leave the

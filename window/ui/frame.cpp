@@ -275,11 +275,17 @@ void WindowFrame::storePlace() {
     s.windowHH = mw.height();
 }
 
+// The memo view's place is kept as well: the next start finds it where it
+// followed to, at the same offset, rather than where the user last put it
+// by hand, which may now lie over this window.
 void WindowFrame::followWithMemoView(const QPoint& offset) {
     TForm2* view = host_.memoView();
     if (!view) return;
     const QPoint main = host_.mainWindow().frameGeometry().topLeft();
     view->placeAt(main.x() + offset.x(), main.y() + offset.y());
+    TSetting& s = host_.state().Setting;
+    s.memol = main.x() + offset.x();
+    s.memot = main.y() + offset.y();
 }
 
 void WindowFrame::WMMOVING() {
@@ -372,9 +378,23 @@ void WindowFrame::Image2Click() {
     host_.mainWindow().close();
 }
 
-void WindowFrame::Image1Click() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->showMinimized();
+// The application goes with its main window (minimiseFollowers).
+void WindowFrame::Image1Click() { host_.mainWindow().showMinimized(); }
+
+// The memo view window belongs to the main window: it leaves the screen when
+// that is minimised, however, and comes back when it is restored.
+void WindowFrame::minimiseFollowers() {
+    TForm2* view = host_.memoView();
+    if (!view) return;
+    if (host_.mainWindow().isMinimized()) {
+        if (view->isVisible()) {
+            memoViewHiddenByMinimise_ = true;
+            view->hide();
+        }
+    } else if (memoViewHiddenByMinimise_) {
+        memoViewHiddenByMinimise_ = false;
+        view->show();
+    }
 }
 
 // ------------------------------------------------------------------ status bar
@@ -620,6 +640,7 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* e) {
                 if (sizingByPress_) setPadMaximum();
                 break;
             case QEvent::Move: WMMOVING(); break;
+            case QEvent::WindowStateChange: minimiseFollowers(); break;
             case QEvent::Paint:
                 if (ownFrame()) paintOwnFrame(&mw);
                 break;

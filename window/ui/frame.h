@@ -102,6 +102,7 @@ private:
     void manualPointerMove(const QPoint& globalPos);
     void paintOwnFrame(QWidget* w);
     void installWindowFilter();
+    void minimiseFollowers();
     QList<QToolBar*> toolbars() const;
 
     MainHost& host_;
@@ -123,6 +124,7 @@ private:
     QRect pressGeometry_;
     QPointer<QObject> windowFilterOn_;
     QString fitMessage_;  // the window's place had to be changed
+    bool memoViewHiddenByMinimise_ = false;
 };
 
 // Creates the frame for the host's window and installs the view commands.
