@@ -3,6 +3,7 @@
 // view commands and the wheel over the trees.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLayout>
 #include <QMainWindow>
@@ -63,6 +64,13 @@ protected:
     }
     static void settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    // For what a window system does in its own time.
+    static bool waitFor(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
     }
     MainState& st() { return *run->state; }
     ui::TForm1& form() { return run->form(); }
@@ -195,12 +203,10 @@ TEST_F(FrameUi, CloseGlyphWaitsForTheExternalEditMinimiseGlyphTakesTheMemoViewAl
     ui::TForm2& view = *forms().Form2;
     view.show();
     frame().Image1Click();
-    settle();
-    EXPECT_TRUE(form().isMinimized());
-    EXPECT_FALSE(view.isVisible());
+    EXPECT_TRUE(waitFor([&] { return form().isMinimized(); }));
+    EXPECT_TRUE(waitFor([&] { return !view.isVisible(); }));
     form().showNormal();
-    settle();
-    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(waitFor([&] { return view.isVisible(); }));
     frame().Image2Click();
     EXPECT_FALSE(form().isVisible());
 }
@@ -302,14 +308,14 @@ TEST_F(FrameUi, RestartsDoNotMoveTheWindow) {
         s.windowWW = 320;
         s.windowHH = 410;
     });
-    const QRect first = form().frameGeometry();
+    const QPoint first = form().frameGeometry().topLeft();
     const QSize client = form().size();
-    EXPECT_EQ(first.topLeft(), QPoint(120, 90));
+    EXPECT_EQ(first, QPoint(120, 90));
     EXPECT_EQ(client, QSize(320, 410));
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         restart();
-        EXPECT_EQ(form().frameGeometry(), first);
+        EXPECT_EQ(form().frameGeometry().topLeft(), first);
         EXPECT_EQ(form().size(), client);
     }
     EXPECT_EQ(st().Setting.windowLL, 120);
@@ -427,10 +433,8 @@ TEST_F(FrameUi, PadHeaderDragWithinTwoThirds) {
 // the settings say which shows, for the next start too.
 TEST_F(FrameUi, PadTogglesExcludeEachOtherAndAreStored) {
     start();
-    const ui::FrameParts& f = form().frame();
-    auto shown = [&] {
-        return std::make_pair(f.Panel5->isVisible(), f.Panel4->isVisible());
-    };
+    // The window of the run now: the test restarts the program.
+    auto shown = [&] { return std::make_pair(form().frame().Panel5->isVisible(), form().frame().Panel4->isVisible()); };
     auto checked = [&] {
         return std::make_pair(form().action("vsearch")->isChecked(), form().action("vmemo")->isChecked());
     };

@@ -155,9 +155,10 @@ WindowFrame::WindowFrame(MainHost& host) : QObject(&host.mainWindow()), host_(ho
 bool WindowFrame::ownFrame() const { return host_.state().Setting.winol; }
 
 QList<QToolBar*> WindowFrame::toolbars() const {
-    return {host_.toolbar(QString::fromLatin1(kFileToolbar.data())),
-            host_.toolbar(QString::fromLatin1(kViewToolbar.data())),
-            host_.toolbar(QString::fromLatin1(kMemoToolbar.data()))};
+    auto named = [this](std::string_view name) {
+        return host_.toolbar(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    };
+    return {named(kFileToolbar), named(kViewToolbar), named(kMemoToolbar)};
 }
 
 void WindowFrame::FormCreate() {
@@ -243,7 +244,7 @@ void WindowFrame::paintOwnFrame(QWidget* w) {
 
 void WindowFrame::placeWindow() {
     QMainWindow& mw = host_.mainWindow();
-    TSetting& s = host_.state().Setting;
+    const TSetting& s = host_.state().Setting;
     mw.resize(frame::kDesignClientWidth, frame::kDesignClientHeight);
     std::optional<frame::WindowPlace> place;
     if (s.windowPos) place = frame::WindowPlace{s.windowLL, s.windowTT, s.windowWW, s.windowHH};
