@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/mainhost.h"
 #include "model/document.h"
@@ -168,6 +169,9 @@ private:
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
+    // The hint the pointer's control gave last; none at start, so that a
+    // report start-up made stays until the pointer finds a hint.
+    std::optional<QString> lastIdleHint_ = QString();
 };
 
 }  // namespace bq::ui

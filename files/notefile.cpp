@@ -54,11 +54,7 @@ class Lines {
 public:
     using Release = void (*)(void* context, std::size_t offset);
     explicit Lines(std::string_view content, Release release = nullptr, void* context = nullptr)
-        : content_(content), release_(release), context_(context) {
-        // A NUL byte ends the text.
-        if (const void* nul = std::memchr(content_.data(), 0, content_.size()))
-            content_ = content_.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - content_.data()));
-    }
+        : content_(content), release_(release), context_(context) {}
 
     // True when the file has a line `i`.
     bool has(std::size_t i) {
@@ -89,6 +85,20 @@ public:
         }
     }
 
+    // Bytes from `from`, a position inside a line, up to the start of line
+    // `i`, or to the end of the file when there is no line `i`.
+    std::size_t bytesBetween(const char* from, std::size_t i) {
+        const char* to = has(i) ? (*this)[i].data() : content_.data() + content_.size();
+        return static_cast<std::size_t>(to - from);
+    }
+    // After size(): whether the last line has its line break, and the
+    // number of the last line that is not blank.
+    bool endsWithLineBreak() const {
+        return !content_.empty() && (content_.back() == '\r' || content_.back() == '\n');
+    }
+    std::size_t lastNonBlank() const { return lastNonBlank_; }
+    bool lastNonBlankIsTextEnd() const { return lastNonBlankIsTextEnd_; }
+
 private:
     std::size_t offsetOf(std::string_view line) const {
         return static_cast<std::size_t>(line.data() - content_.data());
@@ -108,7 +118,12 @@ private:
         const std::size_t cr = nextOf('\r', nextCr_);
         const std::size_t lf = nextOf('\n', nextLf_);
         const std::size_t end = std::min(cr, lf);
-        lines_.push_back(content_.substr(pos_, end - pos_));
+        const std::string_view line = content_.substr(pos_, end - pos_);
+        if (const std::string_view t = trimmed(line); !t.empty()) {
+            lastNonBlank_ = base_ + (lines_.size() - head_);
+            lastNonBlankIsTextEnd_ = t == ">>>EOM;";
+        }
+        lines_.push_back(line);
         std::size_t after = end + 1;
         if (end == cr && lf == cr + 1) ++after;  // CR LF is one break
         pos_ = std::min(after, n);
@@ -125,6 +140,8 @@ private:
     std::size_t base_ = 0;  // the number of the line at lines_[head_]
     std::size_t head_ = 0;
     std::vector<std::string_view> lines_;
+    std::size_t lastNonBlank_ = kUnknown;
+    bool lastNonBlankIsTextEnd_ = false;
 };
 
 // ------------------------------------------------------------- the ledger
@@ -172,10 +189,42 @@ std::optional<std::uint64_t> rememberedHash(const std::string& path) {
 
 // ------------------------------------------------------------- the reader
 
+// Whether the lines from one that reads "::/memo/::" (offset 0, got
+// through `lineAt`) have the shape of a block header as the writer puts it
+// out: numbers where numbers go, a selected flag of one digit, two empty
+// lines and the text start marker ten lines on. A memo's text may hold any
+// line, that one included, so a single line proves nothing.
+template <class LineAt>
+bool hasBlockShape(LineAt lineAt) {
+    const std::optional<std::string_view> last = lineAt(kHeaderLines);
+    if (!last || trimmed(*last) != kTextStart) return false;
+    const std::string_view index = *lineAt(1);
+    const std::size_t sep = index.find(kTitleSeparator);
+    const auto level = parseNumber(*lineAt(2));
+    const std::string_view selected = trimmed(*lineAt(5));
+    return sep != std::string_view::npos && parseNumber(index.substr(0, sep)) && level && *level >= 0 &&
+           parseNumber(*lineAt(4)) && (selected == "0" || selected == "1") && parseNumber(*lineAt(6)) &&
+           trimmed(*lineAt(7)).empty() && trimmed(*lineAt(8)).empty();
+}
+
+// The same, and it is the block that follows a block of note `noteIndex`
+// with the index line `indexLine`: the writer gives every block of a note
+// the same index line, and the next note starts with a memo at level 0.
+// Text that copies all of that is very unlikely, and the save warns of it.
+template <class LineAt>
+bool looksLikeFollowingBlock(LineAt lineAt, int noteIndex, std::string_view indexLine) {
+    if (!hasBlockShape(lineAt)) return false;
+    const std::string_view index = *lineAt(1);
+    const int n = *parseNumber(index.substr(0, index.find(kTitleSeparator)));
+    if (n == noteIndex) return index == indexLine;
+    return n == noteIndex + 1 && *parseNumber(*lineAt(2)) == 0;
+}
+
 struct BlockHeader {
     int noteIndex = 0;
+    std::string_view indexLine;
     std::string_view title;
-    int level = 0;
+    std::optional<int> level;  // none when the line is not a number
     int icon = 0;
     int selected = 0;
     int expand = 0;
@@ -186,26 +235,35 @@ struct HeaderFault {
     const char* message;
 };
 
-// Reads the fixed lines of the block starting at `k`.
-std::optional<HeaderFault> parseHeader(Lines& lines, std::size_t k, BlockHeader& h) {
+// Reads the fixed lines of the block starting at `k`. Only what leaves the
+// block without a place (a cut-off header, no note index) is a fault; a
+// field that is not a number is reported into `soft`, when given, and the
+// memo is kept with 0 (or, for the level, beside the memo before it).
+// The selected flag is read only when it is going to be used.
+std::optional<HeaderFault> parseHeader(Lines& lines, std::size_t k, BlockHeader& h, bool readSelected,
+                                       std::vector<NoteFileProblem>* soft) {
     if (!lines.has(k + kHeaderLines - 1)) return HeaderFault{k, msg::kNoteFileBlockTruncated};
-    const std::string_view indexLine = lines[k + 1];
-    const std::size_t sep = indexLine.find(kTitleSeparator);
+    h.indexLine = lines[k + 1];
+    const std::size_t sep = h.indexLine.find(kTitleSeparator);
     if (sep == std::string_view::npos) return HeaderFault{k + 1, msg::kNoteFileNoSeparator};
-    const auto noteIndex = parseNumber(indexLine.substr(0, sep));
+    const auto noteIndex = parseNumber(h.indexLine.substr(0, sep));
     if (!noteIndex) return HeaderFault{k + 1, msg::kNoteFileNotNumber};
     h.noteIndex = *noteIndex;
-    h.title = indexLine.substr(sep + kTitleSeparator.size());
-    // The selected flag is checked even when it is not going to be used:
-    // whether a file is sound must not depend on a setting.
-    const std::pair<std::size_t, int*> numbers[] = {
-        {k + 2, &h.level}, {k + 4, &h.icon}, {k + 5, &h.selected}, {k + 6, &h.expand}};
+    h.title = h.indexLine.substr(sep + kTitleSeparator.size());
+    h.level = parseNumber(lines[k + 2]);
+    if (!h.level && soft) soft->push_back({static_cast<int>(k + 3), msg::kNoteFileLevelNotNumber});
+    const std::pair<std::size_t, int*> numbers[] = {{k + 4, &h.icon}, {k + 5, &h.selected}, {k + 6, &h.expand}};
     for (const auto& [at, field] : numbers) {
+        if (at == k + 5 && !readSelected) continue;
         const auto v = parseNumber(lines[at]);
-        if (!v) return HeaderFault{at, msg::kNoteFileNotNumber};
-        *field = *v;
+        *field = v.value_or(0);
+        if (!v && soft) soft->push_back({static_cast<int>(at + 1), msg::kNoteFileNumberBecameZero});
     }
     return std::nullopt;
+}
+
+std::string nulMessage(std::size_t dropped) {
+    return std::string(msg::kNoteFileNulInText) + std::to_string(dropped);
 }
 
 class Reader {
@@ -224,14 +282,17 @@ public:
     void run() {
         if (!addMode_) receiving_->Clear();
         readActiveNote();
+        bool anyBlock = false;
         for (std::size_t i = 3; lines_.has(i);) {
             if (!isBlockStart(lines_[i])) {
                 lines_.forget(++i);
                 continue;
             }
+            anyBlock = true;
             i = readBlock(i);
             lines_.forget(i);
         }
+        reportTruncation(anyBlock);
         if (receiving_->name() == Document::kMemoPadName) return;
         if (options_.treeexp) Expands(doc_);
         if (!addMode_) {
@@ -256,8 +317,8 @@ private:
         updating_.push_back(&tv);
     }
 
-    void problem(std::size_t line, const char* message) {
-        result_.problems.push_back({static_cast<int>(line + 1), message});
+    void problem(std::size_t line, std::string message) {
+        result_.problems.push_back({static_cast<int>(line + 1), std::move(message)});
     }
 
     void readActiveNote() {
@@ -272,43 +333,66 @@ private:
             problem(2, msg::kNoteFileActiveNoteNotNumber);
     }
 
+    // A field of the block header as far as a NUL byte, which no field can
+    // hold; what the NUL cut off is reported.
+    std::string_view field(std::size_t line) {
+        const std::string_view s = lines_[line];
+        const std::size_t nul = s.find('\0');
+        if (nul == std::string_view::npos) return s;
+        problem(line, nulMessage(s.size() - nul));
+        return s.substr(0, nul);
+    }
+
     // Reads the block at `k` and answers where scanning goes on.
     std::size_t readBlock(std::size_t k) {
         BlockHeader h;
-        if (const auto fault = parseHeader(lines_, k, h)) {
+        std::vector<NoteFileProblem> soft;
+        if (const auto fault = parseHeader(lines_, k, h, options_.treeselect, &soft)) {
             problem(fault->line, fault->message);
-            // Nothing of this block is trusted, its text included: a text
-            // line that happens to read like a block start must not become
-            // a memo. Reading resumes after the block's end marker, or at
-            // the next sound block when that comes first.
+            if (fault->message == msg::kNoteFileBlockTruncated) truncationReported_ = true;
+            // Without its note the block has no place. Its text is not
+            // trusted either: a text line that happens to read like a
+            // block start must not become a memo. Reading resumes after
+            // the block's end marker, or at the next sound block when that
+            // comes first.
             return skipFaultyBlock(fault->line + 1);
         }
+        for (NoteFileProblem& p : soft) result_.problems.push_back(std::move(p));
 
         if (h.noteIndex != previousIndex_) {
             Note& added = doc_.addNote(std::string{}, tabcount_);
             receiveInto(added.tree, doc_.noteCount() - 1);
         }
         previousIndex_ = h.noteIndex;
-        if (receivingPage_ >= 0 && doc_.note(receivingPage_).title != h.title)
-            doc_.setTitle(receivingPage_, std::string(h.title));
+        const std::string_view title = cutAtNul(k + 1, h.title);
+        if (receivingPage_ >= 0 && doc_.note(receivingPage_).title != title)
+            doc_.setTitle(receivingPage_, std::string(title));
 
-        TreeNode* node = newMemo(place(h.level, std::string(lines_[k + 3])));
+        TreeNode* node = newMemo(place(h.level.value_or(previousLevel_), std::string(field(k + 3))));
         node->setImageIndex(h.icon);
         node->setSelectedIndex(h.icon);
         TNodeText& data = *node->data();
         data.Fexpand = h.expand;
 
         std::size_t next;
-        const std::string path(lines_[k + 9]);
+        const std::string path(field(k + 9));
         if (!path.empty()) {
             readLinkedFile(path, k + 9, data);
             next = k + 10;
         } else {
-            next = readText(k, data);
+            next = readText(k, h, data);
         }
 
         if (options_.treeselect && h.selected == 1) receiving_->Select(node);
         return next;
+    }
+
+    // `part` is a view into line `line`: the part of it before a NUL byte.
+    std::string_view cutAtNul(std::size_t line, std::string_view part) {
+        const std::size_t nul = part.find('\0');
+        if (nul == std::string_view::npos) return part;
+        problem(line, nulMessage(lines_[line].size() - static_cast<std::size_t>(part.data() + nul - lines_[line].data())));
+        return part.substr(0, nul);
     }
 
     // The level only says where the memo goes relative to the previous one:
@@ -337,7 +421,11 @@ private:
 
     void readLinkedFile(const std::string& path, std::size_t line, TNodeText& data) {
         // A missing file turns the memo into an ordinary one without text.
-        if (!options_.readLinkedFiles || !fileExists(path)) return;
+        if (!options_.readLinkedFiles) {
+            if (options_.keepUnreadLinks) data.FFile = path;
+            return;
+        }
+        if (!fileExists(path)) return;
         FileReadResult content = readWholeFile(path);
         if (!content.ok) {
             // Keeping the link with no text would let the next save empty
@@ -350,52 +438,75 @@ private:
         rememberHash(path, hashLines(data.FText));
     }
 
-    std::size_t readText(std::size_t k, TNodeText& data) {
-        const std::size_t from = k + kHeaderLines;
-        std::size_t end = findTextEnd(from);
-        std::size_t next = end + 1;
-        if (end == kNotFound) {
-            // The end marker is missing, so the rules would make every line
-            // to the end of the file this memo's text, blocks included.
-            // Where a sound block starts, the text is taken to end before
-            // it; the lines are the user's either way, so they are kept.
-            end = next = findSoundBlock(from);
-            problem(k, lines_.has(end) ? msg::kNoteFileEndMissingBeforeNext : msg::kNoteFileEndMissingAtEof);
+    // The text runs to the end marker. When that is missing, the text ends
+    // where the next block plainly starts, or at the end of the file. A NUL
+    // byte ends the text as well; what follows it up to the end of the text
+    // is dropped, and reading goes on with the blocks after it.
+    std::size_t readText(std::size_t k, const BlockHeader& h, TNodeText& data) {
+        std::size_t j = k + kHeaderLines;
+        std::size_t nulLine = kNone;
+        const char* nulAt = nullptr;
+        for (;; ++j) {
+            if (!lines_.has(j)) {
+                problem(k, msg::kNoteFileEndMissingAtEof);
+                truncationReported_ = true;
+                break;
+            }
+            const std::string_view line = lines_[j];
+            const std::string_view t = trimmed(line);
+            if (t == kTextEnd) break;
+            if (t == kBlockStart &&
+                looksLikeFollowingBlock(
+                    [&](std::size_t off) -> std::optional<std::string_view> {
+                        if (!lines_.has(j + off)) return std::nullopt;
+                        return lines_[j + off];
+                    },
+                    h.noteIndex, h.indexLine)) {
+                problem(j, msg::kNoteFileEndMissingBeforeNext);
+                break;
+            }
+            if (nulAt || t == kTextStart) continue;
+            if (const void* nul = std::memchr(line.data(), 0, line.size())) {
+                nulLine = j;
+                nulAt = static_cast<const char*>(nul);
+                data.FText.push_back(std::string(line.substr(0, static_cast<std::size_t>(nulAt - line.data()))));
+                continue;
+            }
+            data.FText.push_back(std::string(line));
         }
-        data.FText.reserve(end - from);
-        for (std::size_t j = from; j < end; ++j)
-            if (trimmed(lines_[j]) != kTextStart) data.FText.emplace_back(lines_[j]);
-        return next;
-    }
-
-    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-    // Index of the first end marker at or after `from`, or kNotFound.
-    std::size_t findTextEnd(std::size_t from) {
-        // Once a search ran to the end of the file in vain, no later one can
-        // succeed; remembering that keeps a file without end markers linear.
-        if (from >= noEndMarkerFrom_) return kNotFound;
-        for (std::size_t j = from; lines_.has(j); ++j)
-            if (trimmed(lines_[j]) == kTextEnd) return j;
-        noEndMarkerFrom_ = from;
-        return kNotFound;
+        if (nulAt) problem(nulLine, nulMessage(lines_.bytesBetween(nulAt, j)));
+        // The scan goes on after the end marker; at a block start it goes
+        // on from that line.
+        return lines_.has(j) && trimmed(lines_[j]) == kTextEnd ? j + 1 : j;
     }
 
     std::size_t skipFaultyBlock(std::size_t from) {
-        BlockHeader ignored;
         for (std::size_t j = from; lines_.has(j); ++j) {
             if (trimmed(lines_[j]) == kTextEnd) return j + 1;
-            if (isBlockStart(lines_[j]) && !parseHeader(lines_, j, ignored)) return j;
+            if (isBlockStart(lines_[j]) && hasBlockShape([&](std::size_t off) -> std::optional<std::string_view> {
+                    if (!lines_.has(j + off)) return std::nullopt;
+                    return lines_[j + off];
+                }))
+                return j;
         }
         return lines_.size();
     }
 
-    std::size_t findSoundBlock(std::size_t from) {
-        BlockHeader ignored;
-        for (std::size_t j = from; lines_.has(j); ++j)
-            if (isBlockStart(lines_[j]) && !parseHeader(lines_, j, ignored)) return j;
-        return lines_.size();
+    // A file the program wrote ends with a block's end marker, the empty
+    // line after it and a line break. Anything else at the end, when no
+    // block already said so, means the file was cut off.
+    void reportTruncation(bool anyBlock) {
+        const std::size_t count = lines_.size();
+        if (truncationReported_ || count < 3) return;  // fewer than three lines was reported already
+        const bool endsWell = anyBlock ? lines_.lastNonBlankIsTextEnd() && lines_.lastNonBlank() + 1 < count
+                                       : count >= 4;
+        if (!lines_.endsWithLineBreak())
+            problem(count - 1, msg::kNoteFileNoFinalLineBreak);
+        else if (!endsWell)
+            problem(count - 1, msg::kNoteFileEndsEarly);
     }
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     Document& doc_;
     int& tabcount_;
@@ -409,7 +520,7 @@ private:
     TreeNode* previous_ = nullptr;
     int previousLevel_ = 0;
     int previousIndex_ = 0;
-    std::size_t noEndMarkerFrom_ = static_cast<std::size_t>(-1);
+    bool truncationReported_ = false;
     std::vector<TreeView*> updating_;
 };
 
@@ -494,14 +605,54 @@ void syncLinkedFile(const std::string& path, const std::vector<std::string>& lin
 
 }  // namespace
 
+std::vector<TextLineNotKept> FindTextLinesNotKept(const Document& doc) {
+    std::vector<TextLineNotKept> found;
+    int noteIndex = 0;
+    for (int page = 0; page < doc.noteCount(); ++page) {
+        const Note& note = doc.note(page);
+        if (note.tree.empty()) continue;
+        const std::string indexLine = std::to_string(noteIndex) + std::string(kTitleSeparator) + note.title;
+        forEachMemo(note.tree, [&](const TreeNode* n, int) {
+            const TNodeText* d = n->data();
+            if (!d || !d->FFile.empty()) return;  // a link's text is in its own file
+            const auto& text = d->FText;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const std::string_view t = trimmed(text[i]);
+                TextLineNotKept::Kind kind;
+                if (t == kTextEnd)
+                    kind = TextLineNotKept::Kind::TextEnd;
+                else if (t == kTextStart)
+                    kind = TextLineNotKept::Kind::TextStart;
+                else if (t == kBlockStart &&
+                         looksLikeFollowingBlock(
+                             [&](std::size_t off) -> std::optional<std::string_view> {
+                                 if (i + off >= text.size()) return std::nullopt;
+                                 return std::string_view(text[i + off]);
+                             },
+                             noteIndex, indexLine))
+                    kind = TextLineNotKept::Kind::BlockStart;
+                else
+                    continue;
+                found.push_back({page, n, static_cast<int>(i + 1), kind});
+            }
+        });
+        ++noteIndex;
+    }
+    return found;
+}
+
 namespace {
 
 LoadResult readNoteFile(Document& doc, int& tabcount, TreeView* tv, Lines& lines, bool addMode,
                         const LoadOptions& options) {
     LoadResult result;
     if (!lines.has(0)) return result;
-    if (lines[0] != kNoteFileMagic || !lines.has(1)) {
+    if (lines[0] != kNoteFileMagic) {
         result.status = LoadStatus::NotNoteFile;
+        return result;
+    }
+    if (!lines.has(1) || trimmed(lines[1]).empty()) {
+        result.status = LoadStatus::NoVersion;
         return result;
     }
     if (trimmed(lines[1]) != kNoteFileVersion) {
@@ -514,6 +665,26 @@ LoadResult readNoteFile(Document& doc, int& tabcount, TreeView* tv, Lines& lines
 }
 
 }  // namespace
+
+const char* refusalMessage(LoadStatus status) {
+    switch (status) {
+    case LoadStatus::NotNoteFile: return msg::kNotBqnFormat;
+    case LoadStatus::NoVersion: return msg::kBqnNoVersion;
+    case LoadStatus::TooOld: return msg::kBqnTooOld;
+    case LoadStatus::ReadError:
+    case LoadStatus::Loaded: break;
+    }
+    return msg::kNoteFileNotRead;
+}
+
+const char* textLineNotKeptMessage(TextLineNotKept::Kind kind) {
+    switch (kind) {
+    case TextLineNotKept::Kind::TextEnd: return msg::kTextLineEndsMemo;
+    case TextLineNotKept::Kind::TextStart: return msg::kTextLineDropped;
+    case TextLineNotKept::Kind::BlockStart: return msg::kTextLineStartsMemo;
+    }
+    return msg::kTextLineEndsMemo;
+}
 
 LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes, bool addMode,
                                  const LoadOptions& options) {
@@ -596,6 +767,7 @@ std::string BuildNoteFile(const Document& doc) {
 
 SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) {
     SaveResult result;
+    result.linesNotKept = FindTextLinesNotKept(doc);
     // Written as it is built, through one small buffer used over and over:
     // the whole content of a large document would be as much memory again,
     // and fresh memory costs more to touch than the bytes cost to copy.

@@ -55,6 +55,7 @@ struct NoteFileProblem {
 enum class LoadStatus {
     Loaded,       // read, possibly with problems
     NotNoteFile,  // first line is not the magic: show msg::kNotBqnFormat
+    NoVersion,    // the magic and no version line: show msg::kBqnNoVersion
     TooOld,       // version line does not match: show msg::kBqnTooOld
     ReadError,    // the file could not be read; `error` says why
 };
@@ -69,12 +70,20 @@ struct LoadResult {
     bool ok() const { return status == LoadStatus::Loaded; }
 };
 
+// What to show for a file the reader refused (UTF-8): one of the
+// msg::kBqn... texts, or for ReadError msg::kNoteFileNotRead.
+const char* refusalMessage(LoadStatus status);
+
 struct LoadOptions {
     bool treeselect = true;  // restore the selected memo and the active note
     bool treeexp = true;     // restore every memo's expanded state
     // Off: file links are read as if their files were missing, so loading
     // bytes of unknown origin touches no other file.
     bool readLinkedFiles = true;
+    // With readLinkedFiles off: keep each link's path on its memo, which
+    // then has no text, instead of dropping the link. For looking at a file
+    // as it stands, never for a document that is going to be saved.
+    bool keepUnreadLinks = false;
 };
 
 // Reads note-file content into `doc`. `tv` receives the file's first note;
@@ -103,6 +112,28 @@ struct LinkedFileIssue {
     std::string detail;   // the system's reason, when there is one
 };
 
+// A text line that the next load would not give back as it stands. The
+// format has no escape for these, and files of older versions must read as
+// they always did, so the save cannot keep them; it can only say so.
+struct TextLineNotKept {
+    enum class Kind {
+        TextEnd,     // reads ">>>EOM;": ends the memo's text there
+        TextStart,   // reads "set Begin<<<": dropped
+        BlockStart,  // "::/memo/::" and the lines after it read as the next memo's header
+    };
+    int page = 0;  // page index of the memo's note
+    const TreeNode* memo = nullptr;
+    int line = 0;  // 1-based, in the memo's text
+    Kind kind = Kind::TextEnd;
+};
+
+// Every such line in the document, note by note, memo by memo in pre-order.
+// Linked memos are left out: their text goes to their own file.
+std::vector<TextLineNotKept> FindTextLinesNotKept(const Document& doc);
+
+// The message for one kind of line (UTF-8).
+const char* textLineNotKeptMessage(TextLineNotKept::Kind kind);
+
 struct SaveResult {
     bool ok = false;    // the note file now holds the document
     std::string error;  // why not, when !ok; the old file is then untouched
@@ -112,6 +143,9 @@ struct SaveResult {
     // Linked files left alone because another program changed them while
     // their memo stayed as it was read; nothing of the memo's is lost.
     std::vector<LinkedFileIssue> linksKept;
+    // Lines written as they are that the next load will not give back;
+    // the caller warns, naming the memos.
+    std::vector<TextLineNotKept> linesNotKept;
 };
 
 // Writes the note file in one piece: a temporary file beside the target,

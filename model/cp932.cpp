@@ -44,7 +44,8 @@
 // ---------------
 // Besides the inverse of the decode table, encoding accepts the code points
 // that JIS-style converters and Linux input methods use for the same JIS
-// characters (kJisStyleExtras below) and U+F700..U+F7FF (raw bytes).
+// characters (kJisStyleExtras below), and U+F700..U+F7FF (raw bytes) where
+// decoding would have put them (see Encoder).
 #include "model/cp932.h"
 
 #include <iconv.h>
@@ -242,36 +243,105 @@ String decodeString(std::string_view bytes, std::size_t unitsPerByte, Put put) {
     return out;
 }
 
-// Writes the CP932 bytes of one code point at o; nullptr when unmappable.
-// `t` is looked up on first need.
-inline char* encodeOne(char32_t c, char* o, const Tables*& t) {
-    if (c < 0x80) {
-        *o++ = static_cast<char>(c);
-        return o;
-    }
-    if (c >= kRawBytePuaBase && c <= kRawBytePuaBase + 0xFF) {
-        *o++ = static_cast<char>(c - kRawBytePuaBase);
-        return o;
-    }
-    if (c > 0xFFFF) return nullptr;
-    if (!t) t = &tables();
-    const std::uint16_t code = t->enc[c];
-    if (code == 0) return nullptr;
-    if (code >= 0x100) *o++ = static_cast<char>(code >> 8);
-    *o++ = static_cast<char>(code & 0xFF);
-    return o;
-}
+inline bool isRawByteCodePoint(char32_t c) { return c >= kRawBytePuaBase && c <= kRawBytePuaBase + 0xFF; }
 
 inline bool isScalarValue(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
-inline char* encodeOrReport(char32_t c, char* o, const Tables*& t, std::vector<char32_t>* unmappable) {
-    if (char* next = encodeOne(c, o, t)) return next;
-    *o++ = kUnmappableByte;
-    // Ill-formed code units (surrogates, values past U+10FFFF) are reported
-    // as U+FFFD so the list is always valid Unicode.
-    if (unmappable) unmappable->push_back(isScalarValue(c) ? c : kReplacementChar);
-    return o;
-}
+// Shown in place of a NUL in the list of characters that were not stored.
+constexpr char32_t kSymbolForNull = 0x2400;
+// What a peek past the end of the text gives.
+constexpr char32_t kNoNext = 0xFFFFFFFF;
+
+// Writes code points as CP932 bytes, one at a time, with the code point
+// after each at hand when it is needed. Only what the decoder itself
+// produces comes back as raw bytes: a raw-byte code point for 0x80, 0xA0 or
+// 0xFD..0xFF; a raw lead byte at the end of the text or before a byte that
+// cannot follow it; a raw lead with a raw trail whose pair has no character
+// of its own (the trail may be 0x40..0x7E, so only there do bytes below
+// 0x80 come back raw). Anything else in the raw-byte block would put bytes
+// into the text that read back as something else, control bytes among
+// them, and is reported like any character CP932 cannot hold. So is NUL,
+// which no text of the program can carry.
+class Encoder {
+public:
+    Encoder(char* out, std::vector<char32_t>* unmappable) : out_(out), unmappable_(unmappable) {}
+
+    // `peek()` answers the code point after `c`, or kNoNext.
+    template <class Peek>
+    void put(char32_t c, Peek&& peek) {
+        if (trailDue_) {  // the raw trail of a pair, seen by the peek before
+            trailDue_ = false;
+            *out_++ = static_cast<char>(c - kRawBytePuaBase);
+            return;
+        }
+        if (c < 0x80 && c != 0) {
+            *out_++ = static_cast<char>(c);
+            return;
+        }
+        if (c == 0) return report(kSymbolForNull);
+        if (isRawByteCodePoint(c)) return putRaw(static_cast<unsigned char>(c - kRawBytePuaBase), peek());
+        if (c > 0xFFFF) return report(isScalarValue(c) ? c : kReplacementChar);
+        const std::uint16_t code = tables().enc[c];
+        if (code == 0) return report(isScalarValue(c) ? c : kReplacementChar);
+        if (code >= 0x100) *out_++ = static_cast<char>(code >> 8);
+        *out_++ = static_cast<char>(code & 0xFF);
+    }
+    // A code point that is not well-formed text, reported as U+FFFD.
+    void putIllFormed() { report(kReplacementChar); }
+    // ASCII other than NUL. Never due as a raw trail: a trail is only ever
+    // awaited after a peek saw it coming.
+    void putAscii(char c) { *out_++ = c; }
+
+    char* out() const { return out_; }
+
+private:
+    void report(char32_t shown) {
+        *out_++ = kUnmappableByte;
+        if (unmappable_) unmappable_->push_back(shown);
+    }
+
+    void putRaw(unsigned char b, char32_t next) {
+        const Tables& t = tables();
+        if (isLeadByte(b)) {
+            if (isRawByteCodePoint(next)) {
+                const unsigned trail = next - kRawBytePuaBase;
+                if (isTrailByte(static_cast<unsigned char>(trail)) && t.dbl[b << 8 | trail] == 0) {
+                    *out_++ = static_cast<char>(b);
+                    trailDue_ = true;
+                    return;
+                }
+            }
+            // Alone, the lead must not be followed by a byte that it would
+            // pair with when the text is read again.
+            if (next != kNoNext && isTrailByte(firstByteAlone(next, t))) return report(kRawBytePuaBase + b);
+            *out_++ = static_cast<char>(b);
+            return;
+        }
+        if (b >= 0x80 && t.single[b] == kRawBytePuaBase + b) {
+            *out_++ = static_cast<char>(b);
+            return;
+        }
+        report(kRawBytePuaBase + b);
+    }
+
+    // The first byte `c` is written as when nothing pairs it; '?' for what
+    // is reported. A raw lead counts as written, which at worst reports a
+    // lead before it that the decoder would never have made.
+    static unsigned char firstByteAlone(char32_t c, const Tables& t) {
+        if (c < 0x80) return c == 0 ? kUnmappableByte : static_cast<unsigned char>(c);
+        if (isRawByteCodePoint(c)) {
+            const unsigned char b = static_cast<unsigned char>(c - kRawBytePuaBase);
+            return isLeadByte(b) || (b >= 0x80 && t.single[b] == kRawBytePuaBase + b) ? b : kUnmappableByte;
+        }
+        if (c > 0xFFFF || t.enc[c] == 0) return kUnmappableByte;
+        const std::uint16_t code = t.enc[c];
+        return static_cast<unsigned char>(code >= 0x100 ? code >> 8 : code);
+    }
+
+    char* out_;
+    std::vector<char32_t>* unmappable_;
+    bool trailDue_ = false;
+};
 
 // UTF-8 of a BMP code point >= 0x80.
 inline char* putUtf8(char* o, char32_t c) {
@@ -340,68 +410,99 @@ std::string toUtf8(std::string_view bytes) {
 
 std::string fromUtf32(std::u32string_view text, std::vector<char32_t>* unmappable) {
     std::string out(text.size() * 2, '\0');
-    const Tables* t = nullptr;
-    char* o = out.data();
-    for (const char32_t c : text) o = encodeOrReport(c, o, t, unmappable);
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    Encoder e(out.data(), unmappable);
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) e.put(text[i], [&] { return i + 1 < n ? text[i + 1] : kNoNext; });
+    out.resize(static_cast<std::size_t>(e.out() - out.data()));
     return out;
 }
 
+namespace {
+
+// The code point of UTF-16 at i and the number of units it takes; a lone
+// surrogate stands for itself.
+inline char32_t utf16At(std::u16string_view text, std::size_t i, std::size_t& units) {
+    const char16_t u = text[i];
+    units = 1;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        units = 2;
+        return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+    }
+    return u;
+}
+
+}  // namespace
+
 std::string fromUtf16(std::u16string_view text, std::vector<char32_t>* unmappable) {
     std::string out(text.size() * 2, '\0');
-    const Tables* t = nullptr;
-    char* o = out.data();
+    Encoder e(out.data(), unmappable);
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n;) {
         const char16_t u = text[i];
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
-        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            o = encodeOrReport(c, o, t, unmappable);  // outside the BMP: always unmappable
+        if (u < 0x80 && u != 0) {  // the common case, without the encoder's checks
+            e.putAscii(static_cast<char>(u));
             ++i;
-        } else {
-            o = encodeOrReport(u, o, t, unmappable);  // a lone surrogate is reported as U+FFFD
+            continue;
         }
+        std::size_t units;
+        const char32_t c = utf16At(text, i, units);
+        i += units;
+        // A lone surrogate is reported as U+FFFD; one outside the BMP is
+        // never mappable.
+        e.put(c, [&] {
+            std::size_t ignored;
+            return i < n ? utf16At(text, i, ignored) : kNoNext;
+        });
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    out.resize(static_cast<std::size_t>(e.out() - out.data()));
     return out;
 }
 
 std::string fromUtf8(std::string_view text, std::vector<char32_t>* unmappable) {
     // Never longer than the input: a 2..4-byte sequence gives at most 2 bytes.
     std::string out(text.size(), '\0');
-    const Tables* t = nullptr;
-    char* o = out.data();
+    Encoder e(out.data(), unmappable);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            *o++ = static_cast<char>(p[i]);
-            ++i;
-            continue;
+    // The code point at j; an invalid byte stands for U+FFFD.
+    auto at = [&](std::size_t j, std::size_t& len) -> char32_t {
+        if (p[j] < 0x80) {
+            len = 1;
+            return p[j];
         }
         char32_t c = 0;
-        if (const std::size_t len = decodeUtf8(p + i, n - i, c)) {
-            o = encodeOrReport(c, o, t, unmappable);
-            i += len;
-        } else {  // each invalid byte is one unmappable U+FFFD
-            *o++ = kUnmappableByte;
-            if (unmappable) unmappable->push_back(kReplacementChar);
-            ++i;
+        len = decodeUtf8(p + j, n - j, c);
+        if (len) return c;
+        len = 1;
+        return kNoNext;
+    };
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80 && p[i] != 0) {
+            e.putAscii(static_cast<char>(p[i++]));
+            continue;
         }
+        std::size_t len;
+        const char32_t c = at(i, len);
+        i += len;
+        if (c == kNoNext) {  // each invalid byte is one unmappable U+FFFD
+            e.putIllFormed();
+            continue;
+        }
+        e.put(c, [&] {
+            if (i >= n) return kNoNext;
+            std::size_t ignored;
+            const char32_t next = at(i, ignored);
+            return next == kNoNext ? char32_t{kReplacementChar} : next;
+        });
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    out.resize(static_cast<std::size_t>(e.out() - out.data()));
     return out;
 }
 
 bool representable(std::u32string_view text) {
-    const Tables* t = nullptr;
-    char scratch[2];
-    for (const char32_t c : text)
-        if (c >= 0x80 && !encodeOne(c, scratch, t)) return false;
-    return true;
+    std::vector<char32_t> unmappable;
+    fromUtf32(text, &unmappable);
+    return unmappable.empty();
 }
 
 std::size_t charCount(std::string_view bytes) {

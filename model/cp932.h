@@ -5,7 +5,7 @@
 // them to and from Unicode. Decoding is lossless: a byte that does not start
 // a valid CP932 character decodes to the private-use code point
 // U+F700 + byte (see kRawBytePuaBase) and encodes back to that same byte, so
-// any byte string survives a decode/encode round trip unchanged.
+// any byte string without NUL survives a decode/encode round trip unchanged.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,12 @@ std::string toUtf8(std::string_view bytes);
 
 // Unicode -> bytes. Characters CP932 cannot hold are replaced by '?' and
 // listed in `unmappable` (when given), in order of appearance, so callers can
-// tell the user instead of dropping text silently.
+// tell the user instead of dropping text silently. Code points of the
+// raw-byte block count as such characters unless they stand where decoding
+// puts them (an invalid single byte, an unpaired lead, the two bytes of a
+// code without a character); typed or pasted, they could otherwise carry
+// control bytes such as CR, LF or NUL into the text. NUL, which no text of
+// the program can hold, is reported as U+2400.
 std::string fromUtf32(std::u32string_view text, std::vector<char32_t>* unmappable = nullptr);
 std::string fromUtf16(std::u16string_view text, std::vector<char32_t>* unmappable = nullptr);
 std::string fromUtf8(std::string_view text, std::vector<char32_t>* unmappable = nullptr);

@@ -11,13 +11,16 @@
 #include <unistd.h>
 #include <utility>
 
+#include "model/messages.h"
+
 namespace bq {
 
 namespace {
 
-std::string systemError(const std::string& what, const std::string& path, int err)
+// A Japanese sentence, the path, and the system's own reason after them.
+std::string systemError(const char* sentence, const std::string& path, int err)
 {
-    return what + " " + path + ": " + std::strerror(err);
+    return std::string(sentence) + ": " + path + " (" + std::strerror(err) + ")";
 }
 
 std::string folderOf(const std::string& path)
@@ -59,22 +62,25 @@ mode_t modeForNewFile()
 // otherwise.
 int openForReading(const std::string& path, std::size_t& size, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO or a device in the file's place cannot
+    // hold the program up before it is found not to be a file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = systemError("cannot open", path, errno);
+        error = systemError(msg::kFileCannotOpen, path, errno);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = systemError("cannot read", path, errno);
+        error = systemError(msg::kFileCannotRead, path, errno);
         ::close(fd);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + path + ": not a regular file";
+        error = std::string(msg::kFileNotRegular) + ": " + path;
         ::close(fd);
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     return fd;
 }
@@ -94,7 +100,7 @@ FileReadResult readWholeFile(const std::string& path)
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.error = systemError("cannot read", path, errno);
+            result.error = systemError(msg::kFileCannotRead, path, errno);
             result.bytes.clear();
             ::close(fd);
             return result;
@@ -171,14 +177,14 @@ ReadOnceResult readFileOnce(const std::string& path)
         return true;
     };
     if (!grow(capacity)) {
-        result.error = systemError("cannot read", path, ENOMEM);
+        result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
         ::close(fd);
         return result;
     }
     for (;;) {
         // A file that grows while it is read is read to its new end.
         if (b.size_ == b.mapped_ && !grow(b.mapped_ * 2)) {
-            result.error = systemError("cannot read", path, ENOMEM);
+            result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
             b.reset();
             ::close(fd);
             return result;
@@ -187,7 +193,7 @@ ReadOnceResult readFileOnce(const std::string& path)
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.error = systemError("cannot read", path, errno);
+            result.error = systemError(msg::kFileCannotRead, path, errno);
             b.reset();
             ::close(fd);
             return result;
@@ -212,7 +218,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     }
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-        error_ = "cannot write " + path + ": it is a folder";
+        error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
     }
     mode_ = exists ? (st.st_mode & 07777) : modeForNewFile();
@@ -220,7 +226,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     temp_ = folder_ + "/." + nameOf(target_) + ".XXXXXX";
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0) {
-        error_ = systemError("cannot write " + path + ": cannot create a temporary file in", folder_, errno);
+        error_ = std::string(msg::kFileNoTempFile) + ": " + path + " (" + folder_ + ": " + std::strerror(errno) + ")";
         temp_.clear();
     }
 }
@@ -231,26 +237,26 @@ AtomicFileWriter::~AtomicFileWriter()
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void AtomicFileWriter::fail(const std::string& what, int err)
+void AtomicFileWriter::fail(const char* what, int err)
 {
     if (error_.empty()) error_ = systemError(what, path_, err);
 }
 
 void AtomicFileWriter::append(std::string_view bytes)
 {
-    if (ok() && !writeAll(fd_, bytes)) fail("cannot write", errno);
+    if (ok() && !writeAll(fd_, bytes)) fail(msg::kFileCannotWrite, errno);
 }
 
 FileWriteResult AtomicFileWriter::commit()
 {
     FileWriteResult result;
-    if (ok() && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) fail("cannot set the permissions of", errno);
-    if (ok() && ::fsync(fd_) != 0) fail("cannot flush", errno);
+    if (ok() && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) fail(msg::kFileCannotSetMode, errno);
+    if (ok() && ::fsync(fd_) != 0) fail(msg::kFileCannotFlush, errno);
     if (fd_ >= 0) {
-        if (::close(fd_) != 0) fail("cannot write", errno);
+        if (::close(fd_) != 0) fail(msg::kFileCannotWrite, errno);
         fd_ = -1;
     }
-    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail(msg::kFileCannotReplace, errno);
     if (!ok()) {
         result.error = error_;
         return result;  // the destructor removes the temporary file

@@ -10,7 +10,7 @@ namespace bq {
 struct FileReadResult {
     bool ok = false;
     std::string bytes;  // the whole content when ok
-    std::string error;  // why not, when !ok (names the path)
+    std::string error;  // why not, when !ok: a Japanese sentence, the path, the system's reason
 };
 
 // Reads a regular file whole.
@@ -80,7 +80,7 @@ public:
     FileWriteResult commit();
 
 private:
-    void fail(const std::string& what, int err);
+    void fail(const char* what, int err);
     std::string path_;
     std::string target_;
     std::string folder_;

@@ -10,8 +10,23 @@ namespace bq {
 
 namespace {
 
-// ASCII letters compare without case; the second byte of a double-byte
-// character may look like an ASCII letter and is compared exactly.
+// The name as it is compared: ASCII letters in lower case, except the second
+// byte of a double-byte character, which may look like an ASCII letter and
+// is compared exactly. Two names match when their folded forms are equal.
+std::string folded(std::string_view name)
+{
+    std::string out(name);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (cp932::isLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+            ++i;
+            continue;
+        }
+        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+    return out;
+}
+
+// The same comparison without making the folded forms.
 bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -25,6 +40,29 @@ bool sameName(std::string_view a, std::string_view b)
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
+}
+
+// Most sections hold a few keys, found fastest by looking at each; only a
+// section that grows past this many gets an index of its keys.
+constexpr std::size_t kKeyIndexFrom = 16;
+
+// Calls f(line) for every line: lines end at CR LF, a lone CR or a lone LF,
+// and a NUL byte ends the text, as in cp932::splitLines, without a list of
+// every line in between.
+template <class F>
+void forEachLine(std::string_view text, F&& f)
+{
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            f(text.substr(start));
+            return;
+        }
+        f(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
 }
 
 std::string_view trim(std::string_view text)
@@ -80,47 +118,101 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text)
 IniFile IniFile::parse(std::string_view text)
 {
     IniFile ini;
-    Section* current = nullptr;
-    for (const std::string& rawLine : cp932::splitLines(text)) {
+    std::size_t current = npos;
+    forEachLine(text, [&](std::string_view rawLine) {
         const std::string_view line = trim(rawLine);
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty() || line.front() == ';') return;
         if (line.front() == '[') {
             const auto close = line.find(']');
             const std::string_view name =
                 trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            current = ini.findSection(name);
-            if (!current) current = &ini.sections_.emplace_back(Section{std::string(name), {}});
-            continue;
+            current = static_cast<std::size_t>(&ini.sectionFor(name) - ini.sections_.data());
+            return;
         }
-        if (!current) continue;
+        if (current == npos) return;
         const auto eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos) return;
         const std::string_view key = trim(line.substr(0, eq));
-        if (key.empty()) continue;
-        current->entries.push_back({std::string(key), std::string(trim(line.substr(eq + 1)))});
-    }
+        if (key.empty()) return;
+        ini.addEntry(current, key, trim(line.substr(eq + 1)));
+    });
     return ini;
 }
 
 std::string IniFile::toText() const
 {
-    std::string out;
+    std::size_t size = 0;
     for (const Section& section : sections_) {
-        out += '[' + section.name + "]\r\n";
-        for (const Entry& entry : section.entries) out += entry.key + '=' + entry.value + "\r\n";
+        size += section.name.size() + 4;
+        for (const Entry& entry : section.entries) size += entry.key.size() + entry.value.size() + 3;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const Section& section : sections_) {
+        ((out += '[') += section.name) += "]\r\n";
+        for (const Entry& entry : section.entries) ((((out += entry.key) += '=') += entry.value) += "\r\n");
     }
     return out;
 }
 
 IniFile::Section* IniFile::findSection(std::string_view name)
 {
-    auto it = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return sameName(s.name, name); });
-    return it == sections_.end() ? nullptr : &*it;
+    const auto it = sectionIndex_.find(folded(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const
 {
     return const_cast<IniFile*>(this)->findSection(name);
+}
+
+IniFile::Section& IniFile::sectionFor(std::string_view name)
+{
+    const auto [it, added] = sectionIndex_.try_emplace(folded(name), sections_.size());
+    if (added) {
+        sections_.push_back(Section{std::string(name), {}});
+        keyIndex_.emplace_back();
+    }
+    return sections_[it->second];
+}
+
+std::size_t IniFile::entryIndex(std::size_t section, std::string_view key) const
+{
+    const std::vector<Entry>& entries = sections_[section].entries;
+    if (entries.size() < kKeyIndexFrom) {
+        for (std::size_t j = 0; j < entries.size(); ++j)
+            if (sameName(entries[j].key, key)) return j;
+        return npos;
+    }
+    const auto& keys = keyIndex_[section];
+    const auto it = keys.find(folded(key));
+    return it == keys.end() ? npos : it->second;
+}
+
+// A key's first entry is the one that counts; the index keeps the first.
+void IniFile::addEntry(std::size_t section, std::string_view key, std::string_view value)
+{
+    std::vector<Entry>& entries = sections_[section].entries;
+    entries.push_back({std::string(key), std::string(value)});
+    if (entries.size() < kKeyIndexFrom) return;
+    auto& keys = keyIndex_[section];
+    if (entries.size() == kKeyIndexFrom) {
+        for (std::size_t j = 0; j < entries.size(); ++j) keys.try_emplace(folded(entries[j].key), j);
+    } else {
+        keys.try_emplace(folded(key), entries.size() - 1);
+    }
+}
+
+void IniFile::reindex()
+{
+    sectionIndex_.clear();
+    keyIndex_.assign(sections_.size(), {});
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        sectionIndex_.try_emplace(folded(sections_[i].name), i);
+        const std::vector<Entry>& entries = sections_[i].entries;
+        if (entries.size() >= kKeyIndexFrom)
+            for (std::size_t j = 0; j < entries.size(); ++j) keyIndex_[i].try_emplace(folded(entries[j].key), j);
+    }
 }
 
 bool IniFile::hasSection(std::string_view section) const { return findSection(section) != nullptr; }
@@ -137,10 +229,11 @@ std::vector<std::string> IniFile::keys(std::string_view section) const
 
 std::optional<std::string> IniFile::get(std::string_view section, std::string_view key) const
 {
-    if (const Section* s = findSection(section))
-        for (const Entry& entry : s->entries)
-            if (sameName(entry.key, key)) return entry.value;
-    return std::nullopt;
+    const Section* s = findSection(section);
+    if (!s) return std::nullopt;
+    const std::size_t j = entryIndex(static_cast<std::size_t>(s - sections_.data()), key);
+    if (j == npos) return std::nullopt;
+    return s->entries[j].value;
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const
@@ -163,15 +256,12 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool fall
 
 void IniFile::set(std::string_view section, std::string_view key, std::string_view value)
 {
-    Section* s = findSection(section);
-    if (!s) s = &sections_.emplace_back(Section{std::string(section), {}});
-    for (Entry& entry : s->entries) {
-        if (sameName(entry.key, key)) {
-            entry.value = value;
-            return;
-        }
-    }
-    s->entries.push_back({std::string(key), std::string(value)});
+    Section& s = sectionFor(section);
+    const std::size_t index = static_cast<std::size_t>(&s - sections_.data());
+    if (const std::size_t j = entryIndex(index, key); j != npos)
+        s.entries[j].value = value;
+    else
+        addEntry(index, key, value);
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -190,12 +280,16 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key)
     if (!s) return false;
     const auto before = s->entries.size();
     std::erase_if(s->entries, [&](const Entry& e) { return sameName(e.key, key); });
-    return s->entries.size() != before;
+    if (s->entries.size() == before) return false;
+    reindex();
+    return true;
 }
 
 bool IniFile::eraseSection(std::string_view section)
 {
-    return std::erase_if(sections_, [&](const Section& s) { return sameName(s.name, section); }) > 0;
+    if (std::erase_if(sections_, [&](const Section& s) { return sameName(s.name, section); }) == 0) return false;
+    reindex();
+    return true;
 }
 
 IniLoadResult loadIniFile(const std::string& path)

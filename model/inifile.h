@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/fileio.h"
@@ -57,10 +58,21 @@ public:
     bool eraseSection(std::string_view section);
 
 private:
+    // Sections and keys are found through indexes by their folded names, so
+    // that reading or writing a file of many sections costs time in step
+    // with its size (a search per line made 40,000 sections take seconds).
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
+    Section& sectionFor(std::string_view name);
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t entryIndex(std::size_t section, std::string_view key) const;
+    void addEntry(std::size_t section, std::string_view key, std::string_view value);
+    void reindex();
 
     std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
+    // Per section with many keys: folded key -> its first entry.
+    std::vector<std::unordered_map<std::string, std::size_t>> keyIndex_;
 };
 
 // Parses an integer as INI readers do; nullopt when the text is not one.

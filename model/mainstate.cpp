@@ -1,6 +1,7 @@
 #include "model/mainstate.h"
 
 #include "model/cp932.h"
+#include "model/syspath.h"
 
 namespace bq {
 
@@ -14,11 +15,12 @@ MainState::MainState() : BqnCaption(std::string(kCaptionPrefix) + "BlankNote") {
 
 MainState::~MainState() { document.removeTreeObserver(this); }
 
-std::string MainState::captionFor(const std::string& lastfileCp932) {
-    if (lastfileCp932.empty()) return std::string(kCaptionPrefix) + "BlankNote";
-    const std::size_t slash = lastfileCp932.find_last_of('/');
-    std::string name = slash == std::string::npos ? lastfileCp932 : lastfileCp932.substr(slash + 1);
-    return std::string(kCaptionPrefix) + cp932::toUtf8(name);
+std::string MainState::captionFor(const std::string& lastfile) {
+    if (lastfile.empty()) return std::string(kCaptionPrefix) + "BlankNote";
+    const std::size_t slash = lastfile.find_last_of('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(lastfile) : std::string_view(lastfile).substr(slash + 1);
+    return std::string(kCaptionPrefix) + syspath::forDisplay(name);
 }
 
 std::string MainState::windowCaption() const {

@@ -47,7 +47,8 @@ public:
     std::vector<TSearchItem> SearchList;
 
     // "　BranchQuill - " + file name, or the BlankNote caption (UTF-8).
-    static std::string captionFor(const std::string& lastfileCp932);
+    // `lastfile` is a path in the file system's bytes, as Setting holds it.
+    static std::string captionFor(const std::string& lastfile);
     // BqnCaption + " / " + the active note's title (UTF-8).
     std::string windowCaption() const;
 

@@ -6,6 +6,8 @@ namespace bq::msg {
 
 inline constexpr const char* kNotBqnFormat = "BranchQuill形式ではありません";
 inline constexpr const char* kBqnTooOld = "BranchQuillのデータ形式が古いため読み込めません";
+inline constexpr const char* kBqnNoVersion =
+    "BranchQuill形式のファイルですが、2行目のバージョンがないため読み込めません。ファイルが途中で切れている可能性があります";
 inline constexpr const char* kSaveChanges = "メモが変更されています\r\n保存しますか？";
 inline constexpr const char* kEmptyNoteCannotBeSaved = "空のノートは保存できません";
 inline constexpr const char* kInvalidIndex = "不正なインデックス";
@@ -21,12 +23,30 @@ inline constexpr const char* kNoteFileNoActiveNote = "3行目（アクティブ�
 inline constexpr const char* kNoteFileActiveNoteNotNumber = "アクティブなノートの番号が数値ではありません";
 inline constexpr const char* kNoteFileNoSeparator = "ノート番号とタイトルの区切り「-:::-」がないため、このメモは読み込みませんでした";
 inline constexpr const char* kNoteFileNotNumber = "数値であるべき行が数値ではないため、このメモは読み込みませんでした";
-inline constexpr const char* kNoteFileBlockTruncated = "ファイルがメモの途中で終わっているため、このメモは読み込みませんでした";
+inline constexpr const char* kNoteFileLevelNotNumber = "メモのレベルが数値ではないため、前のメモと同じレベルに置きました";
+inline constexpr const char* kNoteFileNumberBecameZero = "数値であるべき行が数値ではないため、0として読み込みました";
+inline constexpr const char* kNoteFileBlockTruncated =
+    "ファイルがメモの途中で切れているため、このメモは読み込みませんでした";
 inline constexpr const char* kNoteFileEndMissingAtEof =
-    "メモの終わり「>>>EOM;」がありません。ファイルの終わりまでをこのメモの本文としました";
+    "ファイルがメモの本文の途中で切れています（「>>>EOM;」がありません）。ファイルの終わりまでをこのメモの本文としました";
 inline constexpr const char* kNoteFileEndMissingBeforeNext =
-    "メモの終わり「>>>EOM;」がありません。次のメモの前までをこのメモの本文としました";
+    "前のメモの終わり「>>>EOM;」がないまま、この行から次のメモが始まっています。前のメモの本文はこの行の前までとしました";
+inline constexpr const char* kNoteFileNoFinalLineBreak =
+    "ファイルの最後の行に改行がありません。ファイルが途中で切れています";
+inline constexpr const char* kNoteFileEndsEarly =
+    "ファイルがメモの終わり「>>>EOM;」と空行で終わっていません。ファイルが途中で切れています";
+// Followed by the number of bytes dropped.
+inline constexpr const char* kNoteFileNulInText =
+    "NUL文字（0x00）があるため、そこから本文の終わりまでを読み込みませんでした。読み込まなかったバイト数: ";
 inline constexpr const char* kNoteFileLinkUnreadable = "リンク先のファイルを読み込めないため、リンクのないメモとしました";
+// Text lines a save writes but the next load cannot give back.
+inline constexpr const char* kTextLinesNotKept =
+    "次のメモには、保存しても次に開いたときに元どおりには読み込めない行があります";
+inline constexpr const char* kTextLineEndsMemo =
+    "「>>>EOM;」だけの行はメモの終わりとみなされ、それより後の本文は読み込まれません";
+inline constexpr const char* kTextLineDropped = "「set Begin<<<」だけの行は読み込まれません";
+inline constexpr const char* kTextLineStartsMemo =
+    "メモの始まりと同じ形の行が続くため、この行から別のメモとして読み込まれます";
 inline constexpr const char* kLinkedFileNotWritten = "リンク先のファイルに保存できませんでした";
 inline constexpr const char* kLinkedFileChangedElsewhere =
     "リンク先のファイルが他のプログラムで変更されているため、上書きしませんでした";
@@ -37,8 +57,28 @@ inline constexpr const char* kNoteFileNotRead = "ファイルを読み込めま�
 inline constexpr const char* kNoteFileProblems = "ファイルの一部が正しくないため、読み込めなかった部分があります";
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
 inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
-inline constexpr const char* kFileNameUnmappable =
-    "ファイル名にShift_JISで表せない文字があるため、次回の起動時には開けません: ";
+
+// Reading and writing files (the path and the system's reason follow).
+inline constexpr const char* kFileCannotOpen = "ファイルを開けません";
+inline constexpr const char* kFileCannotRead = "ファイルを読み込めません";
+inline constexpr const char* kFileNotRegular = "通常のファイルではないため読み込めません";
+inline constexpr const char* kFileIsFolder = "フォルダのため、ファイルとして書き込めません";
+inline constexpr const char* kFileNoTempFile = "ファイルに書き込めません。同じフォルダに一時ファイルを作成できません";
+inline constexpr const char* kFileCannotWrite = "ファイルに書き込めません";
+inline constexpr const char* kFileCannotSetMode = "ファイルの属性を設定できません";
+inline constexpr const char* kFileCannotFlush = "ファイルをディスクに書き出せません";
+inline constexpr const char* kFileCannotReplace = "ファイルを置き換えられません";
+
+// Before the settings stream's problems (each problem's text follows).
+inline constexpr const char* kSettingsFileProblems =
+    "設定ファイル（outline.dat）の一部が正しくないため、読み込めなかった設定があります";
+
+// The settings folder (the folder and the system's reason follow).
+inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
+inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";
+inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
+inline constexpr const char* kSettingsNotKept =
+    "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
@@ -55,6 +95,12 @@ inline constexpr const char* kPasteLayeredNewMemo =
 inline constexpr const char* kPasteLayeredChild =
     "階層付きテキストを貼り付けます。\r\n階層を維持したまま貼り付ける場合は「はい」を、\r\n"
     "階層を解除して貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+// Clipboard text with characters Shift_JIS cannot hold (the characters follow).
+inline constexpr const char* kPasteUnmappable =
+    "クリップボードのテキストにShift_JISで表せない文字があるため、貼り付けませんでした。\r\n"
+    "表せない文字: ";
+inline constexpr const char* kClipboardUnmappable =
+    "クリップボードのテキストのうちShift_JISで表せない文字は「?」として表示しています: ";
 inline constexpr const char* kTempDirInvalid = "テンポラリフォルダが不正です。\r\n設定を見直してください。";
 inline constexpr const char* kTempDirMissing = "テンポラリフォルダが存在しません。\r\n設定を見直してください。";
 inline constexpr const char* kNoExternalEditor = "外部エディタが設定されていません。\r\n設定を見直してください。";

@@ -1,5 +1,6 @@
 #include "model/setting.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bq {
@@ -155,9 +156,9 @@ const std::array<SettingProperty, 54> kSettingProperties = {{
     {"Ptabdel", &TSetting::tabdel},
     {"Pmemovis", &TSetting::memovis},
     {"Plasttype", &TSetting::lasttype},
-    {"Plastfile", &TSetting::lastfile},
-    {"Peditpath", &TSetting::editpath},
-    {"Peditopt", &TSetting::editopt},
+    {"Plastfile", &TSetting::lastfile, true},
+    {"Peditpath", &TSetting::editpath, true},
+    {"Peditopt", &TSetting::editopt, true},
     {"Ptooldock", &TSetting::tooldock},
     {"Ppadhei", &TSetting::padhei},
     {"Pmemol", &TSetting::memol},
@@ -187,7 +188,7 @@ const std::array<SettingProperty, 54> kSettingProperties = {{
     {"PwindowWW", &TSetting::windowWW},
     {"PwindowHH", &TSetting::windowHH},
     {"Palpha", &TSetting::alpha},
-    {"Ptempdir", &TSetting::tempdir},
+    {"Ptempdir", &TSetting::tempdir, true},
     {"Pvtoolfile", &TSetting::vtoolfile},
     {"Pvtoolview", &TSetting::vtoolview},
     {"Pvtoolmemo", &TSetting::vtoolmemo},
@@ -199,6 +200,40 @@ const std::array<SettingProperty, 54> kSettingProperties = {{
     {"Ptoolbarv", &TSetting::toolbarv},
     {"Pwinol", &TSetting::winol},
 }};
+
+std::optional<IntegerRange> integerRange(const SettingProperty& property)
+{
+    // Screen coordinates and sizes stay within what window systems can
+    // address; the window itself is fitted to the screens by the UI.
+    constexpr IntegerRange kPosition{-32768, 32767};
+    constexpr IntegerRange kWindowSize{100, 32767};
+    constexpr IntegerRange kMemoViewSize{0, 32767};  // 0: not placed yet
+    static const std::pair<std::string_view, IntegerRange> kRanges[] = {
+        {"Ptabsize", {15, 200}},  {"Ppadhei", {0, 32767}},    {"Pmemol", kPosition},   {"Pmemot", kPosition},
+        {"Pmemow", kMemoViewSize}, {"Pmemoh", kMemoViewSize}, {"Pmemopx", {1, 3600}}, {"PwindowT", kPosition},
+        {"PwindowL", kPosition},  {"PwindowW", kWindowSize}, {"PwindowH", kWindowSize}, {"PwindowTT", kPosition},
+        {"PwindowLL", kPosition}, {"PwindowWW", kWindowSize}, {"PwindowHH", kWindowSize}, {"Palpha", {0, 255}},
+    };
+    if (property.type() != SettingProperty::Type::Integer) return std::nullopt;
+    for (const auto& [name, range] : kRanges)
+        if (name == property.name) return range;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> clampToRanges(TSetting& setting)
+{
+    std::vector<std::string_view> clamped;
+    for (const SettingProperty& p : kSettingProperties) {
+        const auto range = integerRange(p);
+        if (!range) continue;
+        std::int32_t& v = setting.*std::get<std::int32_t TSetting::*>(p.field);
+        const std::int32_t fitted = std::clamp(v, range->min, range->max);
+        if (fitted == v) continue;
+        v = fitted;
+        clamped.push_back(p.name);
+    }
+    return clamped;
+}
 
 std::optional<std::size_t> findSettingProperty(std::string_view name)
 {

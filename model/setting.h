@@ -70,6 +70,8 @@ struct TSetting {
     bool tabdel = false;
     bool memovis = false;
     TFileTypes lasttype = TFileTypes::fLayer;
+    // lastfile, editpath, editopt and tempdir are the system's text: the file
+    // system's own bytes, never CP932 (see SettingProperty::systemText).
     std::string lastfile;
     std::string editpath;
     std::string editopt;
@@ -138,12 +140,28 @@ struct SettingProperty {
 
     std::string_view name;  // property name as published, "P" + field name
     Field field;
+    // A string that is the system's, not a document's: a path or a command
+    // line, held as the file system's bytes rather than CP932 (model/syspath.h).
+    bool systemText = false;
 
     Type type() const { return static_cast<Type>(field.index()); }
     std::string_view fieldName() const { return name.substr(1); }
 };
 
 extern const std::array<SettingProperty, 54> kSettingProperties;
+
+// The values an integer property can sensibly take; a file (or anything
+// else) may hold any 32-bit value, and a window of 2^31 pixels or a timer
+// of a negative interval is no setting. Every integer property has one.
+struct IntegerRange {
+    std::int32_t min;
+    std::int32_t max;
+};
+std::optional<IntegerRange> integerRange(const SettingProperty& property);
+
+// Brings every integer field into its range; answers the names of the
+// properties that had to change.
+std::vector<std::string_view> clampToRanges(TSetting& setting);
 
 // Index into kSettingProperties of the property with that name (ASCII
 // case-insensitive), if any.

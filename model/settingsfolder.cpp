@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <sys/stat.h>
 
 #include "model/fileio.h"
+#include "model/messages.h"
 
 namespace bq {
 
@@ -22,38 +24,51 @@ std::string currentUserName() {
     return "user" + std::to_string(static_cast<long>(getuid()));
 }
 
+std::string fallbackBaseFor(const char* xdgConfigHome, const char* home, const std::string& accountHome) {
+    if (xdgConfigHome && *xdgConfigHome == '/') return std::string(xdgConfigHome) + "/branchquill/";
+    if (home && *home == '/') return std::string(home) + "/.config/branchquill/";
+    if (!accountHome.empty() && accountHome.front() == '/') return accountHome + "/.config/branchquill/";
+    return {};
+}
+
 std::string defaultFallbackBase() {
     struct passwd pw {};
     struct passwd* result = nullptr;
     std::vector<char> buf(16384);
-    std::string home;
+    std::string accountHome;
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
-        home = result->pw_dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/branchquill/";
-    if (home.empty()) home = "/tmp";
-    return home + "/.config/branchquill/";
-}
-
-bool makeDirs(const std::string& dir) {
-    if (dir.empty()) return false;
-    std::string path;
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = dir.find('/', pos + 1);
-        path = dir.substr(0, pos);
-        if (path.empty()) continue;
-        if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    return dirExists(dir);
-}
-
-bool ensureWritableDir(const std::string& dir) {
-    if (!dirExists(dir) && !makeDirs(dir)) return false;
-    return access(dir.c_str(), W_OK | X_OK) == 0;
+        accountHome = result->pw_dir;
+    return fallbackBaseFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), accountHome);
 }
 
 namespace {
+
+// Creates the folder and its missing parents; 0, or the errno of the step
+// that failed.
+int makeDirsError(const std::string& dir) {
+    if (dir.empty()) return ENOENT;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        const std::string path = dir.substr(0, pos);
+        if (path.empty()) continue;
+        if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    }
+    return dirExists(dir) ? 0 : ENOTDIR;
+}
+
+// Empty when files can be created in the folder (made when missing);
+// otherwise why not, in Japanese with the system's reason.
+std::string writableDirProblem(const std::string& dir) {
+    if (dir.empty()) return msg::kSettingsFolderNone;
+    if (!dirExists(dir))
+        if (const int err = makeDirsError(dir))
+            return std::string(msg::kSettingsFolderNotCreated) + ": " + dir + " (" + std::strerror(err) + ")";
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return std::string(msg::kSettingsFolderNotWritable) + ": " + dir + " (" + std::strerror(errno) + ")";
+    return {};
+}
+
 // A user name becomes one folder name, whatever it holds.
 std::string folderNameFor(const std::string& user) {
     std::string s;
@@ -70,7 +85,23 @@ void seed(const std::string& from, const std::string& to, std::vector<std::strin
         if (!w.ok) problems.push_back(w.error);
     }
 }
+
 }  // namespace
+
+bool makeDirs(const std::string& dir) { return makeDirsError(dir) == 0; }
+
+bool ensureWritableDir(const std::string& dir) { return writableDirProblem(dir).empty(); }
+
+std::string SettingsFolders::readPath(std::string_view name) const {
+    return (writable ? SetFileDir : SetFileDirUp) + std::string(name);
+}
+
+std::string SettingsFolders::notice() const {
+    if (writable) return {};
+    std::string text = msg::kSettingsNotKept;
+    for (const std::string& p : problems) text += "\r\n" + p;
+    return text;
+}
 
 SettingsFolders prepareSettingsFolder(const std::string& programDir, const std::string& userName,
                                       const std::string& fallbackBase) {
@@ -80,22 +111,23 @@ SettingsFolders prepareSettingsFolder(const std::string& programDir, const std::
     std::string dir = programDir + "opt/" + user + "/";
     f.tempDir = programDir + "temp/";
 
-    const bool existed = dirExists(dir);
-    if (!ensureWritableDir(dir)) {
+    bool existed = dirExists(dir);
+    std::string problem = writableDirProblem(dir);
+    if (!problem.empty()) {
         f.usedFallback = true;
-        dir = fallbackBase + "opt/" + user + "/";
-        f.tempDir = fallbackBase + "temp/";
-        const bool fallbackExisted = dirExists(dir);
-        if (!ensureWritableDir(dir)) f.problems.push_back("cannot create the settings folder " + dir);
-        f.SetFileDir = dir;
-        if (!fallbackExisted && dirExists(dir)) {
-            f.created = true;
-            seed(f.SetFileDirUp, dir, f.problems);
+        const std::string firstProblem = std::move(problem);
+        dir = fallbackBase.empty() ? std::string() : fallbackBase + "opt/" + user + "/";
+        f.tempDir = fallbackBase.empty() ? std::string() : fallbackBase + "temp/";
+        existed = dirExists(dir);
+        problem = writableDirProblem(dir);
+        if (!problem.empty()) {
+            f.problems.push_back(firstProblem);
+            f.problems.push_back(problem);
         }
-        return f;
     }
     f.SetFileDir = dir;
-    if (!existed) {
+    f.writable = problem.empty();
+    if (f.writable && !existed) {
         f.created = true;
         seed(f.SetFileDirUp, dir, f.problems);
     }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/cp932.h"
+#include "model/syspath.h"
 
 namespace bq {
 
@@ -86,10 +87,36 @@ void putString(std::string& out, std::string_view text, bool listEntry)
     }
 }
 
+// The system's text (a path, a command line) is kept as the file system's
+// bytes. The stream's Unicode kinds hold it as it is when those bytes are
+// UTF-8; bytes that are not cannot be stored without changing them, and are
+// left out (false).
+bool putSystemString(std::string& out, std::string_view bytes)
+{
+    if (isAscii(bytes)) {
+        putString(out, bytes, false);
+        return true;
+    }
+    if (!syspath::isUtf8(bytes)) return false;
+    const std::u16string wide = syspath::utf16FromUtf8(bytes);
+    if (bytes.size() >= 2 * wide.size()) {
+        putTag(out, StreamTag::WideString);
+        putLittleEndian(out, static_cast<std::uint32_t>(wide.size()), 4);
+        for (char16_t unit : wide) putLittleEndian(out, unit, 2);
+    } else {
+        putTag(out, StreamTag::Utf8String);
+        putLittleEndian(out, static_cast<std::uint32_t>(bytes.size()), 4);
+        out += bytes;
+    }
+    return true;
+}
+
 struct PropertyWriter {
     std::string& out;
     const TSetting& s;
     std::string_view name;
+    bool systemText;
+    std::vector<std::string>* notStored;
 
     void begin(std::string_view streamName) const { putShortString(out, streamName); }
 
@@ -124,8 +151,17 @@ struct PropertyWriter {
     void operator()(std::string TSetting::*f) const
     {
         if ((s.*f).empty()) return;
-        begin(name);
-        putString(out, s.*f, false);
+        if (!systemText) {
+            begin(name);
+            putString(out, s.*f, false);
+            return;
+        }
+        std::string entry;
+        putShortString(entry, name);
+        if (putSystemString(entry, s.*f))
+            out += entry;
+        else if (notStored)
+            notStored->emplace_back(name);
     }
     void operator()(std::vector<std::string> TSetting::*f) const
     {
@@ -175,44 +211,44 @@ bool isStringTag(StreamTag tag)
 std::string_view tagDescription(StreamTag tag)
 {
     switch (tag) {
-    case StreamTag::End: return "no value (tag 0)";
-    case StreamTag::List: return "a list";
+    case StreamTag::End: return "値なし（タグ0）";
+    case StreamTag::List: return "リスト";
     case StreamTag::Int8:
     case StreamTag::Int16:
-    case StreamTag::Int32: return "an integer";
-    case StreamTag::Ident: return "an identifier";
+    case StreamTag::Int32: return "整数";
+    case StreamTag::Ident: return "識別子";
     case StreamTag::False:
-    case StreamTag::True: return "a Boolean";
+    case StreamTag::True: return "真偽値";
     case StreamTag::String:
     case StreamTag::LongString:
     case StreamTag::WideString:
-    case StreamTag::Utf8String: return "a string";
+    case StreamTag::Utf8String: return "文字列";
     }
-    return "an unknown value";
+    return "未知の値";
 }
 
 std::string_view typeDescription(SettingProperty::Type type)
 {
     switch (type) {
-    case SettingProperty::Type::Boolean: return "a Boolean";
-    case SettingProperty::Type::Integer: return "an integer";
-    case SettingProperty::Type::Color: return "a colour";
-    case SettingProperty::Type::Align: return "an alignment";
-    case SettingProperty::Type::FileType: return "a file type";
-    case SettingProperty::Type::String: return "a string";
-    case SettingProperty::Type::StringList: return "a list of strings";
+    case SettingProperty::Type::Boolean: return "真偽値";
+    case SettingProperty::Type::Integer: return "整数";
+    case SettingProperty::Type::Color: return "色";
+    case SettingProperty::Type::Align: return "配置";
+    case SettingProperty::Type::FileType: return "ファイルの種類";
+    case SettingProperty::Type::String: return "文字列";
+    case SettingProperty::Type::StringList: return "文字列のリスト";
     }
-    return "a value";
+    return "値";
 }
 
 // Names and identifiers from a damaged file may hold anything; keep messages
 // printable.
 std::string quoted(std::string_view text)
 {
-    std::string out = "\"";
+    std::string out = "「";
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && c != '"' && c != '\\') {
+        if (b >= 0x20 && b < 0x7F && c != '\\') {
             out += c;
         } else {
             char buf[8];
@@ -220,7 +256,7 @@ std::string quoted(std::string_view text)
             out += buf;
         }
     }
-    return out + "\"";
+    return out + "」";
 }
 
 bool sameAsciiText(std::string_view a, std::string_view b)
@@ -237,8 +273,8 @@ struct StopReading {};
 
 class StreamReader {
 public:
-    StreamReader(std::string_view data, TSetting& into, SettingStreamResult& result)
-        : data_(data), into_(into), result_(result)
+    StreamReader(std::string_view data, TSetting& into, SettingStreamResult& result, bool clamp)
+        : data_(data), into_(into), result_(result), clamp_(clamp)
     {
     }
 
@@ -246,28 +282,27 @@ public:
     {
         if (data_.substr(0, kSignature.size()) != kSignature) {
             report(Kind::BadSignature, 0,
-                   data_.empty() ? "the file is empty"
-                                 : "not a settings stream: it does not start with \"TPF0\"");
+                   data_.empty() ? "ファイルが空です" : "設定ファイルではありません（先頭が「TPF0」ではありません）");
             throw StopReading{};
         }
         pos_ = kSignature.size();
-        readShortString("the class name");
-        readShortString("the object name");
+        readShortString("クラス名");
+        readShortString("オブジェクト名");
         for (;;) {
             const std::size_t nameOffset = pos_;
-            if (pos_ == data_.size()) stopTruncated(pos_, "the stream ends before the end of the properties");
-            const std::string name = readShortString("a property name");
+            if (pos_ == data_.size()) stopTruncated(pos_, "プロパティの終わりより前でファイルが終わっています");
+            const std::string name = readShortString("プロパティ名");
             if (name.empty()) break;  // the 0 byte that ends the properties
             readProperty(name, nameOffset);
         }
         // The record has no child objects; only their closing 0 may follow.
         // Whatever comes after that is ignored, as the original reader did.
         if (pos_ >= data_.size()) {
-            stopTruncated(pos_, "the stream ends before the end of the child objects");
+            stopTruncated(pos_, "子オブジェクトの終わりより前でファイルが終わっています");
         }
         if (data_[pos_] != 0) {
             report(Kind::UnexpectedData, pos_,
-                   "unexpected data after the properties where the end of the child objects belongs");
+                   "プロパティの後、子オブジェクトの終わりがあるべき位置に余分なデータがあります");
         }
     }
 
@@ -291,7 +326,7 @@ private:
 
     void need(std::size_t bytes, std::size_t elementStart, std::string_view what)
     {
-        if (bytes > data_.size() - pos_) stopTruncated(elementStart, "the stream ends inside " + std::string(what));
+        if (bytes > data_.size() - pos_) stopTruncated(elementStart, std::string(what) + "の途中でファイルが終わっています");
     }
 
     std::uint32_t readLittleEndian(int bytes, std::size_t elementStart, std::string_view what)
@@ -306,7 +341,7 @@ private:
 
     std::string readBytes(std::uint64_t count, std::size_t elementStart, std::string_view what)
     {
-        if (count > data_.size() - pos_) stopTruncated(elementStart, "the stream ends inside " + std::string(what));
+        if (count > data_.size() - pos_) stopTruncated(elementStart, std::string(what) + "の途中でファイルが終わっています");
         std::string bytes(data_.substr(pos_, static_cast<std::size_t>(count)));
         pos_ += static_cast<std::size_t>(count);
         return bytes;
@@ -326,7 +361,8 @@ private:
         const std::size_t offset = pos_;
         const std::uint32_t tag = readLittleEndian(1, offset, what);
         if (!isKnownTag(tag)) {
-            report(Kind::UnknownTag, offset, "unknown value tag " + std::to_string(tag) + " in " + std::string(what));
+            report(Kind::UnknownTag, offset,
+                   std::string(what) + "に未知の種類の値（タグ" + std::to_string(tag) + "）があるため、読み込みを中止しました");
             result_.fatal = true;
             throw StopReading{};
         }
@@ -372,10 +408,34 @@ private:
         }
         if (!unmappable.empty()) {
             report(Kind::BadValue, v.offset,
-                   std::string(what) + " has " + std::to_string(unmappable.size()) +
-                       " character(s) that CP932 cannot hold; they became '?'");
+                   std::string(what) + "にShift_JISで表せない文字が" + std::to_string(unmappable.size()) +
+                       "個あるため、「?」にしました");
         }
         return text;
+    }
+
+    // The system's text: the byte kinds as they are, the Unicode kinds as
+    // UTF-8. A wide string with a lone surrogate has no UTF-8 form and is not
+    // taken.
+    std::optional<std::string> readSystemStringPayload(const Value& v, std::string_view what)
+    {
+        switch (v.tag) {
+        case StreamTag::String: return readBytes(readLittleEndian(1, v.offset, what), v.offset, what);
+        case StreamTag::WideString: {
+            const std::uint64_t units = readLittleEndian(4, v.offset, what);
+            const std::string raw = readBytes(units * 2, v.offset, what);
+            std::u16string wide(static_cast<std::size_t>(units), u'\0');
+            for (std::size_t i = 0; i < wide.size(); ++i)
+                wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                                (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+            bool whole = true;
+            std::string text = syspath::utf8FromUtf16(wide, &whole);
+            if (whole) return text;
+            report(Kind::BadValue, v.offset, std::string(what) + "のUTF-16が壊れているため、前の値のままにしました");
+            return std::nullopt;
+        }
+        default: return readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
+        }
     }
 
     // Steps over one well-formed value of any known kind, lists included.
@@ -411,8 +471,8 @@ private:
     void wrongType(const SettingProperty& p, const Value& v)
     {
         report(Kind::WrongType, v.offset,
-               quoted(settingStreamName(p)) + " holds " + std::string(tagDescription(v.tag)) + " where " +
-                   std::string(typeDescription(p.type())) + " belongs; kept its previous value");
+               quoted(settingStreamName(p)) + "の値が" + std::string(typeDescription(p.type())) + "ではなく" +
+                   std::string(tagDescription(v.tag)) + "のため、前の値のままにしました");
     }
 
     void stored(std::size_t index)
@@ -438,13 +498,12 @@ private:
 
     void readProperty(const std::string& name, std::size_t nameOffset)
     {
-        const std::string what = "the value of " + quoted(name);
+        const std::string what = quoted(name) + "の値";
         const std::optional<std::size_t> index = propertyNamed(name);
 
         const Value v = readTag(what);
         if (!index) {
-            report(Kind::UnknownProperty, nameOffset,
-                   "unknown property " + quoted(name) + "; its value was skipped");
+            report(Kind::UnknownProperty, nameOffset, "未知のプロパティ" + quoted(name) + "の値を読み飛ばしました");
             skipValue(v, what);
             return;
         }
@@ -476,7 +535,16 @@ private:
         }
         case Type::Integer:
             if (isIntegerTag(v.tag)) {
-                into_.*std::get<std::int32_t TSetting::*>(p.field) = readIntegerPayload(v, what);
+                std::int32_t value = readIntegerPayload(v, what);
+                if (const auto range = integerRange(p); clamp_ && range && (value < range->min || value > range->max)) {
+                    const std::int32_t fitted = std::clamp(value, range->min, range->max);
+                    report(Kind::OutOfRange, v.offset,
+                           quoted(settingStreamName(p)) + "の値" + std::to_string(value) + "は範囲（" +
+                               std::to_string(range->min) + "～" + std::to_string(range->max) + "）の外のため、" +
+                               std::to_string(fitted) + "にしました");
+                    value = fitted;
+                }
+                into_.*std::get<std::int32_t TSetting::*>(p.field) = value;
                 return true;
             }
             break;
@@ -521,7 +589,14 @@ private:
             break;
         case Type::String:
             if (isStringTag(v.tag)) {
-                into_.*std::get<std::string TSetting::*>(p.field) = readStringPayload(v, what);
+                auto field = std::get<std::string TSetting::*>(p.field);
+                if (!p.systemText) {
+                    into_.*field = readStringPayload(v, what);
+                    return true;
+                }
+                std::optional<std::string> text = readSystemStringPayload(v, what);
+                if (!text) return false;
+                into_.*field = std::move(*text);
                 return true;
             }
             break;
@@ -540,8 +615,8 @@ private:
     void badIdent(const SettingProperty& p, const Value& v, const std::string& ident)
     {
         report(Kind::BadValue, v.offset,
-               quoted(settingStreamName(p)) + " holds the identifier " + quoted(ident) + ", which is not " +
-                   std::string(typeDescription(p.type())) + "; kept its previous value");
+               quoted(settingStreamName(p)) + "の識別子" + quoted(ident) + "は" + std::string(typeDescription(p.type())) +
+                   "ではないため、前の値のままにしました");
     }
 
     // The list replaces the old one only once it has been read to its end,
@@ -556,8 +631,8 @@ private:
                 entries.push_back(readStringPayload(entry, what));
             } else {
                 report(Kind::WrongType, entry.offset,
-                       "entry " + std::to_string(entries.size() + 1) + " of " + quoted(settingStreamName(p)) +
-                           " is " + std::string(tagDescription(entry.tag)) + ", not a string; skipped");
+                       quoted(settingStreamName(p)) + "の" + std::to_string(entries.size() + 1) + "番目の項目が文字列ではなく" +
+                           std::string(tagDescription(entry.tag)) + "のため、読み飛ばしました");
                 skipValue(entry, what);
             }
         }
@@ -568,7 +643,19 @@ private:
     std::size_t pos_ = 0;
     TSetting& into_;
     SettingStreamResult& result_;
+    const bool clamp_;
 };
+
+SettingStreamResult readStream(std::string_view bytes, TSetting& into, bool clamp)
+{
+    SettingStreamResult result;
+    try {
+        StreamReader(bytes, into, result, clamp).run();
+    } catch (const StopReading&) {
+        result.fatal = true;
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -579,13 +666,13 @@ std::string settingStreamName(const SettingProperty& property)
     return name;
 }
 
-std::string writeSettingStream(const TSetting& setting)
+std::string writeSettingStream(const TSetting& setting, std::vector<std::string>* notStored)
 {
     std::string out(kSignature);
     putShortString(out, kClassName);
     putShortString(out, "");
     for (const auto& property : kSettingProperties)
-        std::visit(PropertyWriter{out, setting, property.name}, property.field);
+        std::visit(PropertyWriter{out, setting, property.name, property.systemText, notStored}, property.field);
     putTag(out, StreamTag::End);  // end of the properties
     putTag(out, StreamTag::End);  // end of the child objects
     return out;
@@ -593,21 +680,18 @@ std::string writeSettingStream(const TSetting& setting)
 
 SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into)
 {
-    SettingStreamResult result;
-    try {
-        StreamReader(bytes, into, result).run();
-    } catch (const StopReading&) {
-        result.fatal = true;
-    }
-    return result;
+    return readStream(bytes, into, false);
 }
 
 SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, const SettingEnvironment& env)
 {
     TSetting fresh;
-    SettingStreamResult result = readSettingStream(bytes, fresh);
+    SettingStreamResult result = readStream(bytes, fresh, true);
+    // A value brought into its range is used as it is now; only what could
+    // not be read at all makes the defaults the base.
     const bool damaged = std::any_of(result.problems.begin(), result.problems.end(), [](const auto& p) {
-        return p.kind != SettingStreamProblem::Kind::UnknownProperty;
+        return p.kind != SettingStreamProblem::Kind::UnknownProperty &&
+               p.kind != SettingStreamProblem::Kind::OutOfRange;
     });
     if (!damaged) {
         out = std::move(fresh);
@@ -615,12 +699,12 @@ SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, con
     }
     out = TSetting{};
     out.DefaulfConf(env);
-    return readSettingStream(bytes, out);
+    return readStream(bytes, out, true);
 }
 
 std::string describeProblem(const SettingStreamProblem& problem)
 {
-    return "byte " + std::to_string(problem.offset) + ": " + problem.message;
+    return problem.message + "（" + std::to_string(problem.offset) + "バイト目）";
 }
 
 }  // namespace bq

@@ -33,8 +33,11 @@ enum class StreamTag : std::uint8_t {
 };
 
 // The record as the stream's bytes, properties in table order. Empty strings
-// and an empty tooldock are left out.
-std::string writeSettingStream(const TSetting& setting);
+// and an empty tooldock are left out. So is a path (any of the system's
+// text) whose bytes are not UTF-8: the stream's string kinds cannot hold it
+// unchanged, and a changed path would name another file. Their property
+// names go to `notStored`, for the caller to report.
+std::string writeSettingStream(const TSetting& setting, std::vector<std::string>* notStored = nullptr);
 
 // Name under which a property appears in the stream: the string list is
 // published as its "Strings" sub-property.
@@ -49,10 +52,11 @@ struct SettingStreamProblem {
         UnknownProperty,  // a name the record does not have: its value skipped
         WrongType,        // a known property with a value of another type: skipped
         BadValue,         // right type, but a value the property cannot take
+        OutOfRange,       // an integer outside its range: the nearest end of it was taken
     };
     Kind kind;
     std::size_t offset;   // byte offset in the stream where the problem starts
-    std::string message;  // names the problem (without the offset)
+    std::string message;  // a Japanese sentence naming the problem (without the offset)
 };
 
 struct SettingStreamResult {
@@ -69,18 +73,22 @@ struct SettingStreamResult {
 
 // Fills `into` from the stream. Properties the stream lacks keep the value
 // they had; a property whose value cannot be used keeps its value too. Never
-// throws on bad input.
+// throws on bad input. Integers are taken as they stand, whatever their
+// range: this is the file as written (loadSettingStream is what start-up
+// uses).
 SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into);
 
 // The record as start-up wants it from the bytes of "outline.dat": a sound
 // stream fills a new record, so that a string saved empty stays empty; a
 // damaged one is laid over the built-in defaults so that what it lacks is
 // usable. A name the record does not have (a file from a newer version)
-// does not count as damage.
+// does not count as damage, nor does an integer out of its range: every
+// integer comes out within its range (integerRange) and the change is
+// reported.
 SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out,
                                       const SettingEnvironment& env = {});
 
-// "byte N: message"
+// The message, then where: "message（Nバイト目）" (UTF-8).
 std::string describeProblem(const SettingStreamProblem& problem);
 
 }  // namespace bq

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/cp932.h"
+#include "model/syspath.h"
 #include "model/fileio.h"
 #include "model/messages.h"
 #include "model/textfile.h"
@@ -34,7 +35,12 @@ Outcome add(TreeView& tree, const AddSource& src, Place place) {
     TreeNode* n = nullptr;
     if (s) {
         const bool dropped = src.tag == kDropTag;
-        std::string caption = dropped ? dropCaption(src.dropName) : std::string(kNewMemoCaption);
+        std::string caption = std::string(kNewMemoCaption);
+        if (dropped) {
+            syspath::Caption c = syspath::captionFromFileName(src.dropName);
+            caption = std::move(c.text);
+            out.captionLost = std::move(c.lost);
+        }
         switch (place) {
             case Place::Above:
                 n = tree.Insert(s, std::move(caption));
@@ -125,12 +131,7 @@ Outcome addup(TreeView& tree, const AddSource& src) { return add(tree, src, Plac
 Outcome adddown(TreeView& tree, const AddSource& src) { return add(tree, src, Place::Below); }
 Outcome addright(TreeView& tree, const AddSource& src) { return add(tree, src, Place::Child); }
 
-std::string dropCaption(const std::string& path) {
-    // The path is in the file system's encoding (UTF-8), where neither
-    // separator byte can occur inside a character.
-    const auto cut = path.find_last_of("/\\");
-    return cp932::fromUtf8(cut == std::string::npos ? std::string_view(path) : std::string_view(path).substr(cut + 1));
-}
+std::string dropCaption(const std::string& path) { return syspath::captionFromFileName(path).text; }
 
 // ------------------------------------------------------------------- move
 

@@ -40,6 +40,9 @@ struct Outcome {
     // Drop variant only: the memo was made but its file could not be read
     // (the reason, naming the path); it keeps the file's name and no text.
     std::string dropError;
+    // Drop variant only: characters of the file's name that the caption
+    // could not hold (they became '?'); the caller reports them.
+    std::vector<char32_t> captionLost;
 };
 
 // -------------------------------------------------------------------- add

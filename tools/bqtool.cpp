@@ -23,6 +23,7 @@
 #include "model/firststart.h"
 #include "model/setting.h"
 #include "model/settingstream.h"
+#include "model/syspath.h"
 
 namespace {
 
@@ -44,9 +45,11 @@ int settingsDump(Args args)
     const bq::SettingStreamResult result = bq::readSettingStream(file.bytes, setting);
     for (std::size_t index : result.readOrder) {
         const bq::SettingProperty& property = bq::kSettingProperties[index];
-        // The record holds CP932; the terminal wants UTF-8.
+        // The record holds CP932, and paths as the file system's bytes; the
+        // terminal wants UTF-8.
+        const std::string value = bq::settingValueText(setting, property);
         std::cout << bq::settingStreamName(property) << '='
-                  << bq::cp932::toUtf8(bq::settingValueText(setting, property)) << '\n';
+                  << (property.systemText ? bq::syspath::forDisplay(value) : bq::cp932::toUtf8(value)) << '\n';
     }
     std::cout.flush();
     for (const auto& problem : result.problems)
@@ -179,6 +182,84 @@ int importLayered(Args args)
     return 0;
 }
 
+// A note file as the program reads it, without touching any other file:
+// linked files are neither read nor written.
+struct NoteFileView {
+    bq::Document doc;
+    bq::LoadResult result;
+};
+
+bool readNoteFileView(const std::string& path, NoteFileView& view)
+{
+    int tabcount = 0;
+    bq::LoadOptions options;
+    options.readLinkedFiles = false;
+    options.keepUnreadLinks = true;
+    view.result = bq::LoadTreeviewFromFile(view.doc, tabcount, nullptr, path, "", options);
+    if (view.result.ok()) return true;
+    std::cerr << "bqtool: " << path << ": "
+              << (view.result.status == bq::LoadStatus::ReadError ? view.result.error
+                                                                  : bq::refusalMessage(view.result.status))
+              << '\n';
+    return false;
+}
+
+void printProblems(const std::string& path, const bq::LoadResult& result)
+{
+    for (const auto& problem : result.problems)
+        std::cerr << "bqtool: " << path << ":" << problem.line << ": " << problem.message << '\n';
+}
+
+// One memo a line, so that a control byte in a caption or path cannot
+// break the line or the columns: backslash and bytes below 0x20 escaped.
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (b < 0x20 || b == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int noteDump(Args args)
+{
+    NoteFileView view;
+    if (!readNoteFileView(args[0], view)) return kExitFailed;
+    for (int i = 0; i < view.doc.noteCount(); ++i) {
+        const bq::TreeView& tree = view.doc.note(i).tree;
+        for (const bq::TreeNode* n = tree.GetFirstNode(); n; n = n->getNext()) {
+            const bq::TNodeText* d = n->data();
+            std::string flags;
+            if (tree.Selected() == n) flags += "selected";
+            if (d && d->Fexpand != 0) flags += flags.empty() ? "expanded" : ",expanded";
+            std::cout << i << '\t' << n->level() << '\t' << oneLine(bq::cp932::toUtf8(n->text())) << '\t'
+                      << n->imageIndex() << '\t' << (flags.empty() ? "-" : flags) << '\t'
+                      << (d ? d->FText.size() : 0) << '\t' << oneLine(d ? d->FFile : std::string()) << '\n';
+        }
+    }
+    std::cout.flush();
+    printProblems(args[0], view.result);
+    return view.result.problems.empty() ? 0 : kExitFailed;
+}
+
+int noteCheck(Args args)
+{
+    NoteFileView view;
+    if (!readNoteFileView(args[0], view)) return kExitFailed;
+    printProblems(args[0], view.result);
+    return view.result.problems.empty() ? 0 : kExitFailed;
+}
+
 struct Verb {
     std::vector<std::string_view> words;
     std::vector<std::string_view> arguments;
@@ -194,6 +275,12 @@ const std::vector<Verb> kVerbs = {
     {{"roundtrip"}, {"FILE", "OUT"},
      "read a note file as the program does and write it to OUT as the program would save it",
      noteRoundtrip},
+    {{"dump"}, {"FILE"},
+     "print every memo of a note file, one a line: note, level, caption, icon, flags, line count, link",
+     noteDump},
+    {{"check"}, {"FILE"},
+     "read a note file as the program does; exit 0 when it is sound, 1 with its problems and their lines",
+     noteCheck},
     {{"export-layered"}, {"IN.bqn", "OUT.txt"}, "write a note file as layered text", exportLayered},
     {{"import-layered"}, {"IN.txt", "OUT.bqn"}, "read layered text into one note and write it as a note file",
      importLayered},

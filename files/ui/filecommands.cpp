@@ -78,17 +78,10 @@ FileCommands::FileCommands(MainHost& host) : QObject(&host.mainWindow()), host_(
     setObjectName(QStringLiteral("FileCommands"));
 }
 
-std::string FileCommands::fsPath(const std::string& settingPathCp932) {
-    const QString p = fromSj(settingPathCp932);
-    return QFile::encodeName(p).toStdString();
-}
+// `lastfile` holds the file system's own bytes: nothing to convert.
+std::string FileCommands::fsPath(const std::string& settingPath) { return settingPath; }
 
-std::string FileCommands::settingPath(const QString& path) {
-    std::vector<char32_t> unmappable;
-    std::string s = toSj(path, &unmappable);
-    if (!unmappable.empty()) host_.showStatus(u8(msg::kFileNameUnmappable) + describeUnmappable(unmappable));
-    return s;
-}
+std::string FileCommands::settingPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 bool FileCommands::documentEmpty() const { return st_.document.totalMemoCount() == 0; }
 
@@ -110,8 +103,8 @@ void FileCommands::resetToOneNote(const std::string& titleCp932) {
     st_.document.setTitle(0, titleCp932);
 }
 
-void FileCommands::setBqnCaption(const std::string& lastfileCp932) {
-    st_.BqnCaption = MainState::captionFor(lastfileCp932);
+void FileCommands::setBqnCaption(const std::string& lastfile) {
+    st_.BqnCaption = MainState::captionFor(lastfile);
     host_.setWindowCaption();
 }
 
@@ -133,7 +126,7 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
     options.treeexp = st_.Setting.treeexp;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
     if (!r.ok()) {
-        host_.MsgBox(u8(r.status == LoadStatus::TooOld ? msg::kBqnTooOld : msg::kNotBqnFormat), 2);
+        host_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
     }
     clearNoteEditor();

@@ -78,11 +78,11 @@ public:
     // Every note but the first deleted, the first active, titled `title`,
     // without memos. The Memo Pad stays as it is.
     void resetToOneNote(const std::string& titleCp932);
-    // BqnCaption for `lastfile` (CP932), then the window caption.
-    void setBqnCaption(const std::string& lastfileCp932);
+    // BqnCaption for `lastfile` (the file system's bytes), then the window caption.
+    void setBqnCaption(const std::string& lastfile);
 
     // `lastfile` and the file system's path for it, both ways.
-    static std::string fsPath(const std::string& settingPathCp932);
+    static std::string fsPath(const std::string& settingPath);
     std::string settingPath(const QString& path);
 
     // The unsaved-changes check as the commands that discard the document

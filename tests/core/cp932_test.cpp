@@ -2,6 +2,8 @@
 #include "model/cp932.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <iconv.h>
 
 #include <bit>
@@ -209,8 +211,15 @@ TEST(Cp932DecodeUtf8, KnownText) {
 // ---------------------------------------------------------------------------
 // Lossless round trip
 
+// Every byte string but NUL comes back whole: no text of the program holds
+// NUL, and a NUL character is reported rather than stored.
+std::string nulsAsQuestionMarks(std::string s) {
+    std::replace(s.begin(), s.end(), '\0', '?');
+    return s;
+}
+
 TEST(Cp932RoundTrip, AllSingleBytes) {
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 1; b < 256; ++b) {
         const std::string in(1, static_cast<char>(b));
         const std::u32string u = cp932::toUtf32(in);
         ASSERT_EQ(u.size(), 1u) << "byte " << b;
@@ -228,8 +237,8 @@ TEST(Cp932RoundTrip, AllBytePairs) {
             const std::string in = bytes({a, b});
             const std::u32string u = cp932::toUtf32(in);
             std::vector<char32_t> unmappable;
-            ASSERT_EQ(cp932::fromUtf32(u, &unmappable), in) << hex(in) << "-> " << hex(u);
-            ASSERT_TRUE(unmappable.empty());
+            ASSERT_EQ(cp932::fromUtf32(u, &unmappable), nulsAsQuestionMarks(in)) << hex(in) << "-> " << hex(u);
+            ASSERT_EQ(unmappable.size(), static_cast<std::size_t>((a == 0) + (b == 0)));
         }
     }
 }
@@ -278,15 +287,17 @@ TEST(Cp932RoundTrip, RandomByteStrings) {
             in.push_back(static_cast<char>(byteDist(rng) % 3 == 0 ? interesting[pickDist(rng)] : byteDist(rng)));
 
         const std::u32string u32 = cp932::toUtf32(in);
+        const std::string back = nulsAsQuestionMarks(in);
+        const auto nuls = static_cast<std::size_t>(std::count(in.begin(), in.end(), '\0'));
         std::vector<char32_t> unmappable;
-        ASSERT_EQ(cp932::fromUtf32(u32, &unmappable), in) << hex(in);
-        ASSERT_TRUE(unmappable.empty()) << hex(in);
-        ASSERT_EQ(cp932::fromUtf16(cp932::toUtf16(in), &unmappable), in) << hex(in);
-        ASSERT_EQ(cp932::fromUtf8(cp932::toUtf8(in), &unmappable), in) << hex(in);
-        ASSERT_TRUE(unmappable.empty()) << hex(in);
-        ASSERT_TRUE(cp932::representable(u32));
+        ASSERT_EQ(cp932::fromUtf32(u32, &unmappable), back) << hex(in);
+        ASSERT_EQ(unmappable.size(), nuls) << hex(in);
+        ASSERT_EQ(cp932::fromUtf16(cp932::toUtf16(in), &unmappable), back) << hex(in);
+        ASSERT_EQ(cp932::fromUtf8(cp932::toUtf8(in), &unmappable), back) << hex(in);
+        ASSERT_EQ(unmappable.size(), 3 * nuls) << hex(in);
+        ASSERT_EQ(cp932::representable(u32), nuls == 0);
         // Decoding a re-encoded decode is stable.
-        ASSERT_EQ(cp932::toUtf32(cp932::fromUtf32(u32)), u32);
+        ASSERT_EQ(cp932::toUtf32(cp932::fromUtf32(cp932::toUtf32(back))), cp932::toUtf32(back));
     }
 }
 
@@ -335,9 +346,7 @@ const std::vector<EncodeCase>& encodeCases() {
         {"dup_roman_prefers_nec_row13", 0x2160, bytes({0x87, 0x54})},
         {"dup_small_roman_prefers_ibm", 0x2170, bytes({0xFA, 0x40})},
         {"dup_kanji_prefers_ibm", 0x7E8A, bytes({0xFA, 0x5C})},
-        // Raw bytes.
-        {"raw_0x00", kPua + 0x00, bytes({0x00})},
-        {"raw_0x41", kPua + 0x41, bytes({0x41})},
+        // Raw bytes that the decoder makes of a byte alone.
         {"raw_0x80", kPua + 0x80, bytes({0x80})},
         {"raw_lead", kPua + 0x82, bytes({0x82})},
         {"raw_0xFF", kPua + 0xFF, bytes({0xFF})},
@@ -478,11 +487,69 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidUtf8Case{"valid_after_invalid", "\xFE\xE3\x81\x82", "?"s + bytes({0x82, 0xA0}), 1}),
     [](const testing::TestParamInfo<InvalidUtf8Case>& info) { return std::string(info.param.name); });
 
+// Only what the decoder itself makes of bytes comes back as raw bytes: a
+// raw-byte code point, or two, is kept exactly when decoding its bytes gives
+// it back. Everything else in the block is reported, the bytes 0x00..0x7F
+// (CR, LF and NUL among them) first of all.
+TEST(Cp932RawBytes, KeptExactlyWhenTheDecoderMakesThem) {
+    auto made = [](const std::string& in, const std::u32string& raw) { return cp932::toUtf32(in) == raw; };
+    for (int a = 0; a < 256; ++a) {
+        const std::u32string one{kPua + char32_t(a)};
+        std::vector<char32_t> unmappable;
+        const std::string out = cp932::fromUtf32(one, &unmappable);
+        const bool kept = made(bytes({a}), one);
+        ASSERT_EQ(unmappable.empty(), kept) << a;
+        ASSERT_EQ(out, kept ? bytes({a}) : "?") << a;
+        for (int b = 0; b < 256; ++b) {
+            const std::u32string two{kPua + char32_t(a), kPua + char32_t(b)};
+            std::vector<char32_t> reported;
+            const std::string pair = cp932::fromUtf16(std::u16string(two.begin(), two.end()), &reported);
+            ASSERT_EQ(reported.empty(), made(bytes({a, b}), two)) << a << " " << b;
+            if (reported.empty()) ASSERT_EQ(pair, bytes({a, b})) << a << " " << b;
+        }
+    }
+}
+
+TEST(Cp932RawBytes, TypedRawCodePointsCannotChangeTheTextAroundThem) {
+    struct Case {
+        const char* name;
+        std::u32string in;
+        std::string out;
+        std::vector<char32_t> reported;
+    };
+    const Case cases[] = {
+        {"lone CR, LF and NUL bytes", {U'a', kPua + 0x0D, kPua + 0x0A, kPua + 0x00, U'b'}, "a???b",
+         {kPua + 0x0D, kPua + 0x0A, kPua + 0x00}},
+        {"NUL itself", {U'a', 0, U'b'}, "a?b", {0x2400}},
+        {"raw lead before a letter it would pair with", {kPua + 0x82, U'A'}, "?A", {kPua + 0x82}},
+        {"raw lead before a character it would pair with", {kPua + 0x82, U'\u3042'}, "?" + bytes({0x82, 0xA0}),
+         {kPua + 0x82}},
+        {"raw lead before a line break", {kPua + 0x82, U'\r'}, bytes({0x82, 0x0D}), {}},
+        {"raw lead at the end", {U'x', kPua + 0x82}, "x" + bytes({0x82}), {}},
+        {"raw pair that is a character", {kPua + 0x82, kPua + 0xA0}, "?" + bytes({0xA0}), {kPua + 0x82}},
+        {"raw pair of an unassigned code", {kPua + 0x82, kPua + 0x40}, bytes({0x82, 0x40}), {}},
+        {"raw trail without its lead", {U'x', kPua + 0x40}, "x?", {kPua + 0x40}},
+        {"raw half-width katakana", {kPua + 0xB1}, "?", {kPua + 0xB1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> reported;
+        EXPECT_EQ(hex(cp932::fromUtf32(c.in, &reported)), hex(c.out)) << c.name;
+        EXPECT_EQ(reported, c.reported) << c.name;
+        std::string u8;
+        for (char32_t ch : c.in) u8 += utf8Of(ch);
+        reported.clear();
+        EXPECT_EQ(hex(cp932::fromUtf8(u8, &reported)), hex(c.out)) << c.name;
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
+}
+
 TEST(Cp932Representable, Basics) {
     EXPECT_TRUE(cp932::representable(U""));
     EXPECT_TRUE(cp932::representable(U"abc\r\n"));
     EXPECT_TRUE(cp932::representable(U"\u3042\u3044\u301C\uFF5E\uFF71"));
-    EXPECT_TRUE(cp932::representable(std::u32string{kPua, kPua + 0xFF}));
+    EXPECT_TRUE(cp932::representable(std::u32string{kPua + 0x80, kPua + 0xFF}));
+    EXPECT_FALSE(cp932::representable(std::u32string{kPua + 0x0D}));
+    EXPECT_FALSE(cp932::representable(std::u32string(1, U'\0')));
     EXPECT_FALSE(cp932::representable(U"abc\u00E9"));
     EXPECT_FALSE(cp932::representable(U"\U0001F600"));
 }
@@ -507,14 +574,14 @@ TEST(Cp932Glibc, ConverterFacts) {
     EXPECT_FALSE(g.encode(0xE9));
 }
 
-// Our encoder agrees with glibc's for every BMP code point, except the
+// Our encoder agrees with glibc's for every BMP code point, except NUL, the
 // raw-byte block and the BROKEN BAR extra.
 TEST(Cp932Glibc, EncoderAgreesWithGlibc) {
     Glibc g;
     ASSERT_TRUE(g.ok());
     std::vector<char32_t> onlyOurs;
     for (char32_t c = 0; c < 0x10000; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= kPua && c <= kPua + 0xFF)) continue;
+        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || (c >= kPua && c <= kPua + 0xFF)) continue;
         const std::optional<std::string> theirs = g.encode(c);
         std::vector<char32_t> unmappable;
         const std::string ours = cp932::fromUtf32(std::u32string(1, c), &unmappable);

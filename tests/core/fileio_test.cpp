@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "model/messages.h"
 #include "tests/core/filesizelimit.h"
 
 namespace bq {
@@ -122,14 +125,33 @@ TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile)
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"settings.dat"});
 }
 
-TEST_F(FileIoTest, ReadErrorsNameThePath)
+// Every failure says what went wrong in a Japanese sentence, then names the
+// path, then gives the system's own reason where there is one.
+TEST_F(FileIoTest, ErrorsAreJapaneseSentencesNamingThePathAndTheReason)
 {
     ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
-    for (const std::string& p : {path("none.dat"), path("folder")}) {
-        const FileReadResult r = readWholeFile(p);
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.bytes.empty());
-        EXPECT_NE(r.error.find(p), std::string::npos) << r.error;
+    ASSERT_TRUE(writeFileAtomic(path("file"), "").ok);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string error;
+        const char* sentence;
+        std::string named;
+        int reason;  // errno whose text follows, 0 for none
+    };
+    const Case cases[] = {
+        {"missing", readWholeFile(path("none.dat")).error, msg::kFileCannotOpen, path("none.dat"), ENOENT},
+        {"folder", readWholeFile(path("folder")).error, msg::kFileNotRegular, path("folder"), 0},
+        {"fifo, read once", readFileOnce(path("fifo")).error, msg::kFileNotRegular, path("fifo"), 0},
+        {"write a folder", writeFileAtomic(path("folder"), "x").error, msg::kFileIsFolder, path("folder"), 0},
+        {"write under a file", writeFileAtomic(path("file/x"), "x").error, msg::kFileNoTempFile, path("file/x"),
+         ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.error.rfind(std::string(c.sentence) + ": " + c.named, 0), 0u) << c.what << ": " << c.error;
+        if (c.reason) {
+            EXPECT_NE(c.error.find(std::strerror(c.reason)), std::string::npos) << c.what << ": " << c.error;
+        }
     }
 }
 

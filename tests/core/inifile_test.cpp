@@ -97,6 +97,40 @@ TEST(IniFileTest, CaseFoldingLeavesDoubleByteCharactersAlone)
     EXPECT_EQ(ini.get("S", "\x83\x41KEY"), "mixed");
 }
 
+// Large files are looked up through indexes; they must answer exactly as a
+// search of a small file does: first duplicate, letter case, double-byte
+// names, a section named again, keys erased and added back.
+TEST(IniFileTest, ManyKeysAndSectionsBehaveAsFewDo)
+{
+    std::string text = "[big]\r\n";
+    for (int i = 0; i < 40; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    text += "key7=duplicate\r\n\x83\x41=upper\r\n\x83\x61=other\r\n";
+    for (int i = 0; i < 5000; ++i) text += "[s" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+    text += "[BIG]\r\nlate=1\r\n[S4999]\r\nk=again\r\n";
+    IniFile ini = IniFile::parse(text);
+    EXPECT_EQ(ini.sections().size(), 5001u);
+    EXPECT_EQ(ini.get("Big", "KEY7"), "7");
+    EXPECT_EQ(ini.get("big", "late"), "1");
+    EXPECT_EQ(ini.get("big", "\x83\x41"), "upper");
+    EXPECT_EQ(ini.get("big", "\x83\x61"), "other");
+    EXPECT_EQ(ini.get("s4999", "k"), "4999");
+    EXPECT_EQ(ini.keys("s4999").size(), 2u);
+    EXPECT_EQ(ini.get("s5000", "k"), std::nullopt);
+
+    ini.set("BIG", "key7", "seven");
+    EXPECT_EQ(ini.get("big", "Key7"), "seven");
+    EXPECT_EQ(ini.keys("big").size(), 44u);
+    EXPECT_TRUE(ini.eraseKey("big", "KEY7"));  // both entries
+    EXPECT_EQ(ini.get("big", "key7"), std::nullopt);
+    EXPECT_EQ(ini.get("big", "key8"), "8");
+    EXPECT_TRUE(ini.eraseSection("s0"));
+    EXPECT_EQ(ini.get("s1", "k"), "1");
+    EXPECT_EQ(ini.get("s0", "k"), std::nullopt);
+    ini.set("big", "key7", "back");
+    EXPECT_EQ(ini.keys("big").back(), "key7");
+    EXPECT_EQ(IniFile::parse(ini.toText()).toText(), ini.toText());
+}
+
 TEST(IniFileTest, IntegersAndBooleans)
 {
     const struct {

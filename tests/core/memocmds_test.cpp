@@ -11,6 +11,8 @@
 #include "model/tree.h"
 #include "outline/memocmds.h"
 
+#include "model/syspath.h"
+
 using namespace bq;
 namespace mc = bq::memocmd;
 
@@ -307,18 +309,41 @@ TEST_F(MemoCmdDrop, TooLargeFileIsRefusedUnread) {
     EXPECT_EQ(out.dropError.rfind(msg::kTextFileTooLarge, 0), 0u) << out.dropError;
 }
 
-TEST(MemoCmdDropCaption, NameWithoutFolder) {
+// The caption is the file's name in CP932; what CP932 cannot hold becomes
+// '?' and is listed, so the command can say the caption is not the name.
+TEST(MemoCmdDropCaption, NameWithoutFolderAndWhatItLost) {
     struct Case {
         const char* path;
         const char* caption;  // UTF-8
+        std::vector<char32_t> lost;
     } cases[] = {
-        {"C:\\work\\plan.txt", "plan.txt"},
-        {"/home/u/notes/plan.txt", "plan.txt"},
-        {"/home/u/予定表.txt", "予定表.txt"},
-        {"plan", "plan"},
-        {"/home/u/dir/", ""},
+        {"C:\\work\\plan.txt", "plan.txt", {}},
+        {"/home/u/notes/plan.txt", "plan.txt", {}},
+        {"/home/u/予定表.txt", "予定表.txt", {}},
+        {"/home/u/café/naïve.txt", "na?ve.txt", {U'ï'}},
+        {"/home/u/\xE9t\xE9.txt", "?t?.txt", {0xFFFD, 0xFFFD}},  // not UTF-8
+        {"plan", "plan", {}},
+        {"/home/u/dir/", "", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(mc::dropCaption(c.path), sj(c.caption)) << c.path;
+    for (const Case& c : cases) {
+        EXPECT_EQ(mc::dropCaption(c.path), sj(c.caption)) << c.path;
+        const syspath::Caption caption = syspath::captionFromFileName(c.path);
+        EXPECT_EQ(caption.text, sj(c.caption)) << c.path;
+        EXPECT_EQ(caption.lost, c.lost) << c.path;
+    }
+}
+
+TEST_F(MemoCmdDrop, CaptionTellsWhatTheFilesNameLost) {
+    Document doc;
+    TreeView& tv = doc.note(0).tree;
+    buildFixture(tv);
+    tv.Select(find(tv, "B"));
+    const mc::Outcome plain = mc::addup(tv, {mc::kDropTag, write("plan.txt", "x")});
+    EXPECT_TRUE(plain.captionLost.empty());
+    const mc::Outcome lossy = mc::addup(tv, {mc::kDropTag, write("résumé.txt", "x")});
+    EXPECT_EQ(lossy.created->text(), "r?sum?.txt");
+    EXPECT_EQ(lossy.captionLost, (std::vector<char32_t>{U'é', U'é'}));
+    EXPECT_EQ(lossy.created->data()->FText, std::vector<std::string>{"x"});
 }
 
 // ------------------------------------------------------------------ delete

@@ -170,6 +170,21 @@ TEST(MemoViewText, UnmappableCharactersAreListedAndStoredAsQuestionMarks) {
     EXPECT_EQ(l.unmappable, (std::vector<char32_t>{U'😀', U'\u00E9'}));
 }
 
+// Typed or pasted private-use characters of the raw-byte block, and NUL,
+// must not put control bytes into a memo line: each would end or split the
+// line at the next load.
+TEST(MemoViewText, NoControlByteReachesAMemoLine) {
+    for (char32_t c = 0; c < 0x80; ++c) {
+        for (const char16_t ch : {static_cast<char16_t>(0xF700 + c), static_cast<char16_t>(c == 0 ? 0 : 0xF700)}) {
+            std::u16string typed = u"ab";
+            typed.insert(typed.begin() + 1, ch);
+            const EditorLines l = linesFromEditorText(typed);
+            ASSERT_EQ(l.lines, std::vector<std::string>{"a?b"}) << std::hex << unsigned(ch);
+            ASSERT_EQ(l.unmappable.size(), 1u) << std::hex << unsigned(ch);
+        }
+    }
+}
+
 TEST(MemoViewText, BytesThatAreNotCp932SurviveTheEditor) {
     const std::vector<std::string> memo = {
         "\x81\x20 broken lead byte", sj("普通の行"), "\xFD\xFE\xFF", std::string("a\x80z"), "",

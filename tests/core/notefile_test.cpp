@@ -250,7 +250,9 @@ TEST(NoteFileReader, MagicIsComparedExactlyAndVersionTrimmed) {
         {crlf({"branchquill data", "v0.12"}), LoadStatus::NotNoteFile},
         {crlf({".layered text"}), LoadStatus::NotNoteFile},
         {crlf({"BranchQuill data", "v0.11"}), LoadStatus::TooOld},
-        {crlf({"BranchQuill data", ""}), LoadStatus::TooOld},
+        {crlf({"BranchQuill data", " "}), LoadStatus::NoVersion},
+        // A NUL byte at the very start leaves no magic line, not an empty file.
+        {std::string("\0", 1) + crlf({"BranchQuill data", "v0.12"}), LoadStatus::NotNoteFile},
     };
     for (const Case& c : cases) {
         Loaded l;
@@ -265,8 +267,23 @@ TEST(NoteFileReader, MagicIsComparedExactlyAndVersionTrimmed) {
     }
 }
 
+// The magic line alone is a note file whose version is missing (most likely
+// cut off), not a file of some other kind.
+TEST(NoteFileReader, MagicLineAloneIsRefusedForItsMissingVersion) {
+    for (std::string_view bytes : {"BranchQuill data", "BranchQuill data\r\n", "BranchQuill data\n\n"}) {
+        Loaded l;
+        memo(l.doc.note(0).tree, nullptr, "kept");
+        load(l, bytes);
+        EXPECT_EQ(l.result.status, LoadStatus::NoVersion) << bytes;
+        EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[NoTitle]", "0:kept"}));
+    }
+    EXPECT_STREQ(refusalMessage(LoadStatus::NoVersion), msg::kBqnNoVersion);
+    EXPECT_STREQ(refusalMessage(LoadStatus::NotNoteFile), msg::kNotBqnFormat);
+    EXPECT_STREQ(refusalMessage(LoadStatus::TooOld), msg::kBqnTooOld);
+}
+
 TEST(NoteFileReader, EmptyFileIsAnEmptyDocument) {
-    for (std::string_view bytes : {std::string_view(""), std::string_view("\0BranchQuill data", 17)}) {
+    for (std::string_view bytes : {std::string_view("")}) {
         Loaded l;
         memo(l.doc.note(0).tree, nullptr, "kept");
         load(l, bytes);
@@ -378,12 +395,13 @@ TEST(NoteFileReader, MalformedFilesAreReadAsFarAsSoundAndReportedByLine) {
     const std::string b = block("0-:::-t", "0", "b");
     const std::vector<std::string> okAB{"[t]", "0:a", "0:b"};
     const Case cases[] = {
-        {"level not a number", kHeader + a + badLevel + b, {{20, msg::kNoteFileNotNumber}}, okAB},
+        {"level not a number", kHeader + a + badLevel + b, {{20, msg::kNoteFileLevelNotNumber}},
+         {"[t]", "0:a", "0:bad", "0:b"}},
         {"no separator", kHeader + a + noSep + b, {{19, msg::kNoteFileNoSeparator}}, okAB},
         {"note index not a number", kHeader + a + block("x-:::-t", "0", "bad") + b, {{19, msg::kNoteFileNotNumber}},
          okAB},
-        {"two broken blocks", kHeader + a + badLevel + badLevel + b,
-         {{20, msg::kNoteFileNotNumber}, {34, msg::kNoteFileNotNumber}}, okAB},
+        {"two broken blocks", kHeader + a + noSep + noSep + b,
+         {{19, msg::kNoteFileNoSeparator}, {36, msg::kNoteFileNoSeparator}}, okAB},
         {"fewer than three lines", crlf({"BranchQuill data", "v0.12"}), {{3, msg::kNoteFileNoActiveNote}},
          {"[NoTitle]"}},
         {"active note not a number", crlf({"BranchQuill data", "v0.12", "one", ""}) + a,
@@ -392,7 +410,7 @@ TEST(NoteFileReader, MalformedFilesAreReadAsFarAsSoundAndReportedByLine) {
         {"end marker missing at the end", kHeader + a + noEnd("open", "t1"), {{18, msg::kNoteFileEndMissingAtEof}},
          {"[t]", "0:a", "0:open"}},
         {"end markers missing from a block on", kHeader + a + noEnd("open", "t1") + noEnd("b", "t2"),
-         {{18, msg::kNoteFileEndMissingBeforeNext}, {30, msg::kNoteFileEndMissingAtEof}},
+         {{30, msg::kNoteFileEndMissingBeforeNext}, {30, msg::kNoteFileEndMissingAtEof}},
          {"[t]", "0:a", "0:open", "0:b"}},
     };
     for (const Case& c : cases) {
@@ -412,6 +430,186 @@ TEST(NoteFileReader, MalformedFilesAreReadAsFarAsSoundAndReportedByLine) {
     EXPECT_EQ(l.doc.note(0).tree.item(1)->data()->FText, std::vector<std::string>{"bt"});
 }
 
+// A number line that is not a number costs the memo nothing: an icon or
+// flag becomes 0, a level keeps the memo beside the one before it, and the
+// child after it stays its child. The selected flag is not read at all
+// when the selection is not restored.
+TEST(NoteFileReader, NumberLinesThatAreNotNumbersKeepTheMemo) {
+    struct Case {
+        const char* field;
+        int offset;  // line in the block
+        bool treeselect;
+        const char* message;  // nullptr: no problem
+    };
+    const Case cases[] = {
+        {"level", 2, true, msg::kNoteFileLevelNotNumber},
+        {"icon", 4, true, msg::kNoteFileNumberBecameZero},
+        {"selected", 5, true, msg::kNoteFileNumberBecameZero},
+        {"selected, not restored", 5, false, nullptr},
+        {"expanded", 6, true, msg::kNoteFileNumberBecameZero},
+    };
+    for (const Case& c : cases) {
+        std::string x = block("0-:::-t", "0", "x", {"x text", "x two"});
+        std::vector<std::string> lines = cp932::splitLines(x);
+        lines[static_cast<std::size_t>(c.offset)] = "?";
+        x = cp932::joinLinesCrLf(lines);
+        Loaded l;
+        load(l, kHeader + block("0-:::-t", "0", "a") + x + block("0-:::-t", "1", "child"),
+             {.treeselect = c.treeselect, .treeexp = true});
+        EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[t]", "0:a", "0:x", "1:child"})) << c.field;
+        std::vector<std::pair<int, std::string>> want;
+        if (c.message) want.emplace_back(4 + 13 + c.offset + 1, c.message);
+        std::vector<std::pair<int, std::string>> got;
+        for (const auto& p : l.result.problems) got.emplace_back(p.line, p.message);
+        EXPECT_EQ(got, want) << c.field;
+        const TreeNode* xn = l.doc.note(0).tree.item(1);
+        EXPECT_EQ(xn->data()->FText, (std::vector<std::string>{"x text", "x two"})) << c.field;
+        EXPECT_EQ(xn->imageIndex(), 0) << c.field;
+        EXPECT_EQ(l.doc.note(0).tree.Selected(), nullptr) << c.field;
+    }
+}
+
+// Where a block has lost its end marker, the text stops at the next block
+// only when that plainly is one; text that merely holds "::/memo/::", or a
+// header that could not follow this block, stays text.
+TEST(NoteFileReader, TextWithoutEndMarkerStopsOnlyAtAPlainBlockStart) {
+    auto header = [](std::string_view indexAndTitle, std::string_view level) {
+        return std::vector<std::string>{"::/memo/::", std::string(indexAndTitle), std::string(level), "c", "0", "0",
+                                        "0", "", "", "", "set Begin<<<"};
+    };
+    auto open = [](std::string_view caption, const std::vector<std::string>& text) {
+        std::string s = crlf({"::/memo/::", "0-:::-t", "0", caption, "0", "0", "0", "", "", "", "set Begin<<<"});
+        for (const auto& l : text) (s += l) += "\r\n";
+        return s;
+    };
+    // The text start marker inside text is dropped, as the format says.
+    auto textOf = [](std::vector<std::string> h) {
+        h.pop_back();
+        return h;
+    };
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> memos;
+        std::vector<std::string> firstText;
+        std::vector<int> problemLines;
+    };
+    const std::string b = block("0-:::-t", "1", "b", {"b text"});
+    const std::vector<std::string> inner = join({"t1"}, header("0-:::-t", "0"));
+    const Case cases[] = {
+        {"sound block of the same note", kHeader + open("a", {"t1", "t2"}) + b, {"[t]", "0:a", "1:b"}, {"t1", "t2"},
+         {18}},
+        {"first memo of the next note", kHeader + open("a", {"t1"}) + block("1-:::-u", "0", "n"),
+         {"[t]", "0:a", "[u]", "0:n"}, {"t1"}, {17}},
+        {"the marker alone is text", kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "0-:::-t", "0", "x"}) + b,
+         {"[t]", "0:a", "1:b"}, {"::/memo/::", "0-:::-t", "0", "x"}, {}},
+        {"a header of another title is text",
+         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "0-:::-other", "0", "c", "0", "0", "0", "", "", "",
+                                         "set Begin<<<"}) + b,
+         {"[t]", "0:a", "1:b"}, textOf(header("0-:::-other", "0")), {}},
+        {"a later note's header is text",
+         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "2-:::-t", "0", "c", "0", "0", "0", "", "", "",
+                                               "set Begin<<<"}) + b,
+         {"[t]", "0:a", "1:b"}, textOf(header("2-:::-t", "0")), {}},
+        {"the next note cannot start below level 0",
+         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "1-:::-u", "1", "c", "0", "0", "0", "", "", "",
+                                               "set Begin<<<"}) + b,
+         {"[t]", "0:a", "1:b"}, textOf(header("1-:::-u", "1")), {}},
+        {"a header in text of an open block", kHeader + open("a", inner) + b,
+         {"[t]", "0:a", "0:c", "1:b"}, {"t1"}, {17, 28}},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        load(l, c.file);
+        EXPECT_EQ(outline(l.doc), c.memos) << c.what;
+        EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, c.firstText) << c.what;
+        std::vector<int> lines;
+        for (const auto& p : l.result.problems) lines.push_back(p.line);
+        EXPECT_EQ(lines, c.problemLines) << c.what;
+        for (const auto& p : l.result.problems) EXPECT_EQ(p.message, msg::kNoteFileEndMissingBeforeNext) << c.what;
+    }
+    // The block after the open one keeps its own text.
+    Loaded l;
+    load(l, kHeader + open("a", {"t1"}) + b);
+    EXPECT_EQ(l.doc.note(0).tree.item(1)->data()->FText, std::vector<std::string>{"b text"});
+}
+
+// A NUL byte ends the memo's text; the rest of that text is dropped up to
+// the end marker, and the memos after it are read as usual.
+TEST(NoteFileReader, NulByteCutsOnlyItsOwnMemo) {
+    const std::string nul(1, '\0');
+    const std::string b = block("0-:::-t", "0", "b", {"b text"});
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> memos;
+        std::vector<std::string> firstText;
+        int line;
+        std::size_t dropped;
+        std::vector<int> otherProblems;
+    };
+    const Case cases[] = {
+        {"in the text", kHeader + block("0-:::-t", "0", "a", {"one", "be" + nul + "fore", "two", "three"}) + b,
+         {"[t]", "0:a", "0:b"}, {"one", "be"}, 17, std::string(nul + "fore\r\ntwo\r\nthree\r\n").size(), {}},
+        {"in a text without end marker",
+         kHeader + crlf({"::/memo/::", "0-:::-t", "0", "a", "0", "0", "0", "", "", "", "set Begin<<<", nul + "x"}) + b,
+         {"[t]", "0:a", "0:b"}, {""}, 16, 4, {17}},
+        {"in the caption", kHeader + block("0-:::-t", "0", "cap" + nul + "tion", {"text"}) + b,
+         {"[t]", "0:cap", "0:b"}, {"text"}, 8, 5, {}},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        load(l, c.file);
+        EXPECT_EQ(outline(l.doc), c.memos) << c.what;
+        EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, c.firstText) << c.what;
+        EXPECT_EQ(l.doc.note(0).tree.item(1)->data()->FText, std::vector<std::string>{"b text"}) << c.what;
+        std::vector<int> others;
+        int nulProblems = 0;
+        for (const auto& p : l.result.problems) {
+            if (p.line == c.line) {
+                ++nulProblems;
+                EXPECT_EQ(p.message, msg::kNoteFileNulInText + std::to_string(c.dropped)) << c.what;
+            } else {
+                others.push_back(p.line);
+            }
+        }
+        EXPECT_EQ(nulProblems, 1) << c.what;
+        EXPECT_EQ(others, c.otherProblems) << c.what;
+    }
+}
+
+// A sound file cut short anywhere but right after a whole block is
+// reported; cut at a block's end it is a sound, shorter file. So is one
+// that lost only the LF of its last CR LF: a lone CR ends a line too.
+TEST(NoteFileReader, EveryTruncationIsReported) {
+    Document doc;
+    doc.setTitle(0, "t");
+    memo(doc.note(0).tree, nullptr, "a", {"a one", "a two"});
+    TreeNode* l = memo(doc.note(0).tree, nullptr, "link");
+    l->data()->FFile = "/nonexistent/link.txt";
+    memo(doc.note(0).tree, nullptr, "c", {"c"});
+    const std::string file = BuildNoteFile(doc);
+    const std::string blockEnd = ">>>EOM;\r\n\r\n";
+    int unreported = 0;
+    for (std::size_t n = 1; n < file.size(); ++n) {
+        const std::string cut = file.substr(0, n);
+        const std::string ended = cut.ends_with('\r') ? cut + "\n" : cut;
+        const bool wholeBlocks = ended.ends_with(blockEnd) || ended == file.substr(0, kHeader.size());
+        Loaded loaded;
+        load(loaded, cut, {.treeselect = true, .treeexp = true, .readLinkedFiles = false});
+        const bool reported = !loaded.result.ok() || !loaded.result.problems.empty();
+        if (reported == wholeBlocks) {
+            ++unreported;
+            ADD_FAILURE() << "cut after " << n << " bytes: " << (reported ? "reported" : "not reported");
+        }
+        if (unreported > 5) break;
+    }
+}
+
 TEST(NoteFileReader, BytesThatAreNotCp932SurviveLoadAndSave) {
     // Lone trail bytes, a lead byte without its trail, 0x80, 0xA0, 0xFD-0xFF.
     const std::string odd = "\x81\x7f|\x80|\xa0|\xfd\xfe\xff|\x82";
@@ -424,6 +622,58 @@ TEST(NoteFileReader, BytesThatAreNotCp932SurviveLoadAndSave) {
 }
 
 // ------------------------------------------------------------- saving
+
+// The save names exactly the memos whose text the next load would not give
+// back: what it reports and what a load really loses are the same lines.
+TEST_F(NoteFileDir, SaveNamesTheTextLinesTheNextLoadWouldNotGiveBack) {
+    using Kind = TextLineNotKept::Kind;
+    auto header = [](std::string_view indexAndTitle, std::string_view level) {
+        return std::vector<std::string>{"::/memo/::", std::string(indexAndTitle), std::string(level), "c", "0", "0",
+                                        "0", "", "", "", "set Begin<<<", "body"};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> text;
+        std::vector<std::pair<int, Kind>> lost;  // line, kind
+    };
+    const Case cases[] = {
+        {"plain text", {"plain", " >>>EOM;x", "set Begin<<< too"}, {}},
+        {"end marker with spaces", {"one", "  >>>EOM;\t", "after"}, {{2, Kind::TextEnd}}},
+        {"start marker", {"set Begin<<<"}, {{1, Kind::TextStart}}},
+        {"block marker alone", {"::/memo/::", "x"}, {}},
+        {"a header of this note", header("0-:::-t", "3"), {{1, Kind::BlockStart}, {11, Kind::TextStart}}},
+        {"a header of the next note", header("1-:::-u", "0"), {{1, Kind::BlockStart}, {11, Kind::TextStart}}},
+        {"a header of another title", header("0-:::-other", "0"), {{11, Kind::TextStart}}},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        int tabcount = 0;
+        doc.setTitle(0, "t");
+        TreeNode* m = memo(doc.note(0).tree, nullptr, "m", c.text);
+        memo(doc.note(0).tree, nullptr, "next", {"n"});
+        TreeNode* linked = memo(doc.note(0).tree, nullptr, "link", {">>>EOM;"});
+        linked->data()->FFile = path("link.txt");
+        memo(doc.addNote("u", tabcount).tree, nullptr, "other", {"o"});
+
+        const SaveResult r = SaveTreeviewToFile(doc, path("doc.bqn"));
+        ASSERT_TRUE(r.ok) << c.what;
+        std::vector<std::pair<int, Kind>> lost;
+        for (const TextLineNotKept& l : r.linesNotKept) {
+            EXPECT_EQ(l.page, 0) << c.what;
+            EXPECT_EQ(l.memo, m) << c.what;
+            lost.emplace_back(l.line, l.kind);
+        }
+        EXPECT_EQ(lost, c.lost) << c.what;
+        EXPECT_EQ(FindTextLinesNotKept(doc).size(), r.linesNotKept.size()) << c.what;
+
+        Loaded back;
+        load(back, get(path("doc.bqn")));
+        const bool keptWhole = back.doc.note(0).tree.item(0)->data()->FText == c.text &&
+                               outline(back.doc) == outline(doc);
+        EXPECT_EQ(keptWhole, c.lost.empty()) << c.what;
+    }
+    EXPECT_NE(std::string(textLineNotKeptMessage(Kind::TextEnd)).find(">>>EOM;"), std::string::npos);
+}
 
 TEST_F(NoteFileDir, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
     Document doc;
@@ -548,7 +798,7 @@ TEST_F(NoteFileDir, LoadFromFileReadsReplaceOrAddModeByLoadType) {
 }
 
 // Lines end with CR LF, LF or a lone CR, as other programs may have
-// written them; a NUL byte ends the text.
+// written them.
 TEST(NoteFileReader, EveryKindOfLineEndSplitsLines) {
     const std::string crlfFile = kHeader + block("0-:::-t", "0", "a", {"one", "", "two"});
     struct Case {
@@ -580,9 +830,6 @@ TEST(NoteFileReader, EveryKindOfLineEndSplitsLines) {
         ASSERT_EQ(l.doc.note(0).tree.Count(), 1) << c.what;
         EXPECT_EQ(l.doc.note(0).tree.item(0)->data()->FText, (std::vector<std::string>{"one", "", "two"})) << c.what;
     }
-    Loaded cut;
-    load(cut, kHeader + block("0-:::-t", "0", "a", {"kept"}) + std::string(1, '\0') + block("0-:::-t", "0", "b"));
-    EXPECT_EQ(outline(cut.doc), (std::vector<std::string>{"[t]", "0:a"}));
 }
 
 // A file far larger than what the reader gives back at a time: read from

@@ -260,9 +260,10 @@ TEST_F(BqtoolTest, DumpExitsWithOneOnAnyProblem)
         std::string_view message;
         bool printsSome;
     } cases[] = {
-        {"bad signature", "XXXX" + good.substr(4), "byte 0: not a settings stream", false},
-        {"truncated", good.substr(0, 60), "the stream ends inside", true},
-        {"unknown property", unknown, "byte 14: unknown property \"Pfoo\"", true},
+        {"bad signature", "XXXX" + good.substr(4), "設定ファイルではありません（先頭が「TPF0」ではありません）（0バイト目）",
+         false},
+        {"truncated", good.substr(0, 60), "の途中でファイルが終わっています", true},
+        {"unknown property", unknown, "未知のプロパティ「Pfoo」の値を読み飛ばしました（14バイト目）", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -75,7 +75,7 @@ TSetting unusual()
     s.tabdel = true;
     s.memovis = true;
     s.lasttype = TFileTypes::fOther;
-    s.lastfile = "D:\\" + kNihongoSjis + "\\a.bqn";
+    s.lastfile = "D:\\" + kNihongoUtf8 + "\\a.bqn";
     s.editpath = "C:\\bin\\ed.exe";
     s.editopt = "-n";
     s.tooldock = {"TBXToolbar1", "0", "1", "TBXDock1", kNihongoSjis};
@@ -107,7 +107,7 @@ TSetting unusual()
     s.windowWW = 7;
     s.windowHH = 8;
     s.alpha = 255;
-    s.tempdir = kNihongoSjis;
+    s.tempdir = kNihongoUtf8;
     s.vtoolfile = false;
     s.vtoolview = false;
     s.vtoolmemo = false;
@@ -244,14 +244,66 @@ TEST(SettingStreamTest, StringKindsAndRoundTrip)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TSetting s;
-        s.lastfile = c.cp932;
+        s.winstyle = c.cp932;
         const std::string written = writeSettingStream(s);
-        EXPECT_EQ(valueOf(written, "Plastfile", c.value.size()), c.value);
+        EXPECT_EQ(valueOf(written, "Pwinstyle", c.value.size()), c.value);
         TSetting back;
         const auto r = readSettingStream(written, back);
         EXPECT_TRUE(r.clean()) << problemsText(r);
-        EXPECT_EQ(back.lastfile, c.cp932);
+        EXPECT_EQ(back.winstyle, c.cp932);
     }
+}
+
+// Paths and the editor's command line are the file system's bytes, UTF-8
+// here: they go into the stream's Unicode kinds as they are and come back
+// byte for byte ("café.bqn" once came back as "caf?.bqn"). Bytes that are
+// not UTF-8 have no faithful form in the stream: they are left out and
+// named, never stored changed.
+TEST(SettingStreamTest, PathsKeepTheFileSystemsBytes)
+{
+    const struct {
+        std::string_view label;
+        std::string path;
+        std::string value;  // "" when it cannot be stored
+    } cases[] = {
+        {"ascii", "/home/u/a.bqn", str6("/home/u/a.bqn")},
+        {"accented", "/home/u/caf\xC3\xA9.bqn", utf8("/home/u/caf\xC3\xA9.bqn")},
+        {"Japanese, mostly ascii", "/home/u/" + kNihongoUtf8 + ".bqn", utf8("/home/u/" + kNihongoUtf8 + ".bqn")},
+        {"Japanese only", kNihongoUtf8, wide(kNihongoUtf16)},
+        {"outside the BMP", "/\xF0\x9F\x98\x80", utf8("/\xF0\x9F\x98\x80")},
+        {"not UTF-8", "/home/u/caf\xE9.bqn", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (std::string TSetting::*field : {&TSetting::lastfile, &TSetting::editpath, &TSetting::editopt,
+                                             &TSetting::tempdir}) {
+            TSetting s;
+            s.*field = c.path;
+            std::vector<std::string> notStored;
+            const std::string written = writeSettingStream(s, &notStored);
+            TSetting back;
+            const auto r = readSettingStream(written, back);
+            EXPECT_TRUE(r.clean()) << problemsText(r);
+            EXPECT_EQ(back.*field, c.value.empty() ? "" : c.path);
+            EXPECT_EQ(notStored.size(), c.value.empty() ? 1u : 0u);
+        }
+        TSetting s;
+        s.lastfile = c.path;
+        if (!c.value.empty()) EXPECT_EQ(valueOf(writeSettingStream(s), "Plastfile", c.value.size()), c.value);
+    }
+    std::vector<std::string> notStored;
+    TSetting s;
+    s.tempdir = "/tmp/\xFF/";
+    writeSettingStream(s, &notStored);
+    EXPECT_EQ(notStored, std::vector<std::string>{"Ptempdir"});
+    // A wide string with half a surrogate pair has no UTF-8 form: reported,
+    // the old value kept.
+    TSetting broken;
+    broken.lastfile = "kept";
+    const auto r = readSettingStream(stream(entry("Plastfile", wide(u"a\xD800"))), broken);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].kind, Kind::BadValue);
+    EXPECT_EQ(broken.lastfile, "kept");
 }
 
 // A Japanese file name written either way, or by another writer as CP932
@@ -268,9 +320,9 @@ TEST(SettingStreamTest, ReadingAcceptsEveryStringKind)
     for (const auto& [label, value] : cases) {
         SCOPED_TRACE(label);
         TSetting back;
-        const auto r = readSettingStream(stream(entry("Plastfile", value)), back);
+        const auto r = readSettingStream(stream(entry("Pwinstyle", value)), back);
         EXPECT_TRUE(r.clean()) << problemsText(r);
-        EXPECT_EQ(back.lastfile, expected);
+        EXPECT_EQ(back.winstyle, expected);
     }
 }
 
@@ -378,7 +430,7 @@ TEST(SettingStreamTest, TruncationNamesThePropertyAndItsOffset)
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0].offset, tagAt);
     EXPECT_EQ(describeProblem(r.problems[0]),
-              "byte " + std::to_string(tagAt) + ": the stream ends inside the value of \"Ptabbt\"");
+              "「Ptabbt」の値の途中でファイルが終わっています（" + std::to_string(tagAt) + "バイト目）");
     EXPECT_EQ(s.tabat, 0xFFFFFFu);  // read before the cut
     EXPECT_EQ(s.tabbt, 0u);
 }
@@ -450,7 +502,7 @@ TEST(SettingStreamTest, UnknownPropertiesAreSkippedAndReported)
     EXPECT_FALSE(r.fatal);
     ASSERT_EQ(r.problems.size(), 14u) << problemsText(r);
     EXPECT_EQ(r.problems[0].offset, 14u);
-    EXPECT_EQ(r.problems[0].message, "unknown property \"Pnewint\"; its value was skipped");
+    EXPECT_EQ(r.problems[0].message, "未知のプロパティ「Pnewint」の値を読み飛ばしました");
     for (const auto& p : r.problems) EXPECT_EQ(p.kind, Kind::UnknownProperty);
     EXPECT_EQ(s, source);
 }
@@ -510,11 +562,11 @@ TEST(SettingStreamTest, BadListEntriesAreSkipped)
 TEST(SettingStreamTest, TextCp932CannotHoldIsReported)
 {
     TSetting s;
-    const auto r = readSettingStream(stream(entry("Plastfile", utf8("a\xF0\x9F\x98\x80")) + entry("Pwinol", T)), s);
+    const auto r = readSettingStream(stream(entry("Pwinstyle", utf8("a\xF0\x9F\x98\x80")) + entry("Pwinol", T)), s);
     EXPECT_FALSE(r.fatal);
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0].kind, Kind::BadValue);
-    EXPECT_EQ(s.lastfile, "a?");
+    EXPECT_EQ(s.winstyle, "a?");
     EXPECT_TRUE(s.winol);
 }
 
@@ -603,6 +655,57 @@ TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile)
     const auto r2 = loadSettingStream(withExtra, loaded);
     EXPECT_EQ(r2.problems.size(), 1u);
     EXPECT_EQ(loaded.savekey, "");
+}
+
+// What start-up takes from a file is within reason: a window of 2^31
+// pixels, a negative hide delay or a tab of 5 pixels comes out at the end
+// of its range, each change is reported where it stands, and the rest of
+// the file is used as written.
+TEST(SettingStreamTest, LoadBringsEveryIntegerIntoItsRangeAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::int32_t written;
+        std::int32_t loaded;
+    };
+    const Case cases[] = {
+        {"PwindowWW", 2147483647, 32767}, {"PwindowHH", 0, 100},      {"PwindowW", -5, 100},
+        {"PwindowLL", -2147483647 - 1, -32768}, {"PwindowTT", 40000, 32767}, {"Pmemow", 2147483647, 32767},
+        {"Pmemoh", -1, 0},                {"Pmemol", 99999, 32767},   {"Ptabsize", 5, 15},
+        {"Ptabsize", 1000, 200},          {"Palpha", -1, 0},          {"Palpha", 300, 255},
+        {"Pmemopx", 2147483647, 3600},    {"Pmemopx", 0, 1},          {"Ppadhei", -20, 0},
+        {"Pmemopx", 5, 5},                {"PwindowWW", 1920, 1920},  {"Pmemol", -1000, -1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.written));
+        const std::string value = i32(static_cast<std::uint32_t>(c.written));
+        const std::string bytes = stream(entry("Ptabdel", T) + entry(c.name, value));
+        TSetting loaded;
+        const auto r = loadSettingStream(bytes, loaded);
+        const SettingProperty& p = kSettingProperties[*findSettingProperty(c.name)];
+        EXPECT_EQ(loaded.*std::get<std::int32_t TSetting::*>(p.field), c.loaded);
+        EXPECT_TRUE(loaded.tabdel);  // read as written, not laid over the defaults
+        if (c.written == c.loaded) {
+            EXPECT_TRUE(r.clean()) << problemsText(r);
+            continue;
+        }
+        ASSERT_EQ(r.problems.size(), 1u) << problemsText(r);
+        EXPECT_EQ(r.problems[0].kind, Kind::OutOfRange);
+        EXPECT_EQ(r.problems[0].offset, bytes.find(value));
+        EXPECT_NE(r.problems[0].message.find(c.name), std::string::npos) << r.problems[0].message;
+        EXPECT_NE(r.problems[0].message.find(std::to_string(c.loaded)), std::string::npos) << r.problems[0].message;
+    }
+    // Every integer has its range, and the defaults are inside them.
+    TSetting d = defaults();
+    EXPECT_TRUE(clampToRanges(d).empty());
+    for (const SettingProperty& p : kSettingProperties)
+        EXPECT_EQ(integerRange(p).has_value(), p.type() == SettingProperty::Type::Integer) << p.name;
+    TSetting wild = d;
+    wild.windowWW = 2147483647;
+    wild.memopx = -3;
+    EXPECT_EQ(clampToRanges(wild), (std::vector<std::string_view>{"Pmemopx", "PwindowWW"}));
+    EXPECT_EQ(wild.windowWW, 32767);
+    EXPECT_EQ(wild.memopx, 1);
 }
 
 TEST(SettingStreamTest, LoadLaysADamagedFileOverTheDefaults)

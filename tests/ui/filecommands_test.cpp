@@ -96,7 +96,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_TRUE(asked[0].initial.isEmpty());
     const QString saved = file("ノート.bqn");
     ASSERT_TRUE(QFile::exists(saved));
-    EXPECT_EQ(st().Setting.lastfile, cp932::fromUtf8(fs(saved)));
+    EXPECT_EQ(st().Setting.lastfile, fs(saved));
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
     EXPECT_FALSE(st().edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
@@ -180,7 +180,7 @@ TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(".A\r\n");
     f.close();
-    st().Setting.lastfile = cp932::fromUtf8(fs(layered));
+    st().Setting.lastfile = fs(layered);
     st().Setting.lasttype = TFileTypes::fLayer;
     int layeredWrites = 0;
     run->form().hooks().layexpoSave = [&] {
@@ -230,7 +230,7 @@ TEST_F(FileCommandsTest, UnsavedChangesQuestionDecidesWhetherNewGoesOn) {
         writeNoteFile(kept, "original");
         doc().resetToOneNote();
         addMemo(doc().note(0), "edited");
-        st().Setting.lastfile = cp932::fromUtf8(fs(kept));
+        st().Setting.lastfile = fs(kept);
         st().Setting.lasttype = TFileTypes::fBqn;
         st().edittree = true;
         box().scriptedAnswer = c.answer;
@@ -283,7 +283,7 @@ TEST_F(FileCommandsTest, RefusedFileLeavesOneEmptyUntitledNoteAndTheOldCaption) 
     EXPECT_EQ(doc().note(0).title, "");
     EXPECT_EQ(doc().totalMemoCount(), 0);
     EXPECT_TRUE(caption().startsWith(before.left(before.indexOf(" / ")))) << caption().toStdString();
-    EXPECT_EQ(st().Setting.lastfile, cp932::fromUtf8(fs(file("good.bqn"))));
+    EXPECT_EQ(st().Setting.lastfile, fs(file("good.bqn")));
 
     // A name that does not exist changes nothing.
     addMemo(doc().note(0), "still");
@@ -321,9 +321,11 @@ TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
     f.close();
     answers << file("broken.bqn");
     command("Load");
-    EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"good"});
-    EXPECT_TRUE(box().lastMessage.contains(u("7") + u(msg::kNoteFileProblemLine))) << box().lastMessage.toStdString();
-    EXPECT_EQ(st().Setting.lastfile, cp932::fromUtf8(fs(file("broken.bqn"))));
+    // A level that is not a number keeps the memo, beside the one before it.
+    EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"bad", "good"}));
+    EXPECT_TRUE(box().lastMessage.contains(u("7") + u(msg::kNoteFileProblemLine) + u(msg::kNoteFileLevelNotNumber)))
+        << box().lastMessage.toStdString();
+    EXPECT_EQ(st().Setting.lastfile, fs(file("broken.bqn")));
 }
 
 // ------------------------------------------------------------- start-up
@@ -333,7 +335,7 @@ void rememberAsLastFile(const ProgramFolder& folder, const QString& last) {
     ProgramRun run(folder);
     run.show();
     run.state->Setting.bootopen = true;
-    run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
+    run.state->Setting.lastfile = fs(last);
     run.state->Setting.lasttype = TFileTypes::fBqn;
     ASSERT_TRUE(run.close());
 }
@@ -366,10 +368,10 @@ TEST(FileStartup, CommandLineFileWinsAndAFileWithoutMemosLeavesNoFile) {
         ui::forms().CForms2->scriptedAnswer = 1;
         run.show();
         EXPECT_EQ(captions(run.state->document.note(0).tree), std::vector<std::string>{"from arg"});
-        EXPECT_EQ(run.state->Setting.lastfile, cp932::fromUtf8(fs(arg)));
+        EXPECT_EQ(run.state->Setting.lastfile, fs(arg));
         EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - arg.bqn / 起動"));
         EXPECT_NE(run.state->document.memoPad.Count(), 1);  // memopad.txt is not read
-        run.state->Setting.lastfile = cp932::fromUtf8(fs(last));
+        run.state->Setting.lastfile = fs(last);
         ASSERT_TRUE(run.close());
     }
     // A layered text file on the command line: refused, nothing recorded.

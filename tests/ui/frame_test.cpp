@@ -66,10 +66,10 @@ protected:
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     // For what a window system does in its own time.
-    static bool waitFor(const std::function<bool()>& done) {
+    static bool waitFor(const std::function<bool()>& done, int ms = 3000) {
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
     MainState& st() { return *run->state; }
@@ -342,6 +342,8 @@ TEST_F(FrameUi, RestoredPlacesAreFittedToTheScreen) {
     EXPECT_TRUE(screen.contains(view.frameGeometry()));
     EXPECT_EQ(view.width(), 300);
     EXPECT_EQ(st().Setting.memoh, view.height());
+    // Said, and still there after the status bar's hints had their turns.
+    waitFor([] { return false; }, 500);
     const QString status = form().statusText();
     EXPECT_TRUE(status.contains(QString::fromUtf8("ウィンドウが画面に収まるよう"))) << status.toStdString();
     EXPECT_TRUE(status.contains(QString::fromUtf8("メモビューが画面に収まるよう"))) << status.toStdString();

@@ -46,7 +46,8 @@ TEST(Startup, QuittingWritesWhatWasInMemory)
     {
         ProgramRun run(folder);
         run.show();
-        run.state->Setting.lastfile = cp932::fromUtf8((folder.path() + "日本語のノート.bqn").toStdString());
+        // The file system's bytes, UTF-8.
+        run.state->Setting.lastfile = (folder.path() + "日本語のノート.bqn").toStdString();
         run.state->Setting.bootopen = true;
         run.state->Setting.tabat = 0x00FF00;
         ASSERT_TRUE(run.close());

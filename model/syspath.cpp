@@ -1,0 +1,124 @@
+#include "model/syspath.h"
+
+#include "model/cp932.h"
+
+namespace bq::syspath {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p[0..n), with its code
+// point in `c`, or 0 when p[0] does not start one.
+std::size_t sequenceAt(const unsigned char* p, std::size_t n, char32_t& c) {
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return k < n && p[k] >= lo && p[k] <= hi;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
+        c = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF && cont(1, b0 == 0xE0 ? 0xA0 : 0x80, b0 == 0xED ? 0x9F : 0xBF) && cont(2)) {
+        c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1, b0 == 0xF0 ? 0x90 : 0x80, b0 == 0xF4 ? 0x8F : 0xBF) && cont(2) &&
+        cont(3)) {
+        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+            (p[3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+template <class F>
+void forEachCodePoint(std::string_view bytes, F&& f) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t len = sequenceAt(p + i, bytes.size() - i, c);
+        f(len ? c : char32_t{0xFFFD}, len != 0);
+        i += len ? len : 1;
+    }
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view bytes) {
+    bool ok = true;
+    forEachCodePoint(bytes, [&](char32_t, bool wellFormed) { ok = ok && wellFormed; });
+    return ok;
+}
+
+std::u16string utf16FromUtf8(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    forEachCodePoint(utf8, [&](char32_t c, bool) {
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    });
+    return out;
+}
+
+std::string utf8FromUtf16(std::u16string_view utf16, bool* ok) {
+    std::string out;
+    out.reserve(utf16.size() * 3);
+    if (ok) *ok = true;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+            if (ok) *ok = false;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string forDisplay(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    forEachCodePoint(bytes, [&](char32_t c, bool) { appendUtf8(out, c); });
+    return out;
+}
+
+std::string_view fileName(std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+Caption captionFromFileName(std::string_view path) {
+    Caption c;
+    c.text = cp932::fromUtf8(fileName(path), &c.lost);
+    return c;
+}
+
+}  // namespace bq::syspath
