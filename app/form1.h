@@ -169,9 +169,7 @@ private:
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
-    // The hint the pointer's control gave last; none at start, so that a
-    // report start-up made stays until the pointer finds a hint.
-    std::optional<QString> lastIdleHint_ = QString();
+    QString shownHint_;  // the hint the idle handler put in the status bar, if it is still its own
 };
 
 }  // namespace bq::ui

@@ -84,10 +84,6 @@ struct HostHooks {
     // Reads `lastfile` as layered text into the first note at start-up.
     // Unset: a layered last file is left unopened and stays recorded.
     std::function<void()> layimpoLastfile;
-    // One wheel message over the hit list (a `TListBoxNone`): moves the
-    // Search Pad's scroll box `sc` by `rows` list rows, negative upward.
-    // Unset: the message goes on to the widget under the pointer.
-    std::function<void(int rows)> hitListWheel;
 };
 
 class MainHost {
@@ -131,7 +127,9 @@ public:
     // ------------------------------------------------------------ pads
     virtual TTreeViewNone* memoPadTree() = 0;
     virtual const FrameParts& frame() const = 0;
-    // The hits name memos by position; any change of a tree makes them stale.
+    // The hits name memos by position, so a command that changes a tree
+    // empties the Search Pad's list (rows and scroll range); the records stay
+    // in MainState::lastSearch for a later narrowing.
     virtual void emptyHitList() = 0;
 
     // ------------------------------------------------------------ the user

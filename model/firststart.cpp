@@ -46,6 +46,7 @@ TSetting firstStartSettings(const SettingEnvironment& env) {
     s.DefaulfConf(env);
     applySettingsDialogInitialValues(s);
     placeMemoViewBesideMainWindow(s);
+    s.padhei = kFirstPadHeight;
     return s;
 }
 

@@ -20,9 +20,13 @@ inline constexpr int kMemoViewWidth = 250;
 inline constexpr int kMemoViewHeight = 300;
 void placeMemoViewBesideMainWindow(TSetting& setting);
 
+// A pad shown for the first time shows a few rows under its header, not
+// only the header (the built-in default 0 leaves each pad at its least).
+inline constexpr int kFirstPadHeight = 120;
+
 // The record shipped as the default "outline.dat": the built-in defaults,
-// the settings dialog's first values and the memo view beside the main
-// window, as a first start would have them.
+// the settings dialog's first values, the memo view beside the main window
+// and pads of a usable height, as a first start would have them.
 TSetting firstStartSettings(const SettingEnvironment& env = {});
 
 }  // namespace bq

@@ -31,7 +31,7 @@ TEST(FirstStart, DialogValuesOverDefaultsAndTheMemoViewBesideTheWindow) {
     // What the dialog does not show stays as the defaults have it.
     EXPECT_EQ(s.windowLL, defaults.windowLL);
     EXPECT_EQ(s.windowWW, defaults.windowWW);
-    EXPECT_EQ(s.padhei, defaults.padhei);
+    EXPECT_EQ(s.padhei, kFirstPadHeight);  // the pads show rows, not only headers
     EXPECT_EQ(s.tabvis, defaults.tabvis);
 
     // The memo view stands right of the main window, level with its top, at

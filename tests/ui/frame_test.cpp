@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QLayout>
 #include <QMainWindow>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include <functional>
 
 #include "dialogs/ui/cforms.h"
+#include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
 #include "model/document.h"
 #include "model/fileio.h"
@@ -377,12 +380,12 @@ TEST_F(FrameUi, FirstStartPutsTheMemoViewBesideTheWindow) {
 // thirds of the pads' area as it was at the last press on the window's edge
 // or status bar; the height is kept for the next start.
 TEST_F(FrameUi, PadHeaderDragWithinTwoThirds) {
-    start();
+    start([](TSetting& s) { s.padhei = 0; });
     form().action("vsearch")->trigger();
     settle();
     const ui::FrameParts& f = form().frame();
     ASSERT_TRUE(f.Panel5->isVisible());
-    EXPECT_EQ(f.Panel5->height(), 60);  // no height kept yet: the least
+    EXPECT_EQ(f.Panel5->height(), 60);  // no height kept: the least
     QWidget* header = f.LabelG2;
     auto drag = [&](int dy) {
         mouse(header, QEvent::MouseButtonPress, {50, 8});
@@ -569,21 +572,27 @@ TEST_F(FrameUi, WheelOverATreeScrollsSixteenPixelsAMessage) {
     EXPECT_EQ(doc.activeIndex(), 1);
 }
 
-// The hit list hands the wheel to the Search Pad's scroll box, a row a
-// message, once the Search Pad takes it.
+// Over the hit list the wheel reaches the Search Pad, which moves its
+// scroll box a row a message; the trees' step does not apply there.
 TEST_F(FrameUi, WheelOverTheHitListGoesToTheSearchPad) {
     start();
     form().action("vsearch")->trigger();
-    auto* list = new ui::TListBoxNone(form().frame().Panel5);
-    form().frame().Panel5->layout()->addWidget(list);
-    list->setMinimumHeight(30);
+    auto* pad = form().findChild<ui::SearchPad*>();
+    ASSERT_TRUE(pad);
+    TreeNode* many = newMemo(st().document.active().tree.Add(nullptr, "many"));
+    for (int i = 0; i < 200; ++i) many->data()->FText.push_back("q");
+    pad->Edit1->setText(QStringLiteral("q"));
+    pad->searchb->click();
+    ASSERT_TRUE(waitFor([pad] { return !pad->searching(); }));
     settle();
-    std::vector<int> rows;
-    wheel(list, {10, 10}, -120);  // nobody takes it yet: no harm
-    form().hooks().hitListWheel = [&rows](int r) { rows.push_back(r); };
+    QScrollBar* bar = pad->sc->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * ui::SearchPad::kRowHeight);
+    QWidget* list = pad->ListBox1->viewport();
     wheel(list, {10, 10}, -120);
-    wheel(list, {10, 10}, 240);
-    EXPECT_EQ(rows, (std::vector<int>{1, -1}));
+    wheel(list, {10, 10}, -720);
+    EXPECT_EQ(bar->value(), 2 * ui::SearchPad::kRowHeight);
+    wheel(list, {10, 10}, 1);
+    EXPECT_EQ(bar->value(), ui::SearchPad::kRowHeight);
 }
 
 // Auto-hide docking: the window goes to the screen's top-left corner and

@@ -23,7 +23,6 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
-#include "window/ui/controls.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
 #include "window/ui/treeviewnone.h"
@@ -601,12 +600,9 @@ bool WindowFrame::FormMouseWheel(QWidget* under, QWheelEvent* e) {
         bar->setValue(bar->value() + (delta > 0 ? -kTreeWheelStep : kTreeWheelStep));
         return true;
     }
-    if (qobject_cast<TListBoxNone*>(under) || qobject_cast<TListBoxNone*>(under->parentWidget())) {
-        if (!host_.hooks().hitListWheel) return false;
-        host_.hooks().hitListWheel(delta > 0 ? -1 : 1);
-        return true;
-    }
-    // The note tab strip switches notes itself; anything else has its own way.
+    // The hit list (a TListBoxNone) moves the Search Pad's scroll box a row
+    // a message, and the note tab strip switches notes: both on their own.
+    // Anything else has its own way with the wheel.
     return false;
 }
 

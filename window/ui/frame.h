@@ -60,7 +60,7 @@ public:
     void toolbarsetClick();
     void hmodeClick(QAction* item);
     // A wheel message anywhere in the window, over `under`: true when it
-    // was used up here (a tree or the hit list scrolled).
+    // was used up here (a tree scrolled).
     bool FormMouseWheel(QWidget* under, QWheelEvent* e);
 
     // The pads may grow to two thirds of the area that holds them, as it is now.
