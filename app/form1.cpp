@@ -200,7 +200,7 @@ void TForm1::FormCreate() {
 
     if (!st.Setting.bootopen) st.Setting.lastfile.clear();
 
-    hotKey_ = platform::createHotKey(this);
+    hotKey_ = env_.hotKey ? env_.hotKey(this) : platform::createHotKey(this);
     connect(hotKey_.get(), &platform::HotKey::activated, this, &TForm1::onHotKey);
     applyKeyBindings();
     registerHotKeyFromBindings();

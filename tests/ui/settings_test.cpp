@@ -21,6 +21,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
 #include "model/settingstream.h"
+#include "platform/hotkey.h"
 #include "settings/shortcut.h"
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
@@ -548,6 +549,65 @@ TEST_F(SettingsDialog, ToolbarPageListsTheCatalogueWithDescriptions) {
     open();
     EXPECT_EQ(dialog->ListView2->findItems(QStringLiteral("上書き保存"), Qt::MatchExactly).front()->checkState(0),
               Qt::Unchecked);
+}
+
+// ------------------------------------------------------------ hot key
+
+class RecordingHotKey : public platform::HotKey {
+public:
+    RecordingHotKey(QStringList& log, QObject* parent) : HotKey(parent), log_(log) {}
+    bool registerHotKey(int id, int key, unsigned modifiers) override {
+        log_ << QStringLiteral("register %1 %2 %3").arg(id).arg(QKeySequence(key).toString()).arg(modifiers);
+        return true;
+    }
+    void unregisterHotKey(int id) override { log_ << QStringLiteral("unregister %1").arg(id); }
+
+private:
+    QStringList& log_;
+};
+
+TEST(HotKey, ReleasedWhileTheDialogIsOpenAndRegisteredFromTheTextEditKeyAfter) {
+    ProgramFolder folder;
+    QDir().mkpath(folder.settings());
+    writeFile(folder.settings() + "key.ini", "[KeyBind]\r\nedits=Shift+Ctrl+E\r\n");
+    QStringList log;
+    ProgramRun run(folder, {}, [&](ui::AppEnvironment& env) {
+        env.hotKey = [&](QObject* parent) { return std::make_unique<RecordingHotKey>(log, parent); };
+    });
+    EXPECT_EQ(log, QStringList{QStringLiteral("register 207 E 6")});  // Shift 4 + Ctrl 2
+    TCForms1* dialog = ui::forms().CForms1;
+    QStringList whileOpenLog;
+    // Cancel: released for the dialog, the same key registered again.
+    log.clear();
+    whileOpen(dialog, [&] { run.form().msettingClick(); },
+              [&] {
+                  whileOpenLog = log;
+                  dialog->TBXButton2Click();
+              });
+    EXPECT_EQ(whileOpenLog, QStringList{QStringLiteral("unregister 207")});
+    EXPECT_EQ(log, (QStringList{QStringLiteral("unregister 207"), QStringLiteral("register 207 E 6")}));
+    // OK with a new key for the text-edit command.
+    log.clear();
+    whileOpen(dialog, [&] { run.form().msettingClick(); },
+              [&] {
+                  QTreeWidgetItem* item =
+                      dialog->TreeView2->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive).front();
+                  dialog->TreeView2Click(item);
+                  QTest::keyClick(dialog->Edit6, Qt::Key_F5, Qt::ControlModifier);
+                  dialog->TBXButton5Click();
+                  dialog->TBXButton1Click();
+              });
+    EXPECT_EQ(log, (QStringList{QStringLiteral("unregister 207"), QStringLiteral("register 207 F5 0")}));
+    // No key: nothing registered.
+    log.clear();
+    whileOpen(dialog, [&] { run.form().msettingClick(); },
+              [&] {
+                  dialog->ListView1->setCurrentItem(
+                      dialog->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
+                  dialog->ListView1DblClick();
+                  dialog->TBXButton1Click();
+              });
+    EXPECT_EQ(log, QStringList{QStringLiteral("unregister 207")});
 }
 
 // ------------------------------------------------------------ defaults
