@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -396,7 +397,7 @@ void TCForms1::buildKeyBinding(QWidget* p) {
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setColumnWidth(0, 200);
-    ListView1->setColumnWidth(1, ListView1->viewport()->width() - 200 - 16);
+    ListView1->setColumnWidth(1, ListView1->width() - 2 * ListView1->frameWidth() - 200 - 16);
     ListView1->setColumnHidden(2, true);
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
@@ -478,7 +479,7 @@ void TCForms1::FormCreate() {
     }
     const int categoryWidth = ListView2->fontMetrics().horizontalAdvance(QStringLiteral("ファイル")) + 30;
     ListView2->setColumnWidth(1, categoryWidth);
-    ListView2->setColumnWidth(0, std::max(40, ListView2->viewport()->width() - categoryWidth - 16));
+    ListView2->setColumnWidth(0, std::max(40, ListView2->width() - 2 * ListView2->frameWidth() - categoryWidth - 16));
     TreeView2->expandAll();
 }
 
@@ -560,6 +561,11 @@ void TCForms1::setValues(const setdialog::DialogValues& v) {
 // ------------------------------------------------------------ opening
 
 void TCForms1::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) {
+        // Centred on the screen, whatever its owner's place.
+        QScreen* on = parentWidget() ? parentWidget()->screen() : screen();
+        if (on) move(on->availableGeometry().center() - rect().center());
+    }
     TCForms::showEvent(e);
     FormShow();
 }
