@@ -33,9 +33,11 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/clipboard.h"
 #include "outline/ui/drops.h"
 #include "outline/ui/linkcommands.h"
 #include "outline/ui/memocommands.h"
+#include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/hotkey.h"
 #include "settings/shortcut.h"
@@ -442,6 +444,8 @@ void TForm1::installCommands() {
     installDrops(*this, *files_, *layered, *notes_);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
+    installMemoPad(*this);
+    installClipboard(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) {
@@ -528,9 +532,11 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     view->setRootIsDecorated(!memoPad);
     view->setIcons(memoIcons());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
-        if (QMenu* m = menus_.value(popupName)) m->popup(view->mapToGlobal(pos));
+    // The Memo Pad opens its menu itself, on the button's release and only
+    // inside the trash.
+    if (memoPad) return;
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+        if (QMenu* m = menus_.value(qs(kTreePopup))) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -743,7 +749,16 @@ void TForm1::onIdle() {
             break;
         }
     }
-    if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
+    // Only a hint this handler put up is replaced or cleared: a report another
+    // part showed stays until the pointer brings a hint of its own.
+    if (hint.isEmpty()) {
+        if (!shownHint_.isEmpty() && StatusPanel0->text() == shownHint_) showStatus(QString());
+        shownHint_.clear();
+        return;
+    }
+    if (hint == shownHint_) return;
+    shownHint_ = hint;
+    showStatus(hint);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

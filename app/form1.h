@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/mainhost.h"
 #include "model/document.h"
@@ -173,6 +174,7 @@ private:
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
+    QString shownHint_;  // the hint the idle handler put in the status bar, if it is still its own
 };
 
 }  // namespace bq::ui
