@@ -473,6 +473,9 @@ void TForm1::setHandler(const QString& handlerName, Handler fn) {
 bool TForm1::hasHandler(const QString& handlerName) const { return handlers_.contains(handlerName); }
 
 void TForm1::runHandler(const QString& handlerName, QAction* sender) {
+    // A caption being edited is committed before any command, to the memo
+    // it was opened on: the command then sees it, whatever it changes.
+    trees_->Edit2Exit();
     auto it = handlers_.constFind(handlerName);
     const bool installed = it != handlers_.constEnd();
     if (!installed && !isPendingHandler(local(handlerName))) handlerError("no handler installed", handlerName);
@@ -687,6 +690,7 @@ void TForm1::noteTitleChanged(int) {
 }
 
 void TForm1::activeNoteChanged(int pageIndex) {
+    trees_->Edit2Exit();
     Panel9->setCurrentIndex(pageIndex);
     notes_->TabcChange();
 }
@@ -923,6 +927,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::FormClose() {
+    // A caption still being edited is part of the changes the question is about.
+    trees_->Edit2Exit();
     if (!EditChecks()) return false;
     // A save the user asked for that did not happen (it failed, or its
     // dialog was cancelled) keeps the window open: closing now would lose

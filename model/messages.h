@@ -80,6 +80,11 @@ inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わ�
 inline constexpr const char* kSettingsNotKept =
     "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 
+// A memo caption or a note title typed with characters CP932 cannot hold
+// (the characters follow); it is left as it was.
+inline constexpr const char* kCaptionUnmappable = "メモのタイトルに使えない文字があります: ";
+inline constexpr const char* kNoteTitleUnmappable = "ノートのタイトルに使えない文字があります: ";
+
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
 inline constexpr const char* kNotLayeredTextDropped = "階層付きテキストではありません。";
