@@ -550,7 +550,8 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
-        if (QMenu* m = menus_.value(popupName)) m->popup(view->mapToGlobal(pos));
+        // One request at a time: some systems report the menu key twice.
+        if (QMenu* m = menus_.value(popupName); m && !m->isVisible()) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -764,7 +765,16 @@ void TForm1::onIdle() {
             break;
         }
     }
-    if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
+    // A hint is shown when the pointer comes to something with another hint
+    // and cleared when it leaves for nothing; any other message in the
+    // status bar (a problem reported, a refusal) is not this handler's and
+    // stays until something replaces it.
+    if (hint == shownHint_) return;
+    if (!hint.isEmpty())
+        showStatus(hint);
+    else if (StatusPanel0->text() == shownHint_)
+        showStatus(QString());
+    shownHint_ = hint;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

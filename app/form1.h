@@ -172,6 +172,7 @@ private:
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
+    QString shownHint_;  // the hint the idle handler put in the status bar last
     QTimer idleTimer_;
 };
 
