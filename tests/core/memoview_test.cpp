@@ -1,9 +1,11 @@
 // The memo view's arithmetic and rules that need no window: the gauge
-// formulas, the auto-hide countdown and how editor text becomes memo lines.
+// formulas, the auto-hide countdown, how editor text becomes memo lines and
+// where rows break.
 #include <gtest/gtest.h>
 
 #include "memoview/autohide.h"
 #include "memoview/gauge.h"
+#include "memoview/linebreak.h"
 #include "memoview/memotext.h"
 #include "model/document.h"
 
@@ -204,3 +206,27 @@ TEST(MemoViewText, BytesThatAreNotCp932SurviveTheEditor) {
 
 }  // namespace
 }  // namespace bq::memoview
+
+// Rows break at the column; only the Japanese rules move a break, back to
+// before the characters that may not begin the next row or end this one.
+TEST(MemoViewLineBreaking, RulesMoveTheBreakBack) {
+    struct Case {
+        std::u16string text;
+        std::size_t rowStart, at, expected;
+    } cases[] = {
+        {u"abcdefgh", 0, 4, 4},          // single-byte text breaks inside a word
+        {u"漢字漢字。漢字", 0, 4, 3},     // 。 goes down with the character before it
+        {u"漢字漢」。漢字", 0, 4, 2},     // so do 」。 together
+        {u"漢字漢（漢字", 0, 4, 3},       // （ may not end a row
+        {u"漢字（「漢字", 0, 4, 2},       // nor （「
+        {u"abc,def", 0, 3, 2},           // ASCII punctuation follows the same rules
+        {u"abc (def", 0, 5, 4},          // an opening bracket goes down
+        {u"。。。。。。", 0, 3, 3},       // nothing but such characters: the break stays
+        {u"漢字。漢字。", 3, 5, 4},       // never back to the row's own start
+        {u"漢字。漢字。", 4, 5, 5},
+        {u"ab\U0001F600。x", 0, 4, 2},  // never into a surrogate pair
+        {u"abcd", 0, 4, 4},              // the end of the text is no break
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowBreak(c.text, c.rowStart, c.at), c.expected) << "case breaking at " << c.at;
+}
