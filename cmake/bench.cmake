@@ -20,3 +20,9 @@ if(BQ_BUILD_UI AND UNIX)
   target_compile_definitions(bq_startup_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>")
   add_dependencies(bq_startup_bench bquill)
 endif()
+
+# Typing in the memo view: a key press in a 2 MB memo beside a small one.
+if(BQ_BUILD_UI)
+  add_executable(bq_typing_bench ${CMAKE_SOURCE_DIR}/bench/typing/typing_bench.cpp)
+  target_link_libraries(bq_typing_bench PRIVATE bq_ui)
+endif()

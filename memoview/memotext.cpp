@@ -2,6 +2,9 @@
 
 #include "model/cp932.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace bq::memoview {
 
 EditorLines linesFromEditorText(std::u16string_view text) {
@@ -33,6 +36,35 @@ std::u16string editorTextFromLines(const std::vector<std::string>& lines) {
         out += cp932::toUtf16(lines[i]);
     }
     return out;
+}
+
+bool spliceEditorBlocks(std::vector<std::string>& lines, std::size_t blocksBefore, std::size_t first,
+                        std::size_t removed, const std::vector<std::u16string>& blocks,
+                        std::vector<char32_t>* unmappable) {
+    const bool wasEmpty = lines.empty();
+    const std::size_t count = wasEmpty ? 1 : lines.size();
+    if (count != blocksBefore || first > count || removed > count - first) return false;
+    std::vector<std::string> encoded;
+    encoded.reserve(blocks.size());
+    std::vector<char32_t> lost;
+    for (const std::u16string& b : blocks) {
+        if (b.find_first_of(u"\r\n\u2028\u2029") != std::u16string::npos) return false;
+        encoded.push_back(cp932::fromUtf16(b, &lost));
+    }
+    if (wasEmpty) lines.emplace_back();
+    // Lines the edit keeps are moved, not copied: a keystroke costs the
+    // lines it touched, however long the memo.
+    const auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::size_t common = std::min(removed, encoded.size());
+    std::move(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(common), at);
+    if (removed > common)
+        lines.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
+    else
+        lines.insert(at + static_cast<std::ptrdiff_t>(common), std::make_move_iterator(encoded.begin() + static_cast<std::ptrdiff_t>(common)),
+                     std::make_move_iterator(encoded.end()));
+    if (lines.size() == 1 && lines.front().empty()) lines.clear();
+    if (unmappable) unmappable->insert(unmappable->end(), lost.begin(), lost.end());
+    return true;
 }
 
 }  // namespace bq::memoview

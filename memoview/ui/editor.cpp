@@ -146,6 +146,7 @@ TEditor::TEditor(bool whiteBar, QWidget* parent) : QPlainTextEdit(parent), white
         else
             lineBar_->update(0, r.y(), lineBar_->width(), r.height());
     });
+    connect(document(), &QTextDocument::contentsChange, this, &TEditor::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &TEditor::onContentsChanged);
     updateMargins();
 }
@@ -183,15 +184,31 @@ void TEditor::updateMargins() {
 
 void TEditor::resizeEvent(QResizeEvent* e) {
     QPlainTextEdit::resizeEvent(e);
+    // A new width lays every row out afresh.
+    rowsStale_ = true;
     updateMargins();
     emit resized();
 }
 
+void TEditor::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) rowsStale_ = true;
+    QPlainTextEdit::changeEvent(e);
+}
+
 void TEditor::ensureRowsLaidOut() {
     // Rows of blocks never painted are only estimated by the layout; the
-    // gauge needs the true count.
+    // gauge needs the true count. A whole pass only when the width or the
+    // whole text changed; after an edit, the blocks it touched.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+    if (rowsStale_) {
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+        rowsStale_ = false;
+    } else if (editedFirst_ >= 0) {
+        for (QTextBlock b = document()->findBlockByNumber(editedFirst_); b.isValid() && b.blockNumber() <= editedLast_;
+             b = b.next())
+            layout->blockBoundingRect(b);
+    }
+    editedFirst_ = editedLast_ = -1;
 }
 
 int TEditor::ListCount() {
@@ -218,6 +235,7 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
     userAction_ = false;
     setPlainText(QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
     userAction_ = was;
+    rowsStale_ = true;
     ensureRowsLaidOut();
 }
 
@@ -227,10 +245,28 @@ memoview::EditorLines TEditor::lines() const {
         std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size())));
 }
 
+// Each change names the characters it replaced; the blocks they lie in are
+// what changed, so an edit costs the lines it touched, not the whole text.
+void TEditor::onContentsChange(int position, int, int charsAdded) {
+    ++changes_;
+    QTextDocument* doc = document();
+    const int count = doc->blockCount();
+    const QTextBlock firstBlock = doc->findBlock(position);
+    const QTextBlock lastBlock = doc->findBlock(std::min(position + charsAdded, doc->characterCount() - 1));
+    const int first = firstBlock.isValid() ? firstBlock.blockNumber() : 0;
+    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    const int before = blocks_;
+    blocks_ = count;
+    if (editedFirst_ >= 0) rowsStale_ = true;  // a second change before the rows caught up
+    editedFirst_ = first;
+    editedLast_ = last;
+    const int added = last - first + 1;
+    if (userAction_) emit userEdited(first, added - (count - before), added, before);
+}
+
 void TEditor::onContentsChanged() {
     ensureRowsLaidOut();
     lineBar_->update();
-    if (userAction_) emit userEdited();
 }
 
 void TEditor::keyPressEvent(QKeyEvent* e) {

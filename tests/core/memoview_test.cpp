@@ -3,6 +3,8 @@
 // where rows break.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "memoview/autohide.h"
 #include "memoview/gauge.h"
 #include "memoview/linebreak.h"
@@ -164,6 +166,56 @@ TEST(MemoViewText, EditorTextBecomesMemoLines) {
     }
 }
 
+// Edits carried into the lines block by block always leave what reading the
+// whole editor text would give.
+TEST(MemoViewText, BlockEditsGiveWhatTheWholeTextGives) {
+    const std::u16string pieces[] = {u"", u"a", u"メモ", u"  indented", u"x😀", u"最後の行"};
+    std::mt19937 random(13);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::vector<std::u16string> blocks{u""};  // an empty editor
+    std::vector<std::string> lines;
+    for (int step = 0; step < 2000; ++step) {
+        const std::size_t first = pick(blocks.size() + 1) % blocks.size();
+        const std::size_t removed = std::min<std::size_t>(blocks.size() - first, 1 + pick(3));
+        std::vector<std::u16string> added(removed == blocks.size() ? 1 + pick(3) : pick(4));
+        for (auto& b : added) b = pieces[pick(std::size(pieces))] + pieces[pick(std::size(pieces))];
+        const std::size_t before = blocks.size();
+        blocks.erase(blocks.begin() + first, blocks.begin() + first + removed);
+        blocks.insert(blocks.begin() + first, added.begin(), added.end());
+        std::vector<char32_t> lost;
+        ASSERT_TRUE(spliceEditorBlocks(lines, before, first, removed, added, &lost)) << step;
+        std::u16string whole;
+        for (std::size_t i = 0; i < blocks.size(); ++i) whole += (i ? u"\n" : u"") + blocks[i];
+        const EditorLines expected = linesFromEditorText(whole);
+        ASSERT_EQ(lines, expected.lines) << step;
+        std::vector<char32_t> want;
+        for (const auto& b : added) {
+            const EditorLines one = linesFromEditorText(b);
+            want.insert(want.end(), one.unmappable.begin(), one.unmappable.end());
+        }
+        EXPECT_EQ(lost, want) << step;
+    }
+}
+
+TEST(MemoViewText, BlockEditsThatCannotBeCarriedOverChangeNothing) {
+    const std::vector<std::string> original{"a", "b", "c"};
+    struct Case {
+        const char* what;
+        std::size_t blocksBefore, first, removed;
+        std::vector<std::u16string> blocks;
+    } cases[] = {
+        {"the lines do not match the editor", 4, 0, 1, {u"x"}},
+        {"the range runs past the end", 3, 2, 2, {u"x"}},
+        {"a pasted line separator", 3, 1, 1, {u"x\u2028y"}},
+        {"a line feed inside a block", 3, 1, 1, {u"x\ny"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = original;
+        EXPECT_FALSE(spliceEditorBlocks(lines, c.blocksBefore, c.first, c.removed, c.blocks, nullptr)) << c.what;
+        EXPECT_EQ(lines, original) << c.what;
+    }
+}
+
 TEST(MemoViewText, UnmappableCharactersAreListedAndStoredAsQuestionMarks) {
     EditorLines l = linesFromEditorText(u"a😀b\n漢\u00E9");
     ASSERT_EQ(l.lines.size(), 2u);
@@ -204,9 +256,6 @@ TEST(MemoViewText, BytesThatAreNotCp932SurviveTheEditor) {
     EXPECT_EQ(back.lines, want);
 }
 
-}  // namespace
-}  // namespace bq::memoview
-
 // Rows break at the column; only the Japanese rules move a break, back to
 // before the characters that may not begin the next row or end this one.
 TEST(MemoViewLineBreaking, RulesMoveTheBreakBack) {
@@ -230,3 +279,6 @@ TEST(MemoViewLineBreaking, RulesMoveTheBreakBack) {
     for (const Case& c : cases)
         EXPECT_EQ(rowBreak(c.text, c.rowStart, c.at), c.expected) << "case breaking at " << c.at;
 }
+
+}  // namespace
+}  // namespace bq::memoview

@@ -1,5 +1,7 @@
 // The memo view window over a running program: text typed into Editor1
 // reaching the memo, the gauge, the window's frame and the auto-hide.
+#include <functional>
+
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -101,6 +103,43 @@ TEST_F(MemoViewUi, TypingReachesTheMemoInCp932AndMarksTheDocument) {
     view().showMemo(other);
     EXPECT_EQ(memo->data()->FText, before);
     EXPECT_EQ(other->data()->FText, (std::vector<std::string>{"other"}));
+}
+
+// Each edit is carried into the memo line by line; whatever the edit did to
+// the lines (split, joined, replaced many by many, undone), the memo must
+// hold what reading the whole editor text gives.
+TEST_F(MemoViewUi, EditsCarriedLineByLineMatchTheWholeText) {
+    TreeNode* memo = addMemo("m", {"one", sj("二行目"), "three", "four"});
+    showing(memo);
+    auto selectLines = [&](int from, int to) {
+        QTextCursor c = ed1().textCursor();
+        c.setPosition(ed1().document()->findBlockByNumber(from).position() + 1);
+        c.setPosition(ed1().document()->findBlockByNumber(to).position() + 1, QTextCursor::KeepAnchor);
+        ed1().setTextCursor(c);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"typing mid-line", [&] { moveCursor(ed1(), QTextCursor::Right, 2); type(&ed1(), "x"); }},
+        {"Enter splits a line", [&] { key(&ed1(), Qt::Key_Return); }},
+        {"Backspace at a line start joins two", [&] { key(&ed1(), Qt::Key_Backspace); }},
+        {"a selection over lines deleted", [&] { selectLines(0, 2); key(&ed1(), Qt::Key_Delete); }},
+        {"a paste of several lines", [&] { ed1().asUser([&] { ed1().insertPlainText(QString::fromUtf8("p1\n貼り付け\np3")); }); }},
+        {"a selection over lines replaced by one key", [&] { selectLines(1, 3); type(&ed1(), "y"); }},
+        {"undo", [&] { key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier); }},
+        {"undo again", [&] { key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier); }},
+        {"a pasted line separator", [&] { ed1().asUser([&] { ed1().insertPlainText(QString(QChar(0x2028)) + "after"); }); }},
+        {"everything deleted", [&] { ed1().selectAll(); key(&ed1(), Qt::Key_Delete); }},
+        {"typing into the empty editor", [&] { type(&ed1(), "z"); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        const QString t = ed1().toPlainText();
+        const memoview::EditorLines whole = memoview::linesFromEditorText(
+            std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size())));
+        EXPECT_EQ(memo->data()->FText, whole.lines) << s.what;
+    }
 }
 
 TEST_F(MemoViewUi, Editor2NeitherMarksTheDocumentNorWritesBack) {
