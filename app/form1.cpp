@@ -33,9 +33,11 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/clipboard.h"
 #include "outline/ui/drops.h"
 #include "outline/ui/linkcommands.h"
 #include "outline/ui/memocommands.h"
+#include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/hotkey.h"
 #include "settings/ui/setform.h"
@@ -117,9 +119,13 @@ void TForm1::setMemoView(TForm2* view) {
 // ------------------------------------------------------------- start-up
 
 void TForm1::CreateParams() {
-    std::string user = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
-    std::string fallback = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
-    SettingsFolders f = prepareSettingsFolder(local(env_.programDir), user, fallback);
+    SettingsPlaces places;
+    places.programDir = local(env_.programDir);
+    places.dataDir = local(env_.dataDir);
+    places.userName = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
+    places.fallbackBase = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
+    places.tempBases = env_.tempBase.isEmpty() ? defaultTempBases() : std::vector{local(env_.tempBase)};
+    SettingsFolders f = prepareSettingsFolder(places);
     st.SetFileDir = f.SetFileDir;
     st.SetFileDirUp = f.SetFileDirUp;
     for (const auto& p : f.problems) startupProblems_ << qs(p);
@@ -144,8 +150,8 @@ void TForm1::CreateParams() {
     }
     // The custom frame replaces the window system's.
     setWindowFlag(Qt::FramelessWindowHint, st.Setting.winol);
-    // tempdir falls back to the same place as the settings when the program
-    // folder cannot be written.
+    // The default is where the settings folder says: beside the program, or
+    // the user's private folder when the settings are the user's.
     if (st.Setting.tempdir.empty() || !dirExists(st.Setting.tempdir)) st.Setting.tempdir = f.tempDir;
 }
 
@@ -459,6 +465,8 @@ void TForm1::installCommands() {
     installDrops(*this, *files_, *layered, *notes_);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
+    installMemoPad(*this);
+    installClipboard(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) {
@@ -548,10 +556,12 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     view->setRootIsDecorated(!memoPad);
     view->setIcons(memoIcons());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
+    // The Memo Pad opens its menu itself, on the button's release and only
+    // inside the trash.
+    if (memoPad) return;
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
         // One request at a time: some systems report the menu key twice.
-        if (QMenu* m = menus_.value(popupName); m && !m->isVisible()) m->popup(view->mapToGlobal(pos));
+        if (QMenu* m = menus_.value(qs(kTreePopup)); m && !m->isVisible()) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -765,16 +775,16 @@ void TForm1::onIdle() {
             break;
         }
     }
-    // A hint is shown when the pointer comes to something with another hint
-    // and cleared when it leaves for nothing; any other message in the
-    // status bar (a problem reported, a refusal) is not this handler's and
-    // stays until something replaces it.
+    // Only a hint this handler put up is replaced or cleared: a report another
+    // part showed stays until the pointer brings a hint of its own.
+    if (hint.isEmpty()) {
+        if (!shownHint_.isEmpty() && StatusPanel0->text() == shownHint_) showStatus(QString());
+        shownHint_.clear();
+        return;
+    }
     if (hint == shownHint_) return;
-    if (!hint.isEmpty())
-        showStatus(hint);
-    else if (StatusPanel0->text() == shownHint_)
-        showStatus(QString());
     shownHint_ = hint;
+    showStatus(hint);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

@@ -42,8 +42,10 @@ class TreeHandlers;
 // own so that nothing touches the real settings.
 struct AppEnvironment {
     QString programDir;    // the program's folder, ending in '/'
+    QString dataDir;       // an installed copy's data folder ending in '/'; empty: run from its own folder
     QString userName;      // empty: from the system's user database
     QString fallbackBase;  // empty: ~/.config/branchquill/
+    QString tempBase;      // empty: the per-user runtime folder, else ~/.cache/branchquill/
     QStringList args;      // command-line arguments after the program name
 };
 
@@ -127,7 +129,9 @@ public:
     // ------------------------------------------------------------ pads
     virtual TTreeViewNone* memoPadTree() = 0;
     virtual const FrameParts& frame() const = 0;
-    // The hits name memos by position; any change of a tree makes them stale.
+    // The hits name memos by position, so a command that changes a tree
+    // empties the Search Pad's list (rows and scroll range); the records stay
+    // in MainState::lastSearch for a later narrowing.
     virtual void emptyHitList() = 0;
 
     // ------------------------------------------------------------ the user

@@ -12,16 +12,10 @@
 namespace bq::ui {
 
 inline constexpr std::string_view kPendingHandlers[] = {
-    // The clipboard.
-    "p_copyClick", "p_treecopyClick", "p_treecutClick", "p_pasteClick", "p_addpasteClick", "p_addchildClick",
-    // The Memo Pad's menu.
-    "t_restClick", "t_delcoClick", "t_cliClick",
     // The window frame.
     "hmodeClick",
     // The external editor.
     "editsClick", "setoutClick",
-    // The Search Pad.
-    "Edit1KeyPress", "searchbClick", "searchsubClick", "rb1Click", "rb2Change", "rb3Click", "TBXLabel1Click",
 };
 
 inline bool isPendingHandler(std::string_view handlerName) {

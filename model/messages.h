@@ -77,6 +77,12 @@ inline constexpr const char* kSettingsFileProblems =
 inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
 inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";
 inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
+// The per-user folder for temporary files (the folder and the reason follow).
+inline constexpr const char* kTempFolderNotCreated = "一時ファイル用のフォルダを作成できません";
+inline constexpr const char* kTempFolderNotOwn = "一時ファイル用のフォルダが他のユーザーのものです";
+inline constexpr const char* kTempFolderNotPrivate = "一時ファイル用のフォルダのアクセス権を変更できません";
+inline constexpr const char* kTempFolderNone =
+    "一時ファイル用のフォルダを置く場所がありません（XDG_RUNTIME_DIRもHOMEも設定されていません）";
 inline constexpr const char* kSettingsNotKept =
     "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 
@@ -84,6 +90,10 @@ inline constexpr const char* kSettingsNotKept =
 // (the characters follow); it is left as it was.
 inline constexpr const char* kCaptionUnmappable = "メモのタイトルに使えない文字があります: ";
 inline constexpr const char* kNoteTitleUnmappable = "ノートのタイトルに使えない文字があります: ";
+
+// The Search Pad.
+inline constexpr const char* kEnterKeyword = "検索する文字列を入力";
+inline constexpr const char* kKeywordUnmappable = "検索する文字列にShift_JISで表せない文字があるため、検索できません: ";
 
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
@@ -100,6 +110,12 @@ inline constexpr const char* kPasteLayeredNewMemo =
 inline constexpr const char* kPasteLayeredChild =
     "階層付きテキストを貼り付けます。\r\n階層を維持したまま貼り付ける場合は「はい」を、\r\n"
     "階層を解除して貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+// Clipboard text with characters Shift_JIS cannot hold (the characters follow).
+inline constexpr const char* kPasteUnmappable =
+    "クリップボードのテキストにShift_JISで表せない文字があるため、貼り付けませんでした。\r\n"
+    "表せない文字: ";
+inline constexpr const char* kClipboardUnmappable =
+    "クリップボードのテキストのうちShift_JISで表せない文字は「?」として表示しています: ";
 inline constexpr const char* kTempDirInvalid = "テンポラリフォルダが不正です。\r\n設定を見直してください。";
 inline constexpr const char* kTempDirMissing = "テンポラリフォルダが存在しません。\r\n設定を見直してください。";
 inline constexpr const char* kNoExternalEditor = "外部エディタが設定されていません。\r\n設定を見直してください。";
