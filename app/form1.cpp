@@ -125,12 +125,16 @@ void TForm1::CreateParams() {
     places.userName = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
     places.fallbackBase = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
     places.tempBases = env_.tempBase.isEmpty() ? defaultTempBases() : std::vector{local(env_.tempBase)};
-    SettingsFolders f = prepareSettingsFolder(places);
+    folders_ = prepareSettingsFolder(places);
+    const SettingsFolders& f = folders_;
     st.SetFileDir = f.SetFileDir;
     st.SetFileDirUp = f.SetFileDirUp;
-    for (const auto& p : f.problems) startupProblems_ << qs(p);
+    // With no folder to keep settings in, the one notice at the first show
+    // says why; otherwise what went wrong goes with the start-up problems.
+    if (f.writable)
+        for (const auto& p : f.problems) startupProblems_ << qs(p);
 
-    const std::string dat = st.SetFileDir + "outline.dat";
+    const std::string dat = f.readPath("outline.dat");
     outlineDatExisted_ = fileExists(dat);
     SettingEnvironment senv;
     senv.programDir = local(env_.programDir);
@@ -256,13 +260,15 @@ void TForm1::FormShow() {
         if (QAction* a = action(QString::fromLatin1(sideItems[side]))) a->setChecked(true);
     st.showflg = false;
     setWindowCaption();
+    // Told once, before anything else can fail for the same reason.
+    if (const std::string notice = folders_.notice(); !notice.empty()) MsgBox(qs(notice), 2);
     files_->openAtStartup();
 }
 
 // ------------------------------------------------------------- settings
 
 void TForm1::SetLoad() {
-    IconIniLoadResult r = loadIconIni(st.SetFileDir + "icon.ini");
+    IconIniLoadResult r = loadIconIni(folders_.readPath("icon.ini"));
     if (!r.ok && !r.error.empty()) startupProblems_ << qs(r.error);
     iconVisibility_ = r.visibility;
     vtfilet->setVisible(iconVisibility_.fileToolbar);
@@ -296,8 +302,11 @@ void TForm1::SetPach() {
 }
 
 void TForm1::SetSave() {
+    // The user was told at start that nothing can be kept.
+    if (!folders_.writable) return;
     const std::string dat = st.SetFileDir + "outline.dat";
-    FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting));
+    std::vector<std::string> notStored;  // the user heard of them when closing
+    FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting, &notStored));
     if (!w.ok) startupProblems_ << qs(w.error);
     IconVisibility v = iconVisibility_;
     v.fileToolbar = !vtfilet->isHidden() || !st.Setting.vtoolfile ? iconVisibility_.fileToolbar : true;
@@ -310,7 +319,7 @@ void TForm1::SetSave() {
 }
 
 void TForm1::applyKeyBindings() {
-    FileReadResult r = readWholeFile(st.SetFileDir + "key.ini");
+    FileReadResult r = readWholeFile(folders_.readPath("key.ini"));
     if (!r.ok) return;
     IniFile ini = IniFile::parse(r.bytes);
     for (const IniFile::Section& section : ini.sections()) {
@@ -954,6 +963,7 @@ bool TForm1::FormClose() {
     // dialog was cancelled) keeps the window open: closing now would lose
     // the changes the user meant to keep.
     if (saveAsked_ && st.edittree) return false;
+    tellUnstorablePaths();
     if (!st.DefSet) {
         const QRect g = geometry();
         st.Setting.windowLL = g.x();
@@ -965,6 +975,19 @@ bool TForm1::FormClose() {
     for (const std::string& f : st.outlist) std::remove(f.c_str());
     st.outlist.clear();
     return true;
+}
+
+// A path whose bytes the settings file cannot hold is left out of it rather
+// than stored changed (a changed path names another file); the user hears
+// which, while the window is still there to say it.
+void TForm1::tellUnstorablePaths() {
+    if (!folders_.writable) return;
+    std::vector<std::string> notStored;
+    writeSettingStream(st.Setting, &notStored);
+    if (notStored.empty()) return;
+    QStringList names;
+    for (const std::string& n : notStored) names << qs(n);
+    MsgBox(QString::fromUtf8(msg::kPathsNotStored) + names.join(QStringLiteral(", ")), 2);
 }
 
 void TForm1::FormDestroy() {

@@ -13,6 +13,7 @@
 #include "app/mainhost.h"
 #include "model/document.h"
 #include "model/iconini.h"
+#include "model/settingsfolder.h"
 
 class QLabel;
 class QMenuBar;
@@ -108,6 +109,7 @@ private:
 
     void SetLoad();
     void SetSave();
+    void tellUnstorablePaths();
     void applyKeyBindings();
     void registerHotKeyFromBindings();
 
@@ -169,6 +171,7 @@ private:
     IconVisibility iconVisibility_;
     std::unique_ptr<platform::HotKey> hotKey_;
     bool outlineDatExisted_ = false;
+    SettingsFolders folders_;
     bool destroyed_ = false;
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now

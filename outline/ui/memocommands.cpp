@@ -19,6 +19,7 @@
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 
@@ -168,6 +169,8 @@ void MemoCommands::apply(const memocmd::Outcome& out) {
     if (out.refitMemoPad) host_.trees().scrolls2();
     if (!out.dropError.empty())
         host_.MsgBox(QString::fromUtf8(msg::kDroppedFileUnreadable) + "\r\n" + QString::fromUtf8(out.dropError), 2);
+    else if (!out.captionLost.empty())
+        host_.showStatus(QString::fromUtf8(msg::kFileNameCaptionLost) + describeUnmappable(out.captionLost));
 }
 
 void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&)) {

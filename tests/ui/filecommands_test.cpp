@@ -174,6 +174,32 @@ TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
     EXPECT_EQ(caption(), u("　BranchQuill - two.bqn / NoTitle"));
 }
 
+// A name CP932 cannot hold is kept as the file system's own: the next Save
+// writes that very file, not one whose name lost a character on the way.
+TEST_F(FileCommandsTest, SaveAsToANameOutsideCp932SavesInPlaceNextTime) {
+    const QString cafe = file(QString::fromUtf8("caf\u00e9.bqn"));
+    const QString decoy = file("caf?.bqn");
+    QFile d(decoy);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write("someone else's");
+    d.close();
+
+    addMemo(doc().note(0), "A");
+    answers << cafe;
+    command("SaveAs");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(st().Setting.lastfile, QFile::encodeName(cafe).toStdString());
+    EXPECT_EQ(caption(), QString::fromUtf8("\u3000BranchQuill - caf\u00e9.bqn / NoTitle"));
+
+    doc().note(0).tree.item(0)->setText("changed");
+    st().edittree = true;
+    command("Save");
+    EXPECT_EQ(asked.size(), 1u);  // no dialog: saved in place
+    EXPECT_FALSE(st().edittree);
+    EXPECT_NE(readWholeFile(fs(cafe)).bytes.find("changed"), std::string::npos);
+    EXPECT_EQ(readWholeFile(fs(decoy)).bytes, "someone else's");
+}
+
 TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     addMemo(doc().note(0), "A");
     const QString layered = file("outline.txt");

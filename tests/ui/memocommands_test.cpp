@@ -13,6 +13,7 @@
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
+#include "model/messages.h"
 #include "outline/memocmds.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
@@ -121,6 +122,18 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
     ASSERT_NE(b->child(1)->data(), nullptr);
     EXPECT_TRUE(b->child(1)->data()->FText.empty());
     EXPECT_TRUE(ui::forms().CForms2->lastMessage.contains("gone.txt"));
+
+    // A name CP932 cannot hold whole: the caption keeps the rest, and the
+    // user is told which characters became '?'.
+    const QString accented = dir.path() + QString::fromUtf8("/na\u00efve.txt");
+    QFile g(accented);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.close();
+    st().DropName = QFile::encodeName(accented).toStdString();
+    run.form().action("d_addup")->trigger();
+    EXPECT_EQ(b->getPrevSibling()->text(), "na?ve.txt");
+    EXPECT_TRUE(run.form().statusText().startsWith(QString::fromUtf8(msg::kFileNameCaptionLost)));
+    EXPECT_TRUE(run.form().statusText().contains(QChar(0xEF)));
 }
 
 TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
