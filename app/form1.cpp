@@ -39,7 +39,7 @@
 #include "outline/ui/memocommands.h"
 #include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
-#include "platform/hotkey.h"
+#include "platform/ui/hotkey.h"
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"

@@ -1,5 +1,6 @@
 // bquill: the program.
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "app/appicon.h"
 #include "app/form1.h"
@@ -17,7 +19,6 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/settingsfolder.h"
-#include "platform/heap.h"
 
 // Where an installed copy's data folder lies, seen from the program's folder
 // (set by the build from the install folders).
@@ -55,7 +56,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bq::platform::prepareHeapForLargeDocuments();
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("BranchQuill"));
     // Ties the windows to the desktop entry (its icon and name in task bars).
@@ -85,14 +85,26 @@ int main(int argc, char** argv) {
     // screen, say so on standard output and end at once, leaving every file
     // as it was. With the value "document", first tell the window's caption,
     // how many memos the notes hold and the text of a message box that is
-    // open, so that a check can see what became of the file it named.
+    // open, so that a check can see what became of the file it named. "hold"
+    // ends only when standard input does, so the benchmark can look at the
+    // process first; "new" runs the New command at that moment and reports
+    // (and holds) once it is done.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
-        const bool document = qgetenv("BQ_REPORT_IDLE") == "document";
+        const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
+        const bool document = mode == "document";
+        const bool hold = mode == "hold" || mode == "new";
+        auto runNew = std::make_shared<bool>(mode == "new");
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
-                         [main, document, &state] {
+                         [main, document, hold, runNew, &state] {
             auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
             QWidget* box = QApplication::activeModalWidget();
             if (!onScreen(main) && !onScreen(box)) return;
+            if (*runNew) {
+                *runNew = false;
+                if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
+                    QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+                return;
+            }
             if (document) {
                 int memos = 0;
                 for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
@@ -104,6 +116,9 @@ int main(int argc, char** argv) {
             }
             std::fputs("idle\n", stdout);
             std::fflush(stdout);
+            if (hold)
+                while (std::fgetc(stdin) != EOF) {
+                }
             std::_Exit(0);
         });
     }

@@ -1,7 +1,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 # UI sources: the "ui/" subfolder of every layout folder, the main window in
-# app/ and the platform layer.
+# app/ and the Qt side of the platform layer.
 set(BQ_UI_SOURCES)
 foreach(dir ${BQ_LAYOUT_DIRS})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/ui/*.h)
@@ -9,7 +9,7 @@ foreach(dir ${BQ_LAYOUT_DIRS})
 endforeach()
 file(GLOB _app CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
 list(REMOVE_ITEM _app ${CMAKE_SOURCE_DIR}/app/main.cpp)
-file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h)
+file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/*.cpp ${CMAKE_SOURCE_DIR}/platform/ui/*.h)
 list(APPEND BQ_UI_SOURCES ${_app} ${_platform})
 
 add_library(bq_ui STATIC ${BQ_UI_SOURCES})

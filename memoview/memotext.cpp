@@ -2,8 +2,6 @@
 
 #include "model/cp932.h"
 
-#include <algorithm>
-#include <iterator>
 
 namespace bq::memoview {
 
@@ -29,7 +27,7 @@ EditorLines linesFromEditorText(std::u16string_view text) {
     return out;
 }
 
-std::u16string editorTextFromLines(const std::vector<std::string>& lines) {
+std::u16string editorTextFromLines(const MemoLines& lines) {
     std::u16string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += u'\n';
@@ -38,31 +36,31 @@ std::u16string editorTextFromLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-bool spliceEditorBlocks(std::vector<std::string>& lines, std::size_t blocksBefore, std::size_t first,
-                        std::size_t removed, const std::vector<std::u16string>& blocks,
-                        std::vector<char32_t>* unmappable) {
+bool spliceEditorBlocks(MemoLines& lines, std::size_t blocksBefore, std::size_t first, std::size_t removed,
+                        const std::vector<std::u16string>& blocks, std::vector<char32_t>* unmappable) {
     const bool wasEmpty = lines.empty();
     const std::size_t count = wasEmpty ? 1 : lines.size();
     if (count != blocksBefore || first > count || removed > count - first) return false;
     std::vector<std::string> encoded;
     encoded.reserve(blocks.size());
     std::vector<char32_t> lost;
+    std::size_t bytes = lines.byteSize();
     for (const std::u16string& b : blocks) {
         if (b.find_first_of(u"\r\n\u2028\u2029") != std::u16string::npos) return false;
         encoded.push_back(cp932::fromUtf16(b, &lost));
+        bytes += encoded.back().size() + 2;
     }
-    if (wasEmpty) lines.emplace_back();
-    // Lines the edit keeps are moved, not copied: a keystroke costs the
-    // lines it touched, however long the memo.
-    const auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
-    const std::size_t common = std::min(removed, encoded.size());
-    std::move(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(common), at);
-    if (removed > common)
-        lines.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
-    else
-        lines.insert(at + static_cast<std::ptrdiff_t>(common), std::make_move_iterator(encoded.begin() + static_cast<std::ptrdiff_t>(common)),
-                     std::make_move_iterator(encoded.end()));
-    if (lines.size() == 1 && lines.front().empty()) lines.clear();
+    // Only the edited lines are encoded; the others are copied as bytes,
+    // which costs a small part of encoding the whole text again.
+    MemoLines fresh(lines.resource());
+    fresh.reserve(count - removed + encoded.size(), bytes);
+    if (!wasEmpty)
+        for (std::size_t i = 0; i < first; ++i) fresh.push_back(lines[i]);
+    for (const std::string& e : encoded) fresh.push_back(e);
+    if (!wasEmpty)
+        for (std::size_t i = first + removed; i < count; ++i) fresh.push_back(lines[i]);
+    if (fresh.size() == 1 && fresh.front().empty()) fresh.clear();
+    lines.swap(fresh);
     if (unmappable) unmappable->insert(unmappable->end(), lost.begin(), lost.end());
     return true;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/memolines.h"
+
 namespace bq::memoview {
 
 struct EditorLines {
@@ -22,7 +24,7 @@ struct EditorLines {
 EditorLines linesFromEditorText(std::u16string_view text);
 
 // The memo's lines as the editor's text, joined by LF.
-std::u16string editorTextFromLines(const std::vector<std::string>& lines);
+std::u16string editorTextFromLines(const MemoLines& lines);
 
 // One edit of the editor's text carried into the memo's lines without
 // reading the rest of the text again: of the editor's `blocksBefore` blocks
@@ -37,7 +39,7 @@ std::u16string editorTextFromLines(const std::vector<std::string>& lines);
 // lies outside them, or a block holds a line end of its own (a pasted line
 // separator), which makes more lines than blocks. The caller then takes the
 // whole text with linesFromEditorText.
-bool spliceEditorBlocks(std::vector<std::string>& lines, std::size_t blocksBefore, std::size_t first,
+bool spliceEditorBlocks(MemoLines& lines, std::size_t blocksBefore, std::size_t first,
                         std::size_t removed, const std::vector<std::u16string>& blocks,
                         std::vector<char32_t>* unmappable);
 

@@ -137,7 +137,7 @@ int noteRoundtrip(Args args)
     bq::Document doc;
     const int read = readNoteFile(args[0], doc);
     if (read < 0) return kExitFailed;
-    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
+    const bq::FileWriteResult written = bq::WriteNoteFile(doc, args[1]);
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
         return kExitFailed;

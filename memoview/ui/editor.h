@@ -34,7 +34,7 @@ public:
     void recomputeWrapColumn();
 
     // The text as memo lines; loading does not count as an edit.
-    void setLines(const std::vector<std::string>& lines);
+    void setLines(const MemoLines& lines);
     memoview::EditorLines lines() const;
     // Counts every change of the text, by the user or not: two equal counts
     // mean the text did not change in between.

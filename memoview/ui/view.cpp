@@ -222,7 +222,7 @@ void TForm2::showEditor2() {
 
 void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
-    static const std::vector<std::string> none;
+    static const MemoLines none;
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
     markStored(memo);
     Editor1Change();
@@ -235,7 +235,7 @@ void TForm2::markStored(TreeNode* memo) {
 }
 
 void TForm2::showPadMemo(TreeNode* memo) {
-    static const std::vector<std::string> none;
+    static const MemoLines none;
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
     Editor1Change();
 }
@@ -245,7 +245,7 @@ void TForm2::storeMemo() {
     if (!st || !st->SelectNodes || !st->SelectNodes->data()) return;
     // Nothing changed in the editor since it held this memo's text.
     if (storedMemo_ == st->SelectNodes && storedAt_ == Editor1->changeCount()) return;
-    std::vector<std::string>& text = st->SelectNodes->data()->FText;
+    MemoLines& text = st->SelectNodes->data()->FText;
     // What the editor shows unchanged is left exactly as it is: a memo of one
     // empty line, for one, shows the same as a memo of none.
     const std::u16string shown = memoview::editorTextFromLines(text);

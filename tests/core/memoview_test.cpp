@@ -173,7 +173,7 @@ TEST(MemoViewText, BlockEditsGiveWhatTheWholeTextGives) {
     std::mt19937 random(13);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     std::vector<std::u16string> blocks{u""};  // an empty editor
-    std::vector<std::string> lines;
+    MemoLines lines;
     for (int step = 0; step < 2000; ++step) {
         const std::size_t first = pick(blocks.size() + 1) % blocks.size();
         const std::size_t removed = std::min<std::size_t>(blocks.size() - first, 1 + pick(3));
@@ -210,7 +210,7 @@ TEST(MemoViewText, BlockEditsThatCannotBeCarriedOverChangeNothing) {
         {"a line feed inside a block", 3, 1, 1, {u"x\ny"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines = original;
+        MemoLines lines = original;
         EXPECT_FALSE(spliceEditorBlocks(lines, c.blocksBefore, c.first, c.removed, c.blocks, nullptr)) << c.what;
         EXPECT_EQ(lines, original) << c.what;
     }
