@@ -12,8 +12,6 @@
 namespace bq::ui {
 
 inline constexpr std::string_view kPendingHandlers[] = {
-    // The window frame.
-    "hmodeClick",
     // The external editor.
     "editsClick", "setoutClick",
 };

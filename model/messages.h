@@ -151,4 +151,9 @@ inline constexpr const char* kDroppedFileUnreadable = "ドロップされたフ�
 inline constexpr const char* kFileNameCaptionLost =
     "ファイル名にShift_JISで表せない文字があるため、メモのタイトルでは「?」にしました: ";
 
+// A window restored from the settings that would not have been on a screen
+// (the place before and after follow).
+inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";
+inline constexpr const char* kMemoViewFitted = "メモビューが画面に収まるよう、位置と大きさを直しました: ";
+
 }  // namespace bq::msg
