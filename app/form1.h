@@ -13,6 +13,7 @@
 #include "app/mainhost.h"
 #include "model/document.h"
 #include "model/iconini.h"
+#include "model/settingsfolder.h"
 
 class QLabel;
 class QMenuBar;
@@ -105,6 +106,7 @@ private:
 
     void SetLoad();
     void SetSave();
+    void tellUnstorablePaths();
     void applyKeyBindings();
     void registerHotKeyFromBindings();
 
@@ -164,12 +166,13 @@ private:
     IconVisibility iconVisibility_;
     std::unique_ptr<platform::HotKey> hotKey_;
     bool outlineDatExisted_ = false;
+    SettingsFolders folders_;
     bool destroyed_ = false;
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
+    QString shownHint_;  // the hint the idle handler put in the status bar last
     QTimer idleTimer_;
-    QString shownHint_;  // the hint the idle handler put in the status bar, if it is still its own
 };
 
 }  // namespace bq::ui

@@ -15,8 +15,9 @@
 #include "app/appicon.h"
 #include "app/form1.h"
 #include "app/forms.h"
-#include "app/qtlanguage.h"
+#include "app/translation.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "model/settingsfolder.h"
 
 // Where an installed copy's data folder lies, seen from the program's folder
@@ -39,11 +40,14 @@ public:
         } catch (const std::exception& ex) {
             fatal(QString::fromLocal8Bit(ex.what()));
         } catch (...) {
-            fatal(QStringLiteral("unknown error"));
+            fatal(QString());
         }
         return false;
     }
-    [[noreturn]] static void fatal(const QString& text) {
+    // The system's own words, when there are any, follow a sentence of ours.
+    [[noreturn]] static void fatal(const QString& detail) {
+        QString text = QString::fromUtf8(bq::msg::kUnexpectedError);
+        if (!detail.isEmpty()) text += QStringLiteral("\r\n") + detail;
         QMessageBox::critical(nullptr, QStringLiteral("BranchQuill"), text);
         std::_Exit(1);
     }
@@ -57,9 +61,8 @@ int main(int argc, char** argv) {
     // Ties the windows to the desktop entry (its icon and name in task bars).
     app.setDesktopFileName(QStringLiteral(BQ_APP_ID));
     app.setWindowIcon(bq::ui::programIcon());
-    app.setQuitOnLastWindowClosed(false);
-
     bq::ui::installQtJapanese(app);
+    app.setQuitOnLastWindowClosed(false);
 
     bq::ui::AppEnvironment env;
     env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
