@@ -205,18 +205,22 @@ ReadOnceResult readFileOnce(const std::string& path)
     return result;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(path)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path)
 {
     // A link is followed, so that the file it points at gets the new content
     // and the link stays a link.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (links == LinkMode::kFollowLink && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             target_ = resolved;
             std::free(resolved);
         }
     }
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    // A link about to be replaced lends the new file nothing, not even its
+    // target's permission bits.
+    const bool exists = links == LinkMode::kFollowLink
+                            ? ::stat(target_.c_str(), &st) == 0
+                            : ::lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
     if (exists && S_ISDIR(st.st_mode)) {
         error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
@@ -272,9 +276,9 @@ FileWriteResult AtomicFileWriter::commit()
     return result;
 }
 
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes, LinkMode links)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, links);
     writer.append(bytes);
     return writer.commit();
 }
