@@ -23,6 +23,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/layeredcommands.h"
+#include "memoview/ui/externaleditor.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
@@ -201,7 +202,7 @@ void TForm1::FormCreate() {
     hotKey_ = platform::createHotKey(this);
     connect(hotKey_.get(), &platform::HotKey::activated, this, &TForm1::onHotKey);
     applyKeyBindings();
-    registerHotKeyFromBindings();
+    const QString hotKeyNotice = registerHotKeyFromBindings();
 
     CreateMemoPadCategories(st.document.memoPad);
     setWindowCaption();
@@ -212,7 +213,9 @@ void TForm1::FormCreate() {
     idleTimer_.start();
     qApp->installEventFilter(this);
 
-    if (!startupProblems_.isEmpty()) showStatus(startupProblems_.join(QStringLiteral("; ")));
+    QStringList notices = startupProblems_;
+    if (!hotKeyNotice.isEmpty()) notices << hotKeyNotice;
+    if (!notices.isEmpty()) showStatus(notices.join(QStringLiteral("; ")));
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -326,15 +329,22 @@ void TForm1::applyKeyBindings() {
     }
 }
 
-void TForm1::registerHotKeyFromBindings() {
+QString TForm1::registerHotKeyFromBindings() {
     QAction* edits = action("edits");
-    if (!edits || edits->shortcut().isEmpty()) return;
+    if (!edits || edits->shortcut().isEmpty()) return {};
     const QKeyCombination kc = edits->shortcut()[0];
     unsigned mods = 0;
     if (kc.keyboardModifiers() & Qt::ShiftModifier) mods |= platform::kModShift;
     if (kc.keyboardModifiers() & Qt::ControlModifier) mods |= platform::kModCtrl;
     if (kc.keyboardModifiers() & Qt::AltModifier) mods |= platform::kModAlt;
-    hotKey_->registerHotKey(MainState::hotkeyid, kc.key(), mods);
+    const std::uint8_t key = platform::virtualKeyOfQtKey(kc.key());
+    const platform::HotKeyResult r = key ? hotKey_->registerHotKey(MainState::hotkeyid, key, mods)
+                                         : platform::HotKeyResult::unavailable;
+    // The user learns why the hot key does nothing outside the program.
+    const QString shortcut = edits->shortcut().toString(QKeySequence::NativeText);
+    if (r == platform::HotKeyResult::taken) return QString::fromUtf8(msg::kHotKeyTaken) + shortcut;
+    if (r == platform::HotKeyResult::unavailable) return QString::fromUtf8(msg::kHotKeyUnavailable) + shortcut;
+    return {};
 }
 
 void TForm1::onHotKey(int id) {
@@ -459,6 +469,7 @@ void TForm1::installCommands() {
     installDrops(*this, *files_, *layered, *notes_);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
+    installExternalEditor(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) {
@@ -832,7 +843,8 @@ void TForm1::msettingClick() {
     hotKey_->unregisterHotKey(MainState::hotkeyid);
     if (forms().CForms1 && forms().CForms1->exec() == QDialog::Accepted) SetPach();
     if (st.DefSet) close();
-    registerHotKeyFromBindings();
+    const QString hotKeyNotice = registerHotKeyFromBindings();
+    if (!hotKeyNotice.isEmpty()) showStatus(hotKeyNotice);
 }
 
 // ------------------------------------------------------------- toolbar layout

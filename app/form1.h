@@ -108,7 +108,9 @@ private:
     void SetLoad();
     void SetSave();
     void applyKeyBindings();
-    void registerHotKeyFromBindings();
+    // Registers the text-edit command's shortcut as the hot key; what the
+    // user must be told when that failed, or nothing.
+    QString registerHotKeyFromBindings();
 
     void buildMenus();
     void buildToolbars();

@@ -20,8 +20,6 @@ inline constexpr std::string_view kPendingHandlers[] = {
     "peditAcceptText",
     // The window frame.
     "hmodeClick",
-    // The external editor.
-    "editsClick", "setoutClick",
     // The Search Pad.
     "Edit1KeyPress", "searchbClick", "searchsubClick", "rb1Click", "rb2Change", "rb3Click", "TBXLabel1Click",
 };

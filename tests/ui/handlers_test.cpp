@@ -143,8 +143,6 @@ TEST(Hooks, ADoubleClickOnAMemoRunsTheExternalEdit) {
         QApplication::sendEvent(view, &e);
     };
     const QPoint onMemo = view->captionRect(memo).center();
-    doubleClick(onMemo);  // nothing provides the external edit yet: nothing happens
-
     int edits = 0;
     form.hooks().editing = [&] { ++edits; };
     doubleClick(onMemo);
