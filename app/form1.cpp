@@ -148,6 +148,9 @@ void TForm1::CreateParams() {
     // tempdir falls back to the same place as the settings when the program
     // folder cannot be written.
     if (st.Setting.tempdir.empty() || !dirExists(st.Setting.tempdir)) st.Setting.tempdir = f.tempDir;
+    // The program's own temporary folder is there when first needed; a
+    // folder the user chose is the user's to make.
+    if (st.Setting.tempdir == f.tempDir && !f.tempDir.empty()) ensureWritableDir(f.tempDir);
 }
 
 void TForm1::FormCreate() {

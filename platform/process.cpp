@@ -76,6 +76,8 @@ ProcessId startProgram(const std::vector<std::string>& argv, std::string& error)
     return pid;
 }
 
+void reapPrograms() { reapEnded(); }
+
 bool programRunning(ProcessId id) {
     reapEnded();
     const auto& list = children();

@@ -20,5 +20,7 @@ ProcessId startProgram(const std::vector<std::string>& argv, std::string& error)
 // Whether a program startProgram started is still running. Ended programs
 // are reaped here, so none is left behind as a zombie.
 bool programRunning(ProcessId id);
+// Reaps every started program that has ended.
+void reapPrograms();
 
 }  // namespace bq::platform

@@ -45,6 +45,8 @@ public:
     }
 
     bool windowExists(extedit::WindowId window) override {
+        // An editor that has quit is not left behind as a zombie.
+        reapPrograms();
         if (window == 0) return false;
         xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
             x_->c(), xcb_get_window_attributes(x_->c(), static_cast<xcb_window_t>(window)), nullptr);
