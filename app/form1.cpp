@@ -34,9 +34,11 @@
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
+#include "outline/ui/clipboard.h"
 #include "outline/ui/drops.h"
 #include "outline/ui/linkcommands.h"
 #include "outline/ui/memocommands.h"
+#include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/hotkey.h"
 #include "settings/ui/setform.h"
@@ -472,6 +474,8 @@ void TForm1::installCommands() {
     installDrops(*this, *files_, *layered, *notes_);
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
+    installMemoPad(*this);
+    installClipboard(*this);
     installExternalEditor(*this);
 }
 
@@ -559,9 +563,11 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     view->setRootIsDecorated(!memoPad);
     view->setIcons(memoIcons());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QString popupName = memoPad ? qs(kMemoPadPopup) : qs(kTreePopup);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view, popupName](const QPoint& pos) {
-        if (QMenu* m = menus_.value(popupName)) m->popup(view->mapToGlobal(pos));
+    // The Memo Pad opens its menu itself, on the button's release and only
+    // inside the trash.
+    if (memoPad) return;
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+        if (QMenu* m = menus_.value(qs(kTreePopup))) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -774,6 +780,11 @@ void TForm1::onIdle() {
             break;
         }
     }
+    // The hint changes with the control under the pointer, not at every
+    // tick: a report another part put in the panel stays until the pointer
+    // moves on to a control with another hint.
+    if (lastIdleHint_ && *lastIdleHint_ == hint) return;
+    lastIdleHint_ = hint;
     if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
 }
 

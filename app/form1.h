@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/mainhost.h"
 #include "model/document.h"
@@ -175,6 +176,7 @@ private:
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
+    std::optional<QString> lastIdleHint_;  // the hint the pointer's control gave last
 };
 
 }  // namespace bq::ui

@@ -12,10 +12,6 @@
 namespace bq::ui {
 
 inline constexpr std::string_view kPendingHandlers[] = {
-    // The clipboard.
-    "p_copyClick", "p_treecopyClick", "p_treecutClick", "p_pasteClick", "p_addpasteClick", "p_addchildClick",
-    // The Memo Pad's menu.
-    "t_restClick", "t_delcoClick", "t_cliClick",
     // Renaming a note from its tab.
     "peditAcceptText",
     // The window frame.

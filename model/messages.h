@@ -95,6 +95,12 @@ inline constexpr const char* kPasteLayeredNewMemo =
 inline constexpr const char* kPasteLayeredChild =
     "階層付きテキストを貼り付けます。\r\n階層を維持したまま貼り付ける場合は「はい」を、\r\n"
     "階層を解除して貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+// Clipboard text with characters Shift_JIS cannot hold (the characters follow).
+inline constexpr const char* kPasteUnmappable =
+    "クリップボードのテキストにShift_JISで表せない文字があるため、貼り付けませんでした。\r\n"
+    "表せない文字: ";
+inline constexpr const char* kClipboardUnmappable =
+    "クリップボードのテキストのうちShift_JISで表せない文字は「?」として表示しています: ";
 inline constexpr const char* kTempDirInvalid = "テンポラリフォルダが不正です。\r\n設定を見直してください。";
 inline constexpr const char* kTempDirMissing = "テンポラリフォルダが存在しません。\r\n設定を見直してください。";
 inline constexpr const char* kNoExternalEditor = "外部エディタが設定されていません。\r\n設定を見直してください。";

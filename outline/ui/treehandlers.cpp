@@ -104,17 +104,8 @@ void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
         connect(view, &TTreeViewNone::clicked, this, [this, view](const QPoint& pos) { TreeView0Click(view, pos); });
         connect(view, &TTreeViewNone::doubleClicked, this,
                 [this, view](const QPoint& pos) { TreeView0DblClick(view, pos); });
-    } else {
-        // The Memo Pad has none of the note trees' handlers, but the memo
-        // the keyboard moves to is still brought into view.
-        connect(view, &TTreeViewNone::currentChanged, this, [this, view](TreeNode* n) {
-            Attached* a = find(view);
-            if (!a || !a->box || !n) return;
-            if (a->refitPending) fit(*a);
-            const QRect r = view->captionRect(n);
-            if (!r.isEmpty()) a->box->ensureVisible(r.center().x(), r.center().y(), r.width() / 2, r.height() / 2);
-        });
     }
+    // The Memo Pad's own handlers are its module's (outline/ui/memopad).
     fit(trees_.last());
 }
 

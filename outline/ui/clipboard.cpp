@@ -1,0 +1,188 @@
+#include "outline/ui/clipboard.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTimer>
+#include <functional>
+#include <utility>
+
+#include "app/mainhost.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "model/mainstate.h"
+#include "model/messages.h"
+#include "outline/memopad.h"
+#include "outline/ui/treehandlers.h"
+#include "window/ui/qtext.h"
+#include "window/ui/treeviewnone.h"
+
+namespace bq::ui {
+
+namespace {
+
+// The clipboard's text, or nothing for content without text. The X11
+// primary selection is a mode of its own and never read here.
+std::optional<QString> clipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText()) return std::nullopt;
+    QString text = data->text();
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+// Joining the clipboard's followers happens at the main window's first show,
+// after the Memo Pad's content is read; the clipboard's text at that moment
+// counts as its first change.
+class FirstShow : public QObject {
+public:
+    FirstShow(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && fn_) {
+            QTimer::singleShot(0, parent(), std::exchange(fn_, nullptr));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+ClipboardCommands::ClipboardCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
+    setObjectName(QStringLiteral("ClipboardCommands"));
+    // dataChanged is the clipboard proper only; the selection has its own signal.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (joined_) WMDRAWCLIPBOARD();
+    });
+    host.mainWindow().installEventFilter(new FirstShow(this, [this] {
+        joined_ = true;
+        WMDRAWCLIPBOARD();
+    }));
+}
+
+// ------------------------------------------------------------- the mirror
+
+void ClipboardCommands::WMDRAWCLIPBOARD() {
+    const std::optional<QString> text = clipboardText();
+    if (!text) return;
+    std::vector<char32_t> lost;
+    const std::string bytes = toSj(*text, &lost);
+    TreeView& pad = host_.state().document.memoPad;
+    if (!memopad::mirrorClipboard(pad, cp932::splitLines(bytes))) return;
+    const QString report = u8(msg::kClipboardUnmappable);
+    if (!lost.empty())
+        host_.showStatus(report + describeUnmappable(lost));
+    else if (host_.statusText().startsWith(report))
+        host_.showStatus(QString());  // the report was about text that is gone
+    TForm2* f2 = host_.memoView();
+    if (!f2) return;
+    f2->showPadMemo(memopad::clipboardCategory(pad));
+    // The thumb places the new text; while Editor1 shows, the thumb is
+    // Editor1's, and moving Editor1 to it would only nudge its rows.
+    if (f2->visibleEditor() == f2->Editor2) f2->MoveArrow();
+}
+
+// ------------------------------------------------------------- copying
+
+void ClipboardCommands::putText(const std::string& bytes) { QGuiApplication::clipboard()->setText(fromSj(bytes)); }
+
+void ClipboardCommands::p_copyClick() {
+    TTreeViewNone* v = host_.activeTree();
+    TreeNode* s = v && v->tree() ? v->tree()->Selected() : nullptr;
+    if (s) putText(branch::copyText(*s));
+}
+
+void ClipboardCommands::p_treecopyClick() {
+    TTreeViewNone* v = host_.activeTree();
+    TreeNode* s = v && v->tree() ? v->tree()->Selected() : nullptr;
+    if (s) putText(branch::treeCopyText(*s));
+}
+
+void ClipboardCommands::p_treecutClick() {
+    TTreeViewNone* v = host_.activeTree();
+    if (!v || !v->tree() || !v->tree()->Selected()) return;
+    branch::Outcome out;
+    const std::string text = branch::treeCut(*v->tree(), out);
+    putText(text);
+    apply(out, nullptr);
+}
+
+// ------------------------------------------------------------- pasting
+
+std::optional<std::string> ClipboardCommands::textToPaste() {
+    const std::optional<QString> text = clipboardText();
+    if (!text) return std::nullopt;
+    std::vector<char32_t> lost;
+    std::string bytes = toSj(*text, &lost);
+    if (!lost.empty()) {
+        host_.MsgBox(u8(msg::kPasteUnmappable) + describeUnmappable(lost), 2);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void ClipboardCommands::paste(branch::PasteCommand command) {
+    TTreeViewNone* v = host_.activeTree();
+    if (!v || !v->tree()) return;
+    TreeView& tree = *v->tree();
+    TreeNode* s = tree.Selected();
+    if (!s) return;
+    const std::optional<std::string> bytes = textToPaste();
+    if (!bytes) return;
+    const branch::PasteText text = branch::readPasteText(*bytes);
+    if (text.lines.empty()) return;
+    branch::Answer answer = branch::Answer::Yes;
+    if (text.needsQuestion()) {
+        switch (host_.MsgBox(u8(branch::pasteQuestion(command)), 3)) {
+            case 1:
+                answer = branch::Answer::Yes;
+                break;
+            case 7:
+                answer = branch::Answer::No;
+                break;
+            default:
+                return;
+        }
+        // The question ran an event loop: the memo may be gone by now.
+        if (tree.Selected() != s) return;
+    }
+    apply(branch::paste(tree, command, text, answer), s);
+}
+
+void ClipboardCommands::p_pasteClick() { paste(branch::PasteCommand::AtEnd); }
+void ClipboardCommands::p_addpasteClick() { paste(branch::PasteCommand::NewMemo); }
+void ClipboardCommands::p_addchildClick() { paste(branch::PasteCommand::Child); }
+
+void ClipboardCommands::apply(const branch::Outcome& out, TreeNode* s) {
+    if (out.modified) host_.state().edittree = true;
+    if (out.reloadEditor1 && s)
+        if (TForm2* f2 = host_.memoView()) {
+            // Editor1 shows S from now on, so what it holds and where its
+            // edits go stay one memo.
+            f2->showMemo(s);
+            f2->ArrowMove();
+        }
+    if (out.refitTree) host_.trees().scrolls(-1);
+    if (out.clearHits) host_.emptyHitList();
+}
+
+ClipboardCommands* installClipboard(MainHost& host) {
+    auto* c = new ClipboardCommands(host);
+    host.setHandler("p_copyClick", [c](QAction*) { c->p_copyClick(); });
+    host.setHandler("p_treecopyClick", [c](QAction*) { c->p_treecopyClick(); });
+    host.setHandler("p_treecutClick", [c](QAction*) { c->p_treecutClick(); });
+    host.setHandler("p_pasteClick", [c](QAction*) { c->p_pasteClick(); });
+    host.setHandler("p_addpasteClick", [c](QAction*) { c->p_addpasteClick(); });
+    host.setHandler("p_addchildClick", [c](QAction*) { c->p_addchildClick(); });
+    return c;
+}
+
+}  // namespace bq::ui

@@ -1,0 +1,269 @@
+// The clipboard commands of the memo menu over a running program, with the
+// layered-text question answered each way, and the Memo Pad's clipboard
+// category following the clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QToolBar>
+#include <QMimeData>
+
+#include "dialogs/ui/msgbox.h"
+#include "memoview/ui/view.h"
+#include "model/cp932.h"
+#include "model/document.h"
+#include "model/messages.h"
+#include "outline/branchtext.h"
+#include "tests/core/memotree.h"
+#include "tests/ui/uifixture.h"
+#include "window/ui/treeviewnone.h"
+
+namespace bq::test {
+namespace {
+
+using ui::forms;
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A{x|y}(B{b}(C)), S{s}, T; S selected and shown in Editor1.
+class ClipboardUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clip()->clear();
+        run.show();
+        reset();
+    }
+    void reset() {
+        tree().Clear();
+        A = addMemo(tree(), nullptr, "A", {"x", "y"});
+        TreeNode* b = addMemo(tree(), A, "B", {"b"});
+        addMemo(tree(), b, "C");
+        S = addMemo(tree(), nullptr, "S", {"s"});
+        addMemo(tree(), nullptr, "T");
+        select(S);
+        st().edittree = false;
+        st().SearchList.push_back({});
+        box().scriptedAnswer = 0;
+        box().lastMessage.clear();
+        box().lastType = 0;
+    }
+    MainState& st() { return *run.state; }
+    TreeView& tree() { return st().document.active().tree; }
+    ui::TCForms2& box() { return *forms().CForms2; }
+    ui::TForm2& view() { return *forms().Form2; }
+    static QClipboard* clip() { return QGuiApplication::clipboard(); }
+    void select(TreeNode* n) {
+        tree().Select(n);
+        QApplication::processEvents();
+    }
+    void runCommand(const char* handler) {
+        run.form().runHandler(handler);
+        QApplication::processEvents();
+    }
+    static void setClipboard(const QString& text) {
+        clip()->setText(text);
+        QApplication::processEvents();
+    }
+    // The clipboard category alone, as outline() writes it.
+    std::string clipboardCategory() {
+        const std::string s = outline(st().document.memoPad.root(1));
+        return s.substr(0, s.find(",ノートタブ"));
+    }
+
+    ProgramFolder folder;
+    ProgramRun run{folder};
+    TreeNode *A, *S;
+};
+
+TEST_F(ClipboardUi, CopyPutsBranchTextOnTheClipboard) {
+    select(A);
+    runCommand("p_copyClick");
+    EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n");
+    runCommand("p_treecopyClick");
+    EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n..B\r\nb\r\n...C\r\n");
+    EXPECT_FALSE(st().edittree);
+
+    // Cut: the clipboard has the branch, the note has lost exactly it.
+    runCommand("p_treecutClick");
+    EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n..B\r\nb\r\n...C\r\n");
+    EXPECT_EQ(outline(tree()), "S{s},T");
+    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().SearchList.empty());
+
+    // Without a selected memo nothing is copied or cut.
+    setClipboard("before");
+    tree().Select(nullptr);
+    for (const char* cmd : {"p_copyClick", "p_treecopyClick", "p_treecutClick"}) runCommand(cmd);
+    EXPECT_EQ(clip()->text(), "before");
+    EXPECT_EQ(outline(tree()), "S{s},T");
+}
+
+TEST_F(ClipboardUi, LayeredPasteAsksAndFollowsTheAnswer) {
+    const QString layered = ".A\r\na\r\n...C\r\nc\r\n";
+    const std::string before = "A{x|y}(B{b}(C)),";
+    const struct {
+        const char* handler;
+        int answer;  // 1 Yes, 7 No, 2 Cancel
+        const char* question;
+        const char* tree;    // after A's branch
+        const char* editor;  // Editor1, still showing S
+    } cases[] = {
+        {"p_pasteClick", 1, msg::kPasteLayeredAtEnd, "S{s},T,A{a}(C{c})", "s"},
+        {"p_pasteClick", 7, msg::kPasteLayeredAtEnd, "S{s|A|a|C|c},T", "s\nA\na\nC\nc"},
+        {"p_pasteClick", 2, msg::kPasteLayeredAtEnd, "S{s},T", "s"},
+        {"p_addpasteClick", 1, msg::kPasteLayeredNewMemo, "S{s},T,A{a}(C{c})", "s"},
+        {"p_addpasteClick", 7, msg::kPasteLayeredNewMemo, "S{s},T,A{A|a|C|c}", "s"},
+        {"p_addpasteClick", 2, msg::kPasteLayeredNewMemo, "S{s},T", "s"},
+        {"p_addchildClick", 1, msg::kPasteLayeredChild, "S{s}(A{a}(C{c})),T", "s"},
+        {"p_addchildClick", 7, msg::kPasteLayeredChild, "S{s}(A{A|a|C|c}),T", "s"},
+        {"p_addchildClick", 2, msg::kPasteLayeredChild, "S{s},T", "s"},
+    };
+    for (const auto& c : cases) {
+        reset();
+        setClipboard(layered);
+        box().scriptedAnswer = c.answer;
+        runCommand(c.handler);
+        const std::string name = std::string(c.handler) + " " + std::to_string(c.answer);
+        EXPECT_EQ(box().lastMessage, u(c.question)) << name;
+        EXPECT_EQ(box().lastType, 3) << name;
+        EXPECT_EQ(outline(tree()), before + c.tree) << name;
+        EXPECT_EQ(st().edittree, c.answer != 2) << name;
+        // Only new memos move the hits' positions.
+        const bool created = c.answer == 1 || (c.answer == 7 && std::string(c.handler) != "p_pasteClick");
+        EXPECT_EQ(st().SearchList.empty(), created) << name;
+        EXPECT_EQ(st().SelectNodes, S) << name;
+        EXPECT_EQ(view().Editor1->toPlainText(), u(c.editor)) << name;
+    }
+}
+
+TEST_F(ClipboardUi, PlainTextPastesWithoutAQuestion) {
+    const struct {
+        const char* handler;
+        const char* text;
+        const char* tree;  // after A's branch
+    } cases[] = {
+        {"p_pasteClick", "one\n.two", "S{s|one|.two},T"},
+        {"p_pasteClick", ".A\r\nbody", "S{s|A|body},T"},
+        {"p_addpasteClick", "\r\nsecond", "S{s},T,{|second}"},
+        // A wave dash from a Linux input method is CP932's full-width tilde.
+        {"p_addchildClick", "漢字\u301Cです", "S{s}(漢字～です{漢字～です}),T"},
+    };
+    for (const auto& c : cases) {
+        reset();
+        setClipboard(u(c.text));
+        runCommand(c.handler);
+        EXPECT_TRUE(box().lastMessage.isEmpty()) << c.handler;
+        EXPECT_EQ(outline(tree()), std::string("A{x|y}(B{b}(C)),") + c.tree) << c.handler;
+        EXPECT_TRUE(st().edittree) << c.handler;
+    }
+}
+
+TEST_F(ClipboardUi, TextThatIsNotCp932IsRefusedAndNothingPastes) {
+    // Nothing on the clipboard, or no text: nothing, not even a question.
+    clip()->clear();
+    runCommand("p_pasteClick");
+    auto* image = new QMimeData;
+    image->setData("application/x-picture", "\x89PNG");
+    clip()->setMimeData(image);
+    runCommand("p_addpasteClick");
+    EXPECT_TRUE(box().lastMessage.isEmpty());
+
+    setClipboard(u("smile \U0001F600 and é"));
+    box().scriptedAnswer = 1;
+    runCommand("p_addpasteClick");
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kPasteUnmappable))) << box().lastMessage.toStdString();
+    EXPECT_TRUE(box().lastMessage.contains(u("\U0001F600")));
+    EXPECT_TRUE(box().lastMessage.contains(u("é")));
+    EXPECT_EQ(box().lastType, 2);
+    EXPECT_EQ(outline(tree()), "A{x|y}(B{b}(C)),S{s},T");
+    EXPECT_FALSE(st().edittree);
+    box().scriptedAnswer = 0;
+}
+
+TEST_F(ClipboardUi, OwnBytesThatAreNotCp932SurviveACopyAndPaste) {
+    // 0x80 and a lone lead byte are no CP932 characters; the memo keeps them.
+    TreeNode* odd = addMemo(tree(), nullptr, "odd", {});
+    odd->data()->FText.push_back(std::string("a\x80z\x82", 4));
+    select(odd);
+    runCommand("p_copyClick");
+    select(S);
+    runCommand("p_pasteClick");
+    ASSERT_EQ(S->data()->FText.size(), 3u);
+    EXPECT_EQ(std::string(S->data()->FText[2]), std::string("a\x80z\x82", 4));
+}
+
+TEST_F(ClipboardUi, ClipboardCategoryFollowsTheClipboardText) {
+    setClipboard(u("first\r\n二行目\nthird"));
+    EXPECT_EQ(clipboardCategory(), "クリップボード#7{first|二行目|third}");
+    EXPECT_EQ(view().Editor2->toPlainText(), u("first\n二行目\nthird"));
+    EXPECT_FALSE(st().edittree);
+
+    // Content without text, and empty text, change nothing.
+    auto* image = new QMimeData;
+    image->setData("application/x-picture", "\x89PNG");
+    clip()->setMimeData(image);
+    QApplication::processEvents();
+    setClipboard(QString());
+    EXPECT_EQ(clipboardCategory(), "クリップボード#7{first|二行目|third}");
+
+    // What CP932 cannot hold shows as '?', and the status bar says so.
+    setClipboard(u("emoji \U0001F600"));
+    EXPECT_EQ(clipboardCategory(), "クリップボード#7{emoji ?}");
+    EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
+
+    // The program's own copies are clipboard changes like any other; the
+    // report goes with the text it was about.
+    select(A);
+    runCommand("p_copyClick");
+    EXPECT_EQ(clipboardCategory(), "クリップボード#7{.A|x|y}");
+    EXPECT_EQ(run.form().statusText(), "");
+
+    // The X11 selection is not the clipboard.
+    if (clip()->supportsSelection()) {
+        clip()->setText("selected only", QClipboard::Selection);
+        QApplication::processEvents();
+        EXPECT_EQ(clipboardCategory(), "クリップボード#7{.A|x|y}");
+    }
+}
+
+// The status bar's hints follow the pointer; a report must outlast them
+// while the pointer stays where it was.
+TEST_F(ClipboardUi, ReportStaysUntilThePointerMovesToAnotherHint) {
+    auto idle = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    ui::TTreeViewNone* noteTree = run.form().activeTree();
+    QCursor::setPos(noteTree->mapToGlobal(QPoint(2, noteTree->height() - 2)));
+    idle();
+    setClipboard(u("emoji \U0001F600"));
+    idle();
+    EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
+
+    QAction* item = run.form().action("inew");
+    QWidget* button = run.form().toolbar("vtfilet")->widgetForAction(item);
+    ASSERT_NE(button, nullptr);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    idle();
+    EXPECT_EQ(run.form().statusText(), item->statusTip());
+}
+
+TEST_F(ClipboardUi, ClipboardChangeLeavesTheShownNoteMemoWhereItIs) {
+    for (int i = 0; i < 300; ++i) S->data()->FText.push_back("line " + std::to_string(i));
+    view().resize(254, 318);
+    view().show();
+    view().showEditor1();
+    view().showMemo(S);
+    QApplication::processEvents();
+    view().Editor1->setTopRow(123);
+    QApplication::processEvents();
+    const int top = view().Editor1->TopRow();
+    ASSERT_GT(top, 0);
+    for (int i = 0; i < 5; ++i) setClipboard(QString("copy %1").arg(i));
+    EXPECT_EQ(view().Editor1->TopRow(), top);
+    EXPECT_EQ(view().Editor2->toPlainText(), "copy 4");
+}
+
+}  // namespace
+}  // namespace bq::test
