@@ -780,12 +780,16 @@ void TForm1::onIdle() {
             break;
         }
     }
-    // The hint changes with the control under the pointer, not at every
-    // tick: a report another part put in the panel stays until the pointer
-    // moves on to a control with another hint.
-    if (lastIdleHint_ && *lastIdleHint_ == hint) return;
-    lastIdleHint_ = hint;
-    if (hint != StatusPanel0->text() && (hint.isEmpty() ? startupProblems_.isEmpty() : true)) showStatus(hint);
+    // Only a hint this handler put up is replaced or cleared: a report another
+    // part showed stays until the pointer brings a hint of its own.
+    if (hint.isEmpty()) {
+        if (!shownHint_.isEmpty() && StatusPanel0->text() == shownHint_) showStatus(QString());
+        shownHint_.clear();
+        return;
+    }
+    if (hint == shownHint_) return;
+    shownHint_ = hint;
+    showStatus(hint);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

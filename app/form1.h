@@ -176,7 +176,7 @@ private:
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QTimer idleTimer_;
-    std::optional<QString> lastIdleHint_;  // the hint the pointer's control gave last
+    QString shownHint_;  // the hint the idle handler put in the status bar, if it is still its own
 };
 
 }  // namespace bq::ui

@@ -127,7 +127,9 @@ public:
     // ------------------------------------------------------------ pads
     virtual TTreeViewNone* memoPadTree() = 0;
     virtual const FrameParts& frame() const = 0;
-    // The hits name memos by position; any change of a tree makes them stale.
+    // The hits name memos by position, so a command that changes a tree
+    // empties the Search Pad's list (rows and scroll range); the records stay
+    // in MainState::lastSearch for a later narrowing.
     virtual void emptyHitList() = 0;
 
     // ------------------------------------------------------------ the user

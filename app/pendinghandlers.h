@@ -16,8 +16,6 @@ inline constexpr std::string_view kPendingHandlers[] = {
     "peditAcceptText",
     // The window frame.
     "hmodeClick",
-    // The Search Pad.
-    "Edit1KeyPress", "searchbClick", "searchsubClick", "rb1Click", "rb2Change", "rb3Click", "TBXLabel1Click",
 };
 
 inline bool isPendingHandler(std::string_view handlerName) {

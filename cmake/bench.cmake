@@ -20,3 +20,9 @@ if(BQ_BUILD_UI AND UNIX)
   target_compile_definitions(bq_startup_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>")
   add_dependencies(bq_startup_bench bquill)
 endif()
+
+# The Search Pad in the real window: Enter to the painted hit list, beside grep.
+if(benchmark_FOUND AND BQ_BUILD_UI)
+  add_executable(bq_searchpad_bench ${CMAKE_SOURCE_DIR}/bench/searchpad/searchpad_bench.cpp)
+  target_link_libraries(bq_searchpad_bench PRIVATE bq_ui benchmark::benchmark)
+endif()

@@ -80,6 +80,10 @@ inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わ�
 inline constexpr const char* kSettingsNotKept =
     "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 
+// The Search Pad.
+inline constexpr const char* kEnterKeyword = "検索する文字列を入力";
+inline constexpr const char* kKeywordUnmappable = "検索する文字列にShift_JISで表せない文字があるため、検索できません: ";
+
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
 inline constexpr const char* kNotLayeredTextDropped = "階層付きテキストではありません。";

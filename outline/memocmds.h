@@ -33,7 +33,7 @@ struct Outcome {
     bool modified = false;      // set edittree
     bool refitTree = false;     // scrolls(-1)
     bool refitMemoPad = false;  // scrolls2
-    bool clearHits = false;     // empty SearchList and reset its scroll range to 0
+    bool clearHits = false;     // empty the hit list and reset its scroll range to 0
     bool clearEditor1 = false;  // the note has no memo left to show
     bool repaintTree = false;   // icons changed
     TreeNode* created = nullptr;  // the memo an add command made

@@ -1,42 +1,147 @@
 // The Search Pad's content below its header (the window's Panel5): the
-// search bar `Panel6` with the keyword box and the search button, the
-// progress gauge, the hit list, and the options panel `Panel10` once it is
-// built.
+// column header, the hit list with the scroll box that scrolls it, the search
+// bar with the keyword box, status text, progress gauge and buttons, and the
+// options panel `Panel10` that chooses the scope.
+//
+// A search runs in slices from the event loop (memoview/search.h), so the
+// window stays live while it runs; the list shows its rows only when it ends.
+// The hit list paints the rows of MainState::lastSearch straight from the
+// records: nothing is copied per row.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
+#include "memoview/search.h"
+#include "model/document.h"
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
 class QLineEdit;
-class QListWidget;
+class QPainter;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QStyleOptionViewItem;
+class QToolButton;
 
 namespace bq::ui {
 
 class MainHost;
+class TListBoxNone;
+class TMyScrollBox;
+class HitListModel;
 
-class SearchPad : public QObject {
+class SearchPad : public QObject, private DocumentObserver {
     Q_OBJECT
 public:
+    static constexpr int kRowHeight = 16;
+
     explicit SearchPad(MainHost& host);
+    ~SearchPad() override;
 
-    // The hits name memos by position: any change of a tree empties them.
+    // ------------------------------------------------------------ handlers
+    void searchbClick();
+    void Edit1KeyPress();  // the Enter key in the keyword box
+    void Edit1Enter();
+    void Edit1Exit();
+    void searchsubClick();
+    void TBXLabel1Click();
+    void rb1Click();  // rb1, rb5
+    void rb3Click();  // rb3, rb4
+    void rb2Change();
+    void ListBox1DrawItem(QPainter& canvas, int index, const QRect& rect, bool rowHasFocus);
+    void ListBox1DblClick();
+    void scConstrainedResize();
+    void Splitter1Moved();
+    void Panel5Resize();
+
+    // ------------------------------------------------------------ typed calls
+    // A command changed a tree: the list shows no rows and the scroll box no
+    // range; the records stay for a later narrowing.
     void emptyHitList();
+    // One wheel message over the hit list: the scroll box moves by one row,
+    // up for a positive delta, down otherwise.
+    void wheelOverList(int delta);
+    bool searching() const { return searchidle; }
+    int rowCount() const;
+    // The list's top row and its selected row (-1: none).
+    int topRow() const;
+    int selectedRow() const;
 
+    // How the modifier keys held right now are read; tests replace it.
+    std::function<Qt::KeyboardModifiers()> modifiersNow;
+
+    // ------------------------------------------------------------ widgets
+    QWidget* Panel7 = nullptr;  // column header
+    QLabel* Label5 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QSplitter* columns = nullptr;  // its handles are Splitter1 and Splitter2
+    TMyScrollBox* sc = nullptr;
+    TListBoxNone* ListBox1 = nullptr;
+    QFrame* Panel6 = nullptr;  // search bar
     QLineEdit* Edit1 = nullptr;
-    QPushButton* searchb = nullptr;
+    QLabel* Label4 = nullptr;
     QProgressBar* Gauge1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QWidget* Panel10 = nullptr;  // the search options
+    QPushButton* searchb = nullptr;
+    QToolButton* searchsub = nullptr;
+    QFrame* Panel10 = nullptr;  // the search options, a panel of the main window
+    QRadioButton* rb1 = nullptr;
+    QRadioButton* rb2 = nullptr;
+    QRadioButton* rb3 = nullptr;
+    QRadioButton* rb4 = nullptr;
+    QRadioButton* rb5 = nullptr;
+    QLabel* TBXLabel1 = nullptr;
+
+signals:
+    void searchEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildList(QWidget* pad);
+    void buildSearchBar(QWidget* pad);
+    void buildOptions();
+    QRadioButton* optionButton(const char* name, int x, int y);
+    void layOutSearchBar();
+    void setStatus(const QString& text);
+    void setScrollRange(int range);
+    void setListRows(int rows);
+    void sliceOfSearch();
+    void endSearch();
+    void runItem(const char* name);
+    void columnMoved(int pos, int index);
+    // Hits name notes by position: removing or moving a note makes them
+    // name other notes.
+    void noteAboutToBeRemoved(int pageIndex) override;
+    void noteMoved(int from, int to) override;
+
     MainHost& host_;
+    HitListModel* model_ = nullptr;
+    QWidget* scRange_ = nullptr;  // sc's content: its height is the scroll range
+    bool searchidle = false;
+    int searchlen = 0;
+    std::unique_ptr<search::SearchRun> run_;
+    QTimer slices_;
+    QElapsedTimer started_;
+    qint64 gaugeShownAt_ = 0;
+    // A command emptied the list while the search ran: rows found before it
+    // may name memos that have moved since, so the list stays empty.
+    bool emptiedDuringSearch_ = false;
+    bool syncingScroll_ = false;
+    // The widths the user gave the caption and line columns.
+    int captionWidth_ = 89;
+    int lineWidth_ = 38;
 };
 
-// Builds the Search Pad into the host's Panel5.
+// Builds the Search Pad into the host's Panel5 and installs its handlers.
 SearchPad* installSearchPad(MainHost& host);
 
 }  // namespace bq::ui

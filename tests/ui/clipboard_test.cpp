@@ -15,6 +15,9 @@
 #include "model/messages.h"
 #include "outline/branchtext.h"
 #include "tests/core/memotree.h"
+#include <QLineEdit>
+
+#include "memoview/ui/searchpad.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/treeviewnone.h"
 
@@ -42,12 +45,21 @@ protected:
         addMemo(tree(), nullptr, "T");
         select(S);
         st().edittree = false;
-        st().SearchList.push_back({});
+        listHits();
         box().scriptedAnswer = 0;
         box().lastMessage.clear();
         box().lastType = 0;
     }
     MainState& st() { return *run.state; }
+    ui::SearchPad* pad() { return run.form().findChild<ui::SearchPad*>("SearchPad"); }
+    // A search whose hits stay listed until a command empties the list.
+    void listHits() {
+        pad()->Edit1->setText("s");
+        pad()->searchbClick();
+        while (pad()->searching()) QApplication::processEvents();
+        EXPECT_GT(pad()->rowCount(), 0);
+    }
+    bool hitListEmpty() { return pad()->rowCount() == 0; }
     TreeView& tree() { return st().document.active().tree; }
     ui::TCForms2& box() { return *forms().CForms2; }
     ui::TForm2& view() { return *forms().Form2; }
@@ -88,7 +100,7 @@ TEST_F(ClipboardUi, CopyPutsBranchTextOnTheClipboard) {
     EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n..B\r\nb\r\n...C\r\n");
     EXPECT_EQ(outline(tree()), "S{s},T");
     EXPECT_TRUE(st().edittree);
-    EXPECT_TRUE(st().SearchList.empty());
+    EXPECT_TRUE(hitListEmpty());
 
     // Without a selected memo nothing is copied or cut.
     setClipboard("before");
@@ -130,7 +142,7 @@ TEST_F(ClipboardUi, LayeredPasteAsksAndFollowsTheAnswer) {
         EXPECT_EQ(st().edittree, c.answer != 2) << name;
         // Only new memos move the hits' positions.
         const bool created = c.answer == 1 || (c.answer == 7 && std::string(c.handler) != "p_pasteClick");
-        EXPECT_EQ(st().SearchList.empty(), created) << name;
+        EXPECT_EQ(hitListEmpty(), created) << name;
         EXPECT_EQ(st().SelectNodes, S) << name;
         EXPECT_EQ(view().Editor1->toPlainText(), u(c.editor)) << name;
     }

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QStringListModel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -427,8 +427,11 @@ TEST(Controls, TreesAndListsNeverShowScrollBars) {
     ui::TTreeViewNone tree;
     tree.setTree(&core);
     tree.resize(80, 60);
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) rows << QStringLiteral("検索結果の長い一行 %1 ").repeated(5).arg(i);
+    QStringListModel model(rows);
     ui::TListBoxNone list;
-    for (int i = 0; i < 200; ++i) list.addItem(QStringLiteral("検索結果の長い一行 %1 ").repeated(5).arg(i));
+    list.setModel(&model);
     list.resize(80, 60);
     tree.show();
     list.show();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "dialogs/ui/msgbox.h"
+#include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "outline/memocmds.h"
@@ -45,6 +46,16 @@ protected:
         QApplication::processEvents();
     }
     void runCommand(const char* handler) { run.form().runHandler(handler); }
+    // A search that lists one hit, in C, until a command empties the list.
+    ui::SearchPad* listAHit() {
+        auto* pad = run.form().findChild<ui::SearchPad*>("SearchPad");
+        c->data()->FText.push_back("needle");
+        pad->Edit1->setText("needle");
+        pad->searchbClick();
+        while (pad->searching()) QApplication::processEvents();
+        EXPECT_EQ(pad->rowCount(), 1);
+        return pad;
+    }
     // A click on a cell of palette `which` (0 menu, 1 toolbar), as the user does.
     void clickCell(int which, int col, int row) {
         const QPointF at(2 + col * ui::TToolPalette::kCell + 5, 2 + row * ui::TToolPalette::kCell + 5);
@@ -65,12 +76,13 @@ protected:
 
 TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
     select(a);
-    st().SearchList.push_back({});
+    ui::SearchPad* pad = listAHit();
     runCommand("adddownClick");
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "no caption", "B", "C"}));
     EXPECT_EQ(tree().Selected(), a);
     EXPECT_TRUE(st().edittree);
-    EXPECT_TRUE(st().SearchList.empty());
+    EXPECT_EQ(pad->rowCount(), 0);
+    EXPECT_EQ(st().lastSearch.Num, 1);  // kept for narrowing
 
     // As a child of the collapsed B: after B1, and B is opened in the view.
     select(b);
@@ -111,7 +123,7 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
 TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     TreeView& pad = st().document.memoPad;
     select(a);
-    st().SearchList.push_back({});
+    ui::SearchPad* searchPad = listAHit();
     runCommand("delClick");
     const std::string todayGroup = mc::dayGroupCaption(mc::localToday());
     ASSERT_NE(pad.itemOrNull(1), nullptr);
@@ -120,7 +132,8 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     EXPECT_EQ(pad.item(1)->child(0)->text(), "A");
     EXPECT_EQ(pad.item(1)->child(0)->child(0)->text(), "A1");
     EXPECT_EQ(roots(), (std::vector<std::string>{"B", "C"}));
-    EXPECT_TRUE(st().SearchList.empty());
+    EXPECT_EQ(searchPad->rowCount(), 0);
+    EXPECT_EQ(st().lastSearch.Num, 1);
     EXPECT_TRUE(st().edittree);
     EXPECT_TRUE(view()->updatesEnabled());
     EXPECT_TRUE(run.form().memoPadTree()->updatesEnabled());

@@ -16,6 +16,9 @@
 #include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "tests/core/memotree.h"
+#include <QLineEdit>
+
+#include "memoview/ui/searchpad.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/treeviewnone.h"
 
@@ -125,13 +128,17 @@ TEST_F(MemoPadUi, ReturnDeleteAndEmptyTheTrash) {
     note(1).Select(P1);
     addMemo(note(1), P, "P2");
     settle();
-    st().SearchList.push_back({});
+    auto* hits = run.form().findChild<ui::SearchPad*>("SearchPad");
+    hits->Edit1->setText("a");
+    hits->searchbClick();
+    while (hits->searching()) QApplication::processEvents();
+    ASSERT_GT(hits->rowCount(), 0);
     menuAfterRightClick(X);
     choose("t_rest");
     EXPECT_EQ(outline(note(1)), "P(P1,P2,X{x}(X1))");
     EXPECT_EQ(note(1).Selected(), P1);
     EXPECT_TRUE(st().edittree);
-    EXPECT_TRUE(st().SearchList.empty());
+    EXPECT_EQ(hits->rowCount(), 0);
     EXPECT_EQ(outline(note(0)), "A{a},B{b}");
     EXPECT_EQ(outline(trash->getFirstChild()), "2024年3月5日(Y{y}),2024年3月1日(Z)");
 

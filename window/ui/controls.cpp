@@ -4,7 +4,7 @@
 
 namespace bq::ui {
 
-TListBoxNone::TListBoxNone(QWidget* parent) : QListWidget(parent) {
+TListBoxNone::TListBoxNone(QWidget* parent) : QListView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

@@ -2,7 +2,7 @@
 // scroll box that reports its scrolling.
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QScrollArea>
 #include <functional>
 
@@ -11,8 +11,9 @@
 namespace bq::ui {
 
 // A list that never shows scroll bars of its own (the Search Pad's hit
-// list); the scroll box around it does the scrolling, as for the trees.
-class TListBoxNone : public QListWidget {
+// list); the scroll box beside it does the scrolling. It shows whatever
+// model it is given, so a long list of rows need not be copied into items.
+class TListBoxNone : public QListView {
     Q_OBJECT
 public:
     explicit TListBoxNone(QWidget* parent = nullptr);
