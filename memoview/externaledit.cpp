@@ -66,13 +66,6 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool sameLines(const TNodeText& memo, const std::vector<std::string>& lines) {
-    if (memo.FText.size() != lines.size()) return false;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (std::string_view(memo.FText[i]) != lines[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 const char* settingsProblem(const TSetting& setting) {
@@ -271,8 +264,8 @@ ExternalEdit::Ended ExternalEdit::end() {
     }
     if (!memo || !memo->data()) return out;
     out.memo = memo;
-    out.changed = !sameLines(*memo->data(), read.lines);
-    if (out.changed) memo->data()->FText = read.lines;
+    out.changed = !(memo->data()->FText == read.lines);
+    if (out.changed) memo->data()->FText = std::move(read.lines);
     return out;
 }
 

@@ -77,6 +77,12 @@ inline constexpr const char* kSettingsFileProblems =
 inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
 inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";
 inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
+// The per-user folder for temporary files (the folder and the reason follow).
+inline constexpr const char* kTempFolderNotCreated = "一時ファイル用のフォルダを作成できません";
+inline constexpr const char* kTempFolderNotOwn = "一時ファイル用のフォルダが他のユーザーのものです";
+inline constexpr const char* kTempFolderNotPrivate = "一時ファイル用のフォルダのアクセス権を変更できません";
+inline constexpr const char* kTempFolderNone =
+    "一時ファイル用のフォルダを置く場所がありません（XDG_RUNTIME_DIRもHOMEも設定されていません）";
 inline constexpr const char* kSettingsNotKept =
     "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 
@@ -114,6 +120,16 @@ inline constexpr const char* kDeleteNoteQuestion = "を削除しますか？";
 inline constexpr const char* kKeyUsedByOpen = "”";
 inline constexpr const char* kKeyUsedByClose = "”で使用されているキーです";
 inline constexpr const char* kResetSettings = "設定を初期化してBranchQuillを終了します";
+// "「" field name "」には" min "から" max "までの整数を入力してください"
+inline constexpr const char* kNumberFieldOpen = "「";
+inline constexpr const char* kNumberFieldMiddle = "」には";
+inline constexpr const char* kNumberFieldTo = "から";
+inline constexpr const char* kNumberFieldClose = "までの整数を入力してください";
+// The default settings could not be read for a reset (the reason follows).
+inline constexpr const char* kDefaultSettingsNotRead =
+    "初期設定（outline.dat）を読み込めないため、組み込みの初期値にしました";
+// key.ini could not be written on OK (the path and the reason follow).
+inline constexpr const char* kKeyIniNotWritten = "キー割り当て（key.ini）を保存できませんでした";
 
 // Text files read into memos (file links, dropped files, layered text).
 inline constexpr const char* kTextFileNotRead = "テキストファイルを読み込めませんでした";
@@ -132,6 +148,11 @@ inline constexpr const char* kDroppedFileUnreadable = "ドロップされたフ�
 // A memo captioned with a file's name (the characters follow).
 inline constexpr const char* kFileNameCaptionLost =
     "ファイル名にShift_JISで表せない文字があるため、メモのタイトルでは「?」にしました: ";
+
+// A window restored from the settings that would not have been on a screen
+// (the place before and after follow).
+inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";
+inline constexpr const char* kMemoViewFitted = "メモビューが画面に収まるよう、位置と大きさを直しました: ";
 
 // The external editor (the system's reason or the path follows where there
 // is one).

@@ -37,11 +37,12 @@ void BM_SearchPadEnterToPaintedList(benchmark::State& state) {
     env.programDir = dir.path() + '/';
     env.userName = "bench";
     env.fallbackBase = dir.path() + "/fallback/";
+    env.tempBase = dir.path() + "/runtime/";
     ui::createForms(st, env);
     ui::TForm1* form = ui::forms().Form1;
     form->resize(600, 700);
     form->show();
-    if (!st.Setting.vsearch) form->vsearchClick();
+    if (!st.Setting.vsearch) form->runHandler("vsearchClick");
     bench::buildDocument(st.document, 100000);
     const std::string word = sj("檸檬");  // in none of the generated text
     const int planted = bench::plantWord(st.document, word);

@@ -11,7 +11,7 @@
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 #include "window/ui/treeviewnone.h"
 
 namespace bq::ui {

@@ -10,6 +10,7 @@
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "platform/files.h"
 #include "settings/shortcut.h"
 #include "tempfolder.h"
 
@@ -265,12 +266,17 @@ TEST_F(ExternalEditFlow, TheMemoGoesOutAsCp932LinesAndEachFileIsListedOnce) {
 TEST_F(ExternalEditFlow, ALinkPlantedInTheTemporaryFolderIsReplacedNotWrittenThrough) {
     const std::string victim = dir.path("victim");
     writeAll(victim, "keep me");
+    // Whoever planted the link chose its target's permissions too; the
+    // memo's file takes none of them.
+    fs::permissions(victim, fs::perms::owner_all | fs::perms::others_all);
     fs::create_symlink(victim, dir.path("a.txt"));
     ExternalEdit edit(st);
     ASSERT_TRUE(edit.begin(memo).ok);
     EXPECT_EQ(readAll(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(dir.path("a.txt")));
     EXPECT_EQ(readAll(dir.path("a.txt")), "one\r\n" + sj("二") + "\r\n");
+    EXPECT_EQ(static_cast<unsigned>(fs::status(dir.path("a.txt")).permissions() & fs::perms::mask),
+              platform::permissionsForNewFile());
 }
 
 TEST_F(ExternalEditFlow, ACaptionThatCannotMakeAFileIsReportedAndTheMemoKept) {

@@ -10,7 +10,7 @@
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "platform/hotkey.h"
+#include "platform/ui/hotkey.h"
 #include "settings/shortcut.h"
 #include "tests/ui/uifixture.h"
 #include "tests/x11/x11fixture.h"

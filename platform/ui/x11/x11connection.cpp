@@ -1,4 +1,4 @@
-#include "platform/x11/x11connection.h"
+#include "platform/ui/x11/x11connection.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/x11/x11desktop.h"
+#include "platform/ui/x11/x11desktop.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -10,9 +10,9 @@
 #include <vector>
 #include <xcb/xtest.h>
 
-#include "platform/desktop.h"
-#include "platform/process.h"
-#include "platform/x11/x11connection.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/process.h"
+#include "platform/ui/x11/x11connection.h"
 
 namespace bq::platform {
 

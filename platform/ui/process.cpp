@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/ui/process.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -37,7 +37,4 @@ signals:
 std::unique_ptr<HotKey> createHotKey(QObject* parent = nullptr);
 std::unique_ptr<HotKey> createNullHotKey(QObject* parent = nullptr);
 
-// The virtual-key code of a Qt::Key, 0 for a key without one.
-std::uint8_t virtualKeyOfQtKey(int qtKey);
-
 }  // namespace bq::platform

@@ -1,4 +1,4 @@
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/process.h"
+#include "platform/ui/process.h"
 
 #ifdef BQ_HAVE_X11
-#include "platform/x11/x11desktop.h"
+#include "platform/ui/x11/x11desktop.h"
 #endif
 
 namespace bq::platform {

@@ -1,11 +1,11 @@
-#include "platform/x11/x11hotkey.h"
+#include "platform/ui/x11/x11hotkey.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <vector>
 
-#include "platform/x11/x11connection.h"
+#include "platform/ui/x11/x11connection.h"
 
 namespace bq::platform {
 

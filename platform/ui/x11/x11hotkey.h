@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/hotkey.h"
+#include "platform/ui/hotkey.h"
 
 namespace bq::platform {
 
