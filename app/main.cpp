@@ -15,6 +15,7 @@
 #include "app/appicon.h"
 #include "app/form1.h"
 #include "app/forms.h"
+#include "app/qtlanguage.h"
 #include "model/mainstate.h"
 #include "model/settingsfolder.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     app.setDesktopFileName(QStringLiteral(BQ_APP_ID));
     app.setWindowIcon(bq::ui::programIcon());
     app.setQuitOnLastWindowClosed(false);
+
+    bq::ui::installQtJapanese(app);
 
     bq::ui::AppEnvironment env;
     env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
