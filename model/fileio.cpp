@@ -162,15 +162,18 @@ ReadOnceResult readFileOnce(const std::string& path)
     return result;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(path)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path)
 {
     // A link is followed, so that the file it points at gets the new content
     // and the link stays a link.
-    if (platform::isLink(path)) {
+    if (links == LinkMode::kFollowLink && platform::isLink(path)) {
         if (std::string resolved = platform::resolvedPath(path); !resolved.empty()) target_ = std::move(resolved);
     }
-    const platform::FileKind kind = platform::kindOf(target_);
-    const bool exists = kind != platform::FileKind::Missing;
+    // A link about to be replaced lends the new file nothing, not even its
+    // target's permission bits.
+    const platform::FileKind kind =
+        links == LinkMode::kFollowLink ? platform::kindOf(target_) : platform::kindOfEntry(target_);
+    const bool exists = kind != platform::FileKind::Missing && kind != platform::FileKind::Link;
     if (kind == platform::FileKind::Folder) {
         error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
@@ -222,9 +225,9 @@ FileWriteResult AtomicFileWriter::commit()
     return result;
 }
 
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes, LinkMode links)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, links);
     writer.append(bytes);
     return writer.commit();
 }

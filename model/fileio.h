@@ -63,7 +63,14 @@ struct FileWriteResult {
 // temporary file is then renamed over the target. On failure the temporary
 // file is removed and the old file is untouched. An existing file keeps its
 // permission bits; a new one gets the usual ones for new files.
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes);
+//
+// A symbolic link at `path` is normally followed, so that the file it points
+// at gets the new content. Files in a folder others can write (the external
+// editor's temporary files) pass kReplaceLink: a link planted there is
+// replaced by the file, never written through.
+enum class LinkMode { kFollowLink, kReplaceLink };
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes,
+                                LinkMode links = LinkMode::kFollowLink);
 
 // The same, for content produced in pieces: what is appended goes to the
 // temporary file as it comes, so a large file is never held whole in
@@ -71,7 +78,7 @@ FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
 // without it leaves the old file alone and removes the temporary one.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path);
+    explicit AtomicFileWriter(const std::string& path, LinkMode links = LinkMode::kFollowLink);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

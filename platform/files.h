@@ -58,10 +58,12 @@ private:
     std::intptr_t handle_ = kClosed;  // a descriptor, or whatever the system uses
 };
 
-enum class FileKind { Missing, Regular, Folder, Other };
+enum class FileKind { Missing, Regular, Folder, Link, Other };
 
-// What is at `path`, links followed.
+// What is at `path`, links followed (never Link).
 FileKind kindOf(const std::string& path);
+// What is at `path` itself: a symbolic link is Link, whatever it points at.
+FileKind kindOfEntry(const std::string& path);
 // True when `path` itself is a symbolic link.
 bool isLink(const std::string& path);
 // The path with every link resolved, or empty when it cannot be resolved.
