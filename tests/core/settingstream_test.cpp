@@ -657,6 +657,28 @@ TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile)
     EXPECT_EQ(loaded.savekey, "");
 }
 
+// A sound file that lacks properties (older, or written by hand): a string
+// is absent because it was saved empty and stays so, but anything else
+// takes its default, never the zero of an empty record: a hide delay of
+// 0 seconds, a window of no size, a memo view of no opacity.
+TEST(SettingStreamTest, LoadGivesWhatASoundFileLacksItsDefault)
+{
+    const TSetting d = defaults();
+    TSetting loaded = unusual();
+    const auto r = loadSettingStream(stream(entry("Ptabdel", T) + entry("Ptabsize", i8(33))), loaded);
+    EXPECT_TRUE(r.clean()) << problemsText(r);
+    EXPECT_TRUE(loaded.tabdel);
+    EXPECT_EQ(loaded.tabsize, 33);
+    EXPECT_EQ(loaded.memopx, d.memopx);
+    EXPECT_EQ(loaded.windowW, d.windowW);
+    EXPECT_EQ(loaded.alpha, d.alpha);
+    EXPECT_EQ(loaded.bootopen, d.bootopen);
+    EXPECT_EQ(loaded.al, d.al);
+    EXPECT_EQ(loaded.savekey, "");
+    EXPECT_TRUE(loaded.tooldock.empty());
+    EXPECT_TRUE(clampToRanges(loaded).empty());
+}
+
 // What start-up takes from a file is within reason: a window of 2^31
 // pixels, a negative hide delay or a tab of 5 pixels comes out at the end
 // of its range, each change is reported where it stands, and the rest of
