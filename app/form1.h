@@ -26,6 +26,7 @@ namespace bq::ui {
 class FileCommands;
 class MemoViewController;
 class NoteCommands;
+class Recovery;
 class SearchPad;
 
 class TForm1 : public QMainWindow, public MainHost, private DocumentObserver {
@@ -80,6 +81,18 @@ public:
     // Destruction's first step, which saves the settings; runs once.
     void FormDestroy();
 
+    // The program is told to end from outside (a termination signal): it
+    // closes as the user would close it but asks nothing. Unsaved changes
+    // go to the recovery copy, never into the user's file, and the copy
+    // stays for the next start. Dialogs and menus open now are closed
+    // unanswered.
+    void endByRequest();
+    // The desktop session is ending: the settings and, with unsaved
+    // changes, the recovery copy are written now; closing from here on asks
+    // nothing (the session may still be cancelled, and a later close then
+    // brings the copy up to date again).
+    void commitSession();
+
     // Commands of this window.
     void ExitAppClick();
     void vsearchClick();
@@ -108,6 +121,8 @@ private:
 
     void SetLoad();
     void SetSave();
+    // The window's position and the tab strip's visibility into the settings.
+    void storeWindowState();
     void applyKeyBindings();
     void registerHotKeyFromBindings();
 
@@ -159,6 +174,7 @@ private:
     FileCommands* files_ = nullptr;
     MemoViewController* memoViewCtl_ = nullptr;
     SearchPad* searchPad_ = nullptr;
+    Recovery* recovery_ = nullptr;
     TForm2* memoView_ = nullptr;
 
     HostHooks hooks_;
@@ -170,6 +186,7 @@ private:
     std::unique_ptr<platform::HotKey> hotKey_;
     bool outlineDatExisted_ = false;
     bool destroyed_ = false;
+    bool ending_ = false;  // told to end: closing asks nothing
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;

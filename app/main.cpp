@@ -1,16 +1,11 @@
 // bquill: the program.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QWindow>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
-#include "app/form1.h"
-#include "app/forms.h"
-#include "model/mainstate.h"
+#include "app/program.h"
 #include "platform/heap.h"
 
 namespace {
@@ -51,27 +46,5 @@ int main(int argc, char** argv) {
     args.removeFirst();
     env.args = args;
 
-    bq::MainState state;
-    bq::ui::createForms(state, env);
-    bq::ui::TForm1* main = bq::ui::forms().Form1;
-    QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
-    // Closing the main window ends the loop; destruction then saves.
-    main->setAttribute(Qt::WA_DeleteOnClose, false);
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-    app.setQuitOnLastWindowClosed(true);
-    main->show();
-    // For the start-up benchmark: the first time the event loop waits with
-    // the window on screen, say so on standard output and end at once,
-    // leaving every file as it was.
-    if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main, [main] {
-            if (!main->windowHandle() || !main->windowHandle()->isExposed()) return;
-            std::fputs("idle\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
-    }
-    const int rc = app.exec();
-    bq::ui::destroyForms();
-    return rc;
+    return bq::ui::runProgram(app, env);
 }

@@ -45,6 +45,7 @@ struct AppEnvironment {
     QString userName;      // empty: from the system's user database
     QString fallbackBase;  // empty: ~/.config/branchquill/
     QStringList args;      // command-line arguments after the program name
+    int recoveryIntervalMs = 0;  // how often unsaved changes are copied; 0: every two minutes
 };
 
 // One note's widgets: page, scroll container and tree, found by number.
