@@ -121,9 +121,13 @@ void TForm1::setMemoView(TForm2* view) {
 // ------------------------------------------------------------- start-up
 
 void TForm1::CreateParams() {
-    std::string user = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
-    std::string fallback = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
-    SettingsFolders f = prepareSettingsFolder(local(env_.programDir), user, fallback);
+    SettingsPlaces places;
+    places.programDir = local(env_.programDir);
+    places.dataDir = local(env_.dataDir);
+    places.userName = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
+    places.fallbackBase = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
+    places.tempBases = env_.tempBase.isEmpty() ? defaultTempBases() : std::vector{local(env_.tempBase)};
+    SettingsFolders f = prepareSettingsFolder(places);
     st.SetFileDir = f.SetFileDir;
     st.SetFileDirUp = f.SetFileDirUp;
     for (const auto& p : f.problems) startupProblems_ << qs(p);
@@ -148,8 +152,8 @@ void TForm1::CreateParams() {
     }
     // The custom frame replaces the window system's.
     setWindowFlag(Qt::FramelessWindowHint, st.Setting.winol);
-    // tempdir falls back to the same place as the settings when the program
-    // folder cannot be written.
+    // The default is where the settings folder says: beside the program, or
+    // the user's private folder when the settings are the user's.
     if (st.Setting.tempdir.empty() || !dirExists(st.Setting.tempdir)) st.Setting.tempdir = f.tempDir;
 }
 

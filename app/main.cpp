@@ -1,12 +1,21 @@
 // bquill: the program.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <cstdlib>
 #include <exception>
 
+#include "app/appicon.h"
 #include "app/program.h"
+#include "model/settingsfolder.h"
 #include "platform/heap.h"
+
+// Where an installed copy's data folder lies, seen from the program's folder
+// (set by the build from the install folders).
+#ifndef BQ_DATA_FROM_BIN
+#define BQ_DATA_FROM_BIN "../share/branchquill"
+#endif
 
 namespace {
 
@@ -38,10 +47,15 @@ int main(int argc, char** argv) {
     bq::platform::prepareHeapForLargeDocuments();
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("BranchQuill"));
+    // Ties the windows to the desktop entry (its icon and name in task bars).
+    app.setDesktopFileName(QStringLiteral(BQ_APP_ID));
+    app.setWindowIcon(bq::ui::programIcon());
     app.setQuitOnLastWindowClosed(false);
 
     bq::ui::AppEnvironment env;
     env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
+    const std::string dataDir = bq::installedDataDir(QFile::encodeName(env.programDir).toStdString(), BQ_DATA_FROM_BIN);
+    env.dataDir = QFile::decodeName(QByteArray::fromStdString(dataDir));
     QStringList args = app.arguments();
     args.removeFirst();
     env.args = args;

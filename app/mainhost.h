@@ -42,8 +42,10 @@ class TreeHandlers;
 // own so that nothing touches the real settings.
 struct AppEnvironment {
     QString programDir;    // the program's folder, ending in '/'
+    QString dataDir;       // an installed copy's data folder ending in '/'; empty: run from its own folder
     QString userName;      // empty: from the system's user database
     QString fallbackBase;  // empty: ~/.config/branchquill/
+    QString tempBase;      // empty: the per-user runtime folder, else ~/.cache/branchquill/
     QStringList args;      // command-line arguments after the program name
     int recoveryIntervalMs = 0;  // how often unsaved changes are copied; 0: every two minutes
 };

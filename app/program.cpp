@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLabel>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -34,18 +35,34 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
                      [main](QSessionManager&) { main->commitSession(); });
 #endif
-    main->show();
-    // For the start-up benchmark: the first time the event loop waits with
-    // the window on screen, say so on standard output and end at once,
-    // leaving every file as it was.
+    // For the start-up benchmark and the install check: the first time the
+    // event loop waits with the window (or a message box of the start-up) on
+    // screen, say so on standard output and end at once, leaving every file
+    // as it was. With the value "document", first tell the window's caption,
+    // how many memos the notes hold and the text of a message box that is
+    // open, so that a check can see what became of the file it named.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main, [main] {
-            if (!main->windowHandle() || !main->windowHandle()->isExposed()) return;
+        const bool document = qgetenv("BQ_REPORT_IDLE") == "document";
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
+                         [main, document, &state] {
+            auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
+            QWidget* box = QApplication::activeModalWidget();
+            if (!onScreen(main) && !onScreen(box)) return;
+            if (document) {
+                int memos = 0;
+                for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
+                std::printf("caption: %s\nmemos: %d\n", main->windowTitle().toUtf8().constData(), memos);
+                if (box)
+                    for (const QLabel* label : box->findChildren<QLabel*>())
+                        if (!label->text().isEmpty())
+                            std::printf("message: %s\n", label->text().simplified().toUtf8().constData());
+            }
             std::fputs("idle\n", stdout);
             std::fflush(stdout);
             std::_Exit(0);
         });
     }
+    main->show();
     const int rc = app.exec();
     destroyForms();
     delete ends;

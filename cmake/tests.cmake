@@ -20,3 +20,11 @@ if(BQ_BUILD_UI)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/runtime"
     DISCOVERY_EXTRA_ARGS "" )
 endif()
+
+# The installed program as a desktop sees it, and the Debian package.
+if(BQ_BUILD_UI)
+  foreach(kind prefix deb)
+    add_test(NAME install_${kind} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${kind} ${CMAKE_BINARY_DIR})
+    set_tests_properties(install_${kind} PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()

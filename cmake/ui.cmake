@@ -23,6 +23,16 @@ add_library(bq_ui STATIC ${BQ_UI_SOURCES})
 target_link_libraries(bq_ui PUBLIC bq_core Qt6::Widgets)
 set_target_properties(bq_ui PROPERTIES AUTOMOC ON)
 
+# The program's icon in every drawn size, as ":/icons/<size>.png".
+set(BQ_ICON_SIZES 16 32 48 64 128 256)
+set(_icons)
+foreach(size ${BQ_ICON_SIZES})
+  set(_png ${CMAKE_SOURCE_DIR}/data/icons/branchquill-${size}.png)
+  set_source_files_properties(${_png} PROPERTIES QT_RESOURCE_ALIAS ${size}.png)
+  list(APPEND _icons ${_png})
+endforeach()
+qt_add_resources(bq_ui bq_icons PREFIX /icons FILES ${_icons})
+
 add_executable(bquill app/main.cpp)
 target_link_libraries(bquill PRIVATE bq_ui)
 
@@ -38,5 +48,4 @@ add_custom_command(
 add_custom_target(bq_seed ALL DEPENDS ${BQ_SEED_DIR}/outline.dat)
 add_dependencies(bquill bq_seed)
 
-install(TARGETS bquill bqtool RUNTIME DESTINATION lib/branchquill)
-install(DIRECTORY ${BQ_SEED_DIR} DESTINATION lib/branchquill/opt)
+include(cmake/install.cmake)

@@ -77,6 +77,12 @@ inline constexpr const char* kSettingsFileProblems =
 inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
 inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";
 inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
+// The per-user folder for temporary files (the folder and the reason follow).
+inline constexpr const char* kTempFolderNotCreated = "一時ファイル用のフォルダを作成できません";
+inline constexpr const char* kTempFolderNotOwn = "一時ファイル用のフォルダが他のユーザーのものです";
+inline constexpr const char* kTempFolderNotPrivate = "一時ファイル用のフォルダのアクセス権を変更できません";
+inline constexpr const char* kTempFolderNone =
+    "一時ファイル用のフォルダを置く場所がありません（XDG_RUNTIME_DIRもHOMEも設定されていません）";
 inline constexpr const char* kSettingsNotKept =
     "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
 

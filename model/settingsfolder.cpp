@@ -31,30 +31,81 @@ std::string fallbackBaseFor(const char* xdgConfigHome, const char* home, const s
     return {};
 }
 
-std::string defaultFallbackBase() {
+namespace {
+
+std::string accountHome() {
     struct passwd pw {};
     struct passwd* result = nullptr;
     std::vector<char> buf(16384);
-    std::string accountHome;
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
-        accountHome = result->pw_dir;
-    return fallbackBaseFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), accountHome);
+        return result->pw_dir;
+    return {};
+}
+
+bool absolute(const char* path) { return path && *path == '/'; }
+
+}  // namespace
+
+std::string defaultFallbackBase() {
+    return fallbackBaseFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), accountHome());
+}
+
+std::vector<std::string> tempBasesFor(const char* xdgRuntimeDir, const char* xdgCacheHome, const char* home,
+                                      const std::string& account) {
+    std::vector<std::string> bases;
+    if (absolute(xdgRuntimeDir)) bases.push_back(std::string(xdgRuntimeDir) + "/branchquill/");
+    if (absolute(xdgCacheHome))
+        bases.push_back(std::string(xdgCacheHome) + "/branchquill/");
+    else if (absolute(home))
+        bases.push_back(std::string(home) + "/.cache/branchquill/");
+    else if (absolute(account.c_str()))
+        bases.push_back(account + "/.cache/branchquill/");
+    return bases;
+}
+
+std::vector<std::string> defaultTempBases() {
+    return tempBasesFor(std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
+                        accountHome());
 }
 
 namespace {
 
-// Creates the folder and its missing parents; 0, or the errno of the step
-// that failed.
-int makeDirsError(const std::string& dir) {
+// Creates the folder and its missing parents with `mode`; 0, or the errno of
+// the step that failed.
+int makeDirsError(const std::string& dir, mode_t mode = 0777) {
     if (dir.empty()) return ENOENT;
     std::size_t pos = 0;
     while (pos != std::string::npos) {
         pos = dir.find('/', pos + 1);
         const std::string path = dir.substr(0, pos);
         if (path.empty()) continue;
-        if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+        if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return errno;
     }
     return dirExists(dir) ? 0 : ENOTDIR;
+}
+
+// "a/b/../c/./" -> "a/c/": the data folder is named in messages and stored
+// paths, where the detour through bin/ would only confuse.
+std::string lexicallyNormal(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (path.front() != '/')
+                parts.push_back(part);
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out = path.front() == '/' ? "/" : "";
+    for (const std::string& part : parts) out += part + "/";
+    return out;
 }
 
 // Empty when files can be created in the folder (made when missing);
@@ -90,6 +141,34 @@ void seed(const std::string& from, const std::string& to, std::vector<std::strin
 
 bool makeDirs(const std::string& dir) { return makeDirsError(dir) == 0; }
 
+std::string privateDirProblem(const std::string& dir) {
+    if (dir.empty()) return msg::kTempFolderNone;
+    auto problem = [&dir](const char* what, int err) {
+        return std::string(what) + ": " + dir + " (" + std::strerror(err) + ")";
+    };
+    if (!dirExists(dir))
+        if (const int err = makeDirsError(dir, 0700)) return problem(msg::kTempFolderNotCreated, err);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return problem(msg::kTempFolderNotCreated, errno);
+    // Someone else's folder at the place ours belongs could read every memo
+    // handed to the external editor, or swap the files under it.
+    if (st.st_uid != getuid()) return problem(msg::kTempFolderNotOwn, EPERM);
+    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return problem(msg::kTempFolderNotPrivate, errno);
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return problem(msg::kTempFolderNotCreated, errno);
+    return {};
+}
+
+std::string installedDataDir(const std::string& programDir, std::string_view dataFromProgram) {
+    if (programDir.empty() || dataFromProgram.empty()) return {};
+    // Defaults beside the program win: a build folder or a copy unpacked as
+    // one folder behaves as it always has, wherever it sits.
+    if (dirExists(programDir + "opt/default/")) return {};
+    std::string data = programDir + std::string(dataFromProgram);
+    if (data.back() != '/') data += '/';
+    data = lexicallyNormal(data);
+    return dirExists(data + "opt/default/") ? data : std::string();
+}
+
 bool ensureWritableDir(const std::string& dir) { return writableDirProblem(dir).empty(); }
 
 std::string SettingsFolders::readPath(std::string_view name) const {
@@ -103,27 +182,50 @@ std::string SettingsFolders::notice() const {
     return text;
 }
 
-SettingsFolders prepareSettingsFolder(const std::string& programDir, const std::string& userName,
-                                      const std::string& fallbackBase) {
-    SettingsFolders f;
-    f.SetFileDirUp = programDir + "opt/default/";
-    const std::string user = folderNameFor(userName);
-    std::string dir = programDir + "opt/" + user + "/";
-    f.tempDir = programDir + "temp/";
+namespace {
 
-    bool existed = dirExists(dir);
-    std::string problem = writableDirProblem(dir);
-    if (!problem.empty()) {
+// The first of the per-user folders for temporary files that can be made
+// private, or empty with every reason in `problems`.
+std::string privateTempDir(const std::vector<std::string>& bases, std::vector<std::string>& problems) {
+    std::vector<std::string> why;
+    for (const std::string& base : bases) {
+        std::string p = privateDirProblem(base);
+        if (p.empty()) return base;
+        why.push_back(std::move(p));
+    }
+    if (why.empty()) why.push_back(msg::kTempFolderNone);
+    problems.insert(problems.end(), why.begin(), why.end());
+    return {};
+}
+
+}  // namespace
+
+SettingsFolders prepareSettingsFolder(const SettingsPlaces& places) {
+    SettingsFolders f;
+    f.installed = !places.dataDir.empty();
+    f.SetFileDirUp = (f.installed ? places.dataDir : places.programDir) + "opt/default/";
+    const std::string user = folderNameFor(places.userName);
+
+    std::string dir;
+    bool existed = false;
+    std::string problem;
+    if (!f.installed) {
+        dir = places.programDir + "opt/" + user + "/";
+        f.tempDir = places.programDir + "temp/";
+        existed = dirExists(dir);
+        problem = writableDirProblem(dir);
+    }
+    if (f.installed || !problem.empty()) {
         f.usedFallback = true;
-        const std::string firstProblem = std::move(problem);
-        dir = fallbackBase.empty() ? std::string() : fallbackBase + "opt/" + user + "/";
-        f.tempDir = fallbackBase.empty() ? std::string() : fallbackBase + "temp/";
+        const std::string besideProgram = std::move(problem);
+        dir = places.fallbackBase.empty() ? std::string() : places.fallbackBase + "opt/" + user + "/";
         existed = dirExists(dir);
         problem = writableDirProblem(dir);
         if (!problem.empty()) {
-            f.problems.push_back(firstProblem);
+            if (!besideProgram.empty()) f.problems.push_back(besideProgram);
             f.problems.push_back(problem);
         }
+        f.tempDir = privateTempDir(places.tempBases, f.problems);
     }
     f.SetFileDir = dir;
     f.writable = problem.empty();

@@ -37,6 +37,7 @@ void BM_SearchPadEnterToPaintedList(benchmark::State& state) {
     env.programDir = dir.path() + '/';
     env.userName = "bench";
     env.fallbackBase = dir.path() + "/fallback/";
+    env.tempBase = dir.path() + "/runtime/";
     ui::createForms(st, env);
     ui::TForm1* form = ui::forms().Form1;
     form->resize(600, 700);

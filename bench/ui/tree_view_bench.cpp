@@ -32,6 +32,7 @@ struct Window {
         env.programDir = dir.path() + '/';
         env.userName = "bench";
         env.fallbackBase = dir.path() + "/fallback/";
+        env.tempBase = dir.path() + "/runtime/";
         ui::createForms(state, env);
         form = ui::forms().Form1;
         form->resize(400, 600);

@@ -6,6 +6,7 @@
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/settingstream.h"
+#include "app/appicon.h"
 #include "app/form1.h"
 #include "tests/ui/uifixture.h"
 #include "dialogs/ui/msgbox.h"
@@ -147,6 +148,42 @@ TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
         EXPECT_EQ(QString::fromStdString(run.state->SetFileDir), folder.path() + "fallback/opt/tester/");
     }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// An installed copy reads the shipped defaults from its data folder and
+// keeps the settings and the temporary files in the user's folders, even
+// though it could write beside itself here.
+TEST(Startup, AnInstalledCopyKeepsTheUsersFilesInTheUsersFolders)
+{
+    ProgramFolder data;
+    QTemporaryDir bin;
+    QTemporaryDir home;
+    ui::AppEnvironment env;
+    env.programDir = bin.path() + '/';
+    env.dataDir = data.path();
+    env.userName = QStringLiteral("tester");
+    env.fallbackBase = home.path() + "/config/";
+    env.tempBase = home.path() + "/run/";
+    MainState state;
+    ui::createForms(state, env);
+    EXPECT_EQ(QString::fromStdString(state.SetFileDirUp), data.path() + "opt/default/");
+    EXPECT_EQ(QString::fromStdString(state.SetFileDir), home.path() + "/config/opt/tester/");
+    EXPECT_EQ(QString::fromStdString(state.Setting.tempdir), home.path() + "/run/");
+    EXPECT_TRUE(QFile::exists(home.path() + "/config/opt/tester/key.ini"));
+    EXPECT_TRUE(ui::forms().Form1->startupProblems().isEmpty())
+        << ui::forms().Form1->startupProblems().join('\n').toStdString();
+    ui::destroyForms();
+    EXPECT_TRUE(QFile::exists(home.path() + "/config/opt/tester/outline.dat"));
+    EXPECT_TRUE(QDir(bin.path()).isEmpty());
+}
+
+TEST(Startup, TheProgramIconHasEveryDrawnSize)
+{
+    const QIcon icon = ui::programIcon();
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(size).width(), size);
+    }
 }
 
 TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)

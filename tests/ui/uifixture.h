@@ -60,6 +60,7 @@ public:
         env.programDir = folder.path();
         env.userName = QStringLiteral("tester");
         env.fallbackBase = folder.path() + "fallback/";
+        env.tempBase = folder.path() + "runtime/";
         env.args = args;
         state = std::make_unique<MainState>();
         ui::createForms(*state, env);
