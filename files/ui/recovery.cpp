@@ -190,6 +190,23 @@ void Recovery::removeOwnCopy() {
     writtenHash_ = 0;
 }
 
+bool Recovery::readable(const QString& docPath) {
+    // Tried on a scratch document first: a copy that cannot be restored
+    // must not cost the user the document this start opened.
+    const FileReadResult bytes = readWholeFile(toFs(docPath));
+    if (!bytes.ok) {
+        host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(bytes.error), 2);
+        return false;
+    }
+    Document scratch;
+    int tabcount = 0;
+    LoadOptions options;
+    options.readLinkedFiles = false;
+    const LoadResult r = LoadTreeviewFromBytes(scratch, tabcount, nullptr, bytes.bytes, false, options);
+    if (!r.ok()) host_.MsgBox(u8(refusalMessage(r.status)), 2);
+    return r.ok();
+}
+
 void Recovery::offerAtStartup() {
     const QDir dir(fromFs(folder()));
     if (!dir.exists()) return;
@@ -220,7 +237,7 @@ void Recovery::offerAtStartup() {
                            QStringLiteral("\r\n") + u8(msg::kRecoveryOfferTime) +
                            QString::fromStdString(info->written) + QStringLiteral("\r\n") +
                            u8(msg::kRecoveryOfferDeclined) + dir.filePath(declined + docExt);
-        if (host_.MsgBox(question, 1) == 1) {
+        if (host_.MsgBox(question, 1) == 1 && readable(docPath)) {
             files_.resetToOneNote(std::string());
             if (files_.LoadTreeviewFromFile(nullptr, toFs(docPath), std::string())) {
                 st_.Setting.lastfile = info->lastfile;

@@ -68,6 +68,8 @@ private:
     void finishPending();
     void report(const FileWriteResult& r);
     void removeOwnCopy();
+    // Whether the copy at `docPath` restores; says why not through the message box.
+    bool readable(const QString& docPath);
 
     MainHost& host_;
     MainState& st_;

@@ -308,6 +308,27 @@ TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
     EXPECT_TRUE(box().lastMessage.isEmpty());
 }
 
+TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
+    Document opened;
+    newMemo(opened.note(0).tree.Add(nullptr, sj("memo")))->data()->FText.push_back(sj("開いた文書"));
+    const QString file = folder.path() + "opened.bqn";
+    ASSERT_TRUE(writeFileAtomic(fs(file), BuildNoteFile(opened)).ok);
+    leaveCopy(folder, "333-3-0", "壊れた", "");
+    ASSERT_TRUE(writeFileAtomic(fs(recoveryFolder(folder) + "333-3-0.bqn"), "not a note file\r\n").ok);
+
+    ProgramRun run(folder, {file});
+    box().scriptedAnswer = 1;  // Yes, restore
+    run.show();
+    EXPECT_EQ(box().lastMessage, u(msg::kNotBqnFormat));
+    const TreeNode* memo = run.state->document.note(0).tree.GetFirstNode();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->data()->FText.at(0), sj("開いた文書"));
+    EXPECT_FALSE(run.state->edittree);
+    EXPECT_EQ(run.state->Setting.lastfile, fs(file));
+    EXPECT_TRUE(QFile::exists(recoveryFolder(folder) + "declined.bqn"));
+    EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "333-3-0.ini"));
+}
+
 TEST_F(RecoveryUi, CopyOfARunningProgramIsNotOffered) {
     leaveCopy(folder, "222-2-0", "動いている", "");
     QLockFile held(recoveryFolder(folder) + "222-2-0.lock");
