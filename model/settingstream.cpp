@@ -408,6 +408,14 @@ private:
             text = cp932::fromUtf8(readBytes(readLittleEndian(4, v.offset, what), v.offset, what), &unmappable);
             break;
         }
+        // No text of the program holds a NUL, the codec's Unicode forms
+        // included: kept, it would make a file that does not read back.
+        // In CP932 a NUL is never part of a two-byte character.
+        for (char& c : text)
+            if (c == '\0') {
+                c = '?';
+                unmappable.push_back(U'\u2400');
+            }
         if (!unmappable.empty()) {
             report(Kind::BadValue, v.offset,
                    std::string(what) + "にShift_JISで表せない文字が" + std::to_string(unmappable.size()) +

@@ -570,6 +570,26 @@ TEST(SettingStreamTest, TextCp932CannotHoldIsReported)
     EXPECT_TRUE(s.winol);
 }
 
+// No text of the program holds a NUL: one in a byte string would be
+// written as a Unicode character CP932 has no code for, so the written
+// file would not read back clean.
+TEST(SettingStreamTest, NulInAByteStringIsReportedAndWritesBackClean)
+{
+    const std::string half = "\xA8";  // a half-width katakana: not ASCII, so written as Unicode
+    for (const std::string& value : {str6("Ct" + half + std::string("/#\0", 3)), lstr(std::string("a\0b", 3))}) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        TSetting s;
+        const auto r = readSettingStream(stream(entry("Psavekey", value) + entry("Pwinol", T)), s);
+        ASSERT_EQ(r.problems.size(), 1u) << problemsText(r);
+        EXPECT_EQ(r.problems[0].kind, Kind::BadValue);
+        EXPECT_EQ(s.savekey.find('\0'), std::string::npos);
+        EXPECT_TRUE(s.winol);
+        TSetting back;
+        EXPECT_TRUE(readSettingStream(writeSettingStream(s), back).clean());
+        EXPECT_EQ(back.savekey, s.savekey);
+    }
+}
+
 TEST(SettingStreamTest, DeeplyNestedListsAreSkippedWithoutRecursion)
 {
     const std::size_t depth = 200000;
