@@ -28,6 +28,7 @@ class MemoViewController;
 class NoteCommands;
 class Recovery;
 class SearchPad;
+class WindowFrame;
 
 class TForm1 : public QMainWindow, public MainHost, private DocumentObserver {
     Q_OBJECT
@@ -95,10 +96,6 @@ public:
 
     // Commands of this window.
     void ExitAppClick();
-    void vsearchClick();
-    void vmemoClick();
-    void vtfileClick(QAction* item);
-    void toolbarsetClick();
     void versionClick();
     void msettingClick();
 
@@ -133,9 +130,6 @@ private:
     QWidget* buildPad(const QString& name, const QString& headerName, const QString& caption, TLabelG*& header);
     NotePage& createPage(Note& note, int pageIndex);
     void setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad);
-    void applyToolbarLayout();
-    void storeToolbarLayout();
-    void applyPadVisibility();
     void setTitleColour(bool active);
     void onIdle();
     void onHotKey(int id);
@@ -175,6 +169,7 @@ private:
     MemoViewController* memoViewCtl_ = nullptr;
     SearchPad* searchPad_ = nullptr;
     Recovery* recovery_ = nullptr;
+    WindowFrame* frameCtl_ = nullptr;
     TForm2* memoView_ = nullptr;
 
     HostHooks hooks_;

@@ -9,7 +9,6 @@
 #include "app/appicon.h"
 #include "app/program.h"
 #include "model/settingsfolder.h"
-#include "platform/heap.h"
 
 // Where an installed copy's data folder lies, seen from the program's folder
 // (set by the build from the install folders).
@@ -44,7 +43,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bq::platform::prepareHeapForLargeDocuments();
     Application app(argc, argv);
     app.setApplicationName(QStringLiteral("BranchQuill"));
     // Ties the windows to the desktop entry (its icon and name in task bars).

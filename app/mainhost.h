@@ -58,9 +58,9 @@ struct NotePage {
 };
 
 // The parts of the window's frame: its own title bar, the body with the two
-// pads and their headers, the status bar. The window builds and lays them
-// out, and puts the Memo Pad's tree in its pad; the Search Pad's content and
-// the frame's mouse handling belong to their own modules.
+// pads and their headers, the status bar. The window builds them and puts
+// the Memo Pad's tree in its pad; the frame module (window/ui/frame) lays
+// them out and handles their mouse, the Search Pad's module fills Panel5.
 struct FrameParts {
     QWidget* Panel2 = nullptr;   // own title bar, shown with the custom frame
     TLabelG* Label1 = nullptr;   // its caption

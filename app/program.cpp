@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #ifndef QT_NO_SESSIONMANAGER
@@ -9,6 +10,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/form1.h"
 #include "app/forms.h"
@@ -40,14 +42,26 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     // screen, say so on standard output and end at once, leaving every file
     // as it was. With the value "document", first tell the window's caption,
     // how many memos the notes hold and the text of a message box that is
-    // open, so that a check can see what became of the file it named.
+    // open, so that a check can see what became of the file it named. "hold"
+    // ends only when standard input does, so the benchmark can look at the
+    // process first; "new" runs the New command at that moment and reports
+    // (and holds) once it is done.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
-        const bool document = qgetenv("BQ_REPORT_IDLE") == "document";
+        const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
+        const bool document = mode == "document";
+        const bool hold = mode == "hold" || mode == "new";
+        auto runNew = std::make_shared<bool>(mode == "new");
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
-                         [main, document, &state] {
+                         [main, document, hold, runNew, &state] {
             auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
             QWidget* box = QApplication::activeModalWidget();
             if (!onScreen(main) && !onScreen(box)) return;
+            if (*runNew) {
+                *runNew = false;
+                if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
+                    QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+                return;
+            }
             if (document) {
                 int memos = 0;
                 for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
@@ -59,6 +73,9 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
             }
             std::fputs("idle\n", stdout);
             std::fflush(stdout);
+            if (hold)
+                while (std::fgetc(stdin) != EOF) {
+                }
             std::_Exit(0);
         });
     }

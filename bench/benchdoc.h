@@ -57,7 +57,7 @@ inline void buildDocument(Document& doc, int memos) {
             for (int l = level; l > want; --l) s = s->parent();
             n = tv->Add(s, text(rng, 20));
         }
-        newMemo(n)->data()->FText.reserve(5);
+        newMemo(n);
         for (int j = 0; j < 5; ++j) n->data()->FText.push_back(text(rng, 60));
         n->setImageIndex(i % 9);
         prev = n;

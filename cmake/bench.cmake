@@ -17,8 +17,8 @@ endif()
 # Start-up of the whole program on a note file: time to idle and peak memory.
 if(BQ_BUILD_UI AND UNIX)
   add_executable(bq_startup_bench ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)
-  target_compile_definitions(bq_startup_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>")
-  add_dependencies(bq_startup_bench bquill)
+  target_compile_definitions(bq_startup_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>" BQ_TOOL="$<TARGET_FILE:bqtool>")
+  add_dependencies(bq_startup_bench bquill bqtool)
 endif()
 
 # The Search Pad in the real window: Enter to the painted hit list, beside grep.

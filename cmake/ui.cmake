@@ -1,7 +1,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 # UI sources: the "ui/" subfolder of every layout folder, the main window in
-# app/ and the platform layer.
+# app/ and the Qt side of the platform layer.
 set(BQ_UI_SOURCES)
 foreach(dir ${BQ_LAYOUT_DIRS})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/ui/*.h)
@@ -9,10 +9,9 @@ foreach(dir ${BQ_LAYOUT_DIRS})
 endforeach()
 file(GLOB _app CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
 list(REMOVE_ITEM _app ${CMAKE_SOURCE_DIR}/app/main.cpp)
-file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
-     ${CMAKE_SOURCE_DIR}/platform/ui/*.cpp ${CMAKE_SOURCE_DIR}/platform/ui/*.h)
+file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/*.cpp ${CMAKE_SOURCE_DIR}/platform/ui/*.h)
 # A part with a POSIX implementation has a null one for other systems.
-if(UNIX)
+if(BQ_PLATFORM STREQUAL "posix")
   list(FILTER _platform EXCLUDE REGEX "/endrequests_null\\.cpp$")
 else()
   list(FILTER _platform EXCLUDE REGEX "_posix\\.cpp$")

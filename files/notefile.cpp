@@ -150,17 +150,11 @@ private:
 // hash of its lines. Process-wide like the document itself; the mutex only
 // keeps it sound should a second thread ever save.
 
-std::uint64_t hashLines(const std::vector<std::string>& lines) {
+std::uint64_t hashLines(const MemoLines& lines) {
     std::uint64_t h = 14695981039346656037ull;
-    auto add = [&h](std::string_view s) {
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-    };
-    for (const std::string& line : lines) {
-        add(line);
-        add(kCrLf);
+    for (unsigned char c : lines.bytes()) {
+        h ^= c;
+        h *= 1099511628211ull;
     }
     return h;
 }
@@ -434,7 +428,7 @@ private:
             problem(line, msg::kNoteFileLinkUnreadable);
             return;
         }
-        data.FText = cp932::splitLines(content.bytes);
+        data.FText.assignText(content.bytes);
         data.FFile = path;
         if (fromFiles) rememberHash(path, hashLines(data.FText));
     }
@@ -454,6 +448,7 @@ private:
         std::size_t j = k + kHeaderLines;
         std::size_t nulLine = kNone;
         const char* nulAt = nullptr;
+        text_.clear();
         for (;; ++j) {
             if (!lines_.has(j)) {
                 problem(k, msg::kNoteFileEndMissingAtEof);
@@ -477,11 +472,16 @@ private:
             if (const void* nul = std::memchr(line.data(), 0, line.size())) {
                 nulLine = j;
                 nulAt = static_cast<const char*>(nul);
-                data.FText.push_back(std::string(line.substr(0, static_cast<std::size_t>(nulAt - line.data()))));
+                text_.push_back(line.substr(0, static_cast<std::size_t>(nulAt - line.data())));
                 continue;
             }
-            data.FText.push_back(std::string(line));
+            text_.push_back(line);
         }
+        // Gathered first, so the memo's text is one allocation of the right size.
+        std::size_t bytes = 0;
+        for (std::string_view l : text_) bytes += l.size() + 2;
+        data.FText.reserve(text_.size(), bytes);
+        for (std::string_view l : text_) data.FText.push_back(l);
         if (nulAt) problem(nulLine, nulMessage(lines_.bytesBetween(nulAt, j)));
         // The scan goes on after the end marker; at a block start it goes
         // on from that line.
@@ -530,6 +530,7 @@ private:
     int previousIndex_ = 0;
     bool truncationReported_ = false;
     std::vector<TreeView*> updating_;
+    std::vector<std::string_view> text_;  // the lines of the memo being read
 };
 
 // ------------------------------------------------------------- the writer
@@ -537,22 +538,29 @@ private:
 // A line break inside a one-line field would shift every following line of
 // the block, and a NUL byte ends the whole text for the reader; neither can
 // come from a file, so a space in their place loses nothing that was read.
-void appendField(std::string& out, std::string_view s, bool oneLine) {
+void appendLine(std::string& out, std::string_view s) {
     const std::size_t start = out.size();
     out += s;
     // Nearly every field is clean; one library scan tells, and only a field
     // that is not gets the byte-by-byte pass.
-    const bool clean = oneLine ? s.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos
-                               : std::memchr(s.data(), 0, s.size()) == nullptr;
-    if (!clean)
+    if (s.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
         for (std::size_t i = start; i < out.size(); ++i) {
             const char c = out[i];
-            if (c == '\0' || (oneLine && (c == '\r' || c == '\n'))) out[i] = ' ';
+            if (c == '\0' || c == '\r' || c == '\n') out[i] = ' ';
         }
     out += kCrLf;
 }
 
-void appendLine(std::string& out, std::string_view s) { appendField(out, s, true); }
+// A memo's text goes out as it is kept: its lines never hold a break and
+// each is already followed by CR LF. Only a NUL byte needs its space.
+void appendText(std::string& out, const MemoLines& text) {
+    const std::string_view bytes = text.bytes();
+    const std::size_t start = out.size();
+    out += bytes;
+    if (!bytes.empty() && std::memchr(bytes.data(), 0, bytes.size()))
+        for (std::size_t i = start; i < out.size(); ++i)
+            if (out[i] == '\0') out[i] = ' ';
+}
 
 void appendNumber(std::string& out, long long v) {
     char buf[24];
@@ -578,7 +586,7 @@ std::size_t estimatedSize(const Document& doc) {
         forEachMemo(note.tree, [&](const TreeNode* n, int) {
             size += 80 + note.title.size() + n->text().size();
             if (const TNodeText* d = n->data(); d && d->FFile.empty())
-                for (const std::string& line : d->FText) size += line.size() + 2;
+                size += d->FText.byteSize();
             else if (d)
                 size += d->FFile.size();
         });
@@ -586,14 +594,16 @@ std::size_t estimatedSize(const Document& doc) {
     return size;
 }
 
-void syncLinkedFile(const std::string& path, const std::vector<std::string>& lines, SaveResult& result) {
+void syncLinkedFile(const std::string& path, const MemoLines& lines, SaveResult& result) {
     const std::uint64_t mine = hashLines(lines);
     if (fileExists(path)) {
         const FileReadResult current = readWholeFile(path);
         if (current.ok) {
             // Lines are compared, not bytes: a file that already says what
             // the memo says keeps its bytes and its modification time.
-            if (cp932::splitLines(current.bytes) == lines) {
+            MemoLines onDisk;
+            onDisk.assignText(current.bytes);
+            if (onDisk == lines) {
                 rememberHash(path, mine);
                 return;
             }
@@ -603,7 +613,7 @@ void syncLinkedFile(const std::string& path, const std::vector<std::string>& lin
             }
         }
     }
-    const FileWriteResult written = writeFileAtomic(path, cp932::joinLinesCrLf(lines));
+    const FileWriteResult written = writeFileAtomic(path, lines.bytes());
     if (!written.ok) {
         result.linkErrors.push_back({path, msg::kLinkedFileNotWritten, written.error});
         return;
@@ -754,8 +764,7 @@ void buildNoteFile(const Document& doc, std::string& out, std::size_t chunk, Flu
             appendLine(out, "");
             appendLine(out, d ? std::string_view(d->FFile) : std::string_view());
             appendLine(out, kTextStart);
-            if (d && d->FFile.empty())
-                for (const std::string& line : d->FText) appendField(out, line, false);
+            if (d && d->FFile.empty()) appendText(out, d->FText);
             appendLine(out, kTextEnd);
             appendLine(out, "");
             if (out.size() >= chunk) flush(out);
@@ -773,9 +782,7 @@ std::string BuildNoteFile(const Document& doc) {
     return out;
 }
 
-SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) {
-    SaveResult result;
-    result.linesNotKept = FindTextLinesNotKept(doc);
+FileWriteResult WriteNoteFile(const Document& doc, const std::string& FileName) {
     // Written as it is built, through one small buffer used over and over:
     // the whole content of a large document would be as much memory again,
     // and fresh memory costs more to touch than the bytes cost to copy.
@@ -788,7 +795,13 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
         full.clear();
     });
     writer.append(out);
-    const FileWriteResult written = writer.commit();
+    return writer.commit();
+}
+
+SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) {
+    SaveResult result;
+    result.linesNotKept = FindTextLinesNotKept(doc);
+    const FileWriteResult written = WriteNoteFile(doc, FileName);
     if (!written.ok) {
         result.error = written.error;
         return result;
@@ -803,7 +816,7 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
     return result;
 }
 
-void RememberLinkedFileText(const std::string& path, const std::vector<std::string>& lines) {
+void RememberLinkedFileText(const std::string& path, const MemoLines& lines) {
     rememberHash(path, hashLines(lines));
 }
 

@@ -122,6 +122,10 @@ LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, cons
 // The complete file content for the document. Touches no file.
 std::string BuildNoteFile(const Document& doc);
 
+// Writes the note file alone, streaming, through a temporary file renamed
+// over the target; linked files are left as they are.
+FileWriteResult WriteNoteFile(const Document& doc, const std::string& FileName);
+
 struct LinkedFileIssue {
     std::string path;     // the memo's FFile: a path in the file system's encoding
     std::string message;  // UTF-8: one of the msg::kLinkedFile... texts
@@ -176,6 +180,6 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName);
 // file does not (another program changed it). The reader records every
 // file it loads; whatever else reads a file into a file-link memo should
 // call this too.
-void RememberLinkedFileText(const std::string& path, const std::vector<std::string>& lines);
+void RememberLinkedFileText(const std::string& path, const MemoLines& lines);
 
 }  // namespace bq

@@ -28,7 +28,11 @@ std::string dump(const TreeView& tv) {
     for (const TreeNode* n = tv.GetFirstNode(); n; n = n->getNext()) {
         out += std::to_string(n->level()) + ":" + n->text() + "\n";
         if (const TNodeText* d = n->data())
-            for (const std::string& line : d->FText) out += " " + line + "\n";
+            for (std::string_view line : d->FText) {
+                out += ' ';
+                out += line;
+                out += '\n';
+            }
     }
     return out;
 }

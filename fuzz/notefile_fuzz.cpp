@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < doc.noteCount(); ++i)
         for (const TreeNode* n = doc.note(i).tree.GetFirstNode(); n; n = n->getNext())
             if (const TNodeText* d = n->data(); d && !d->FFile.empty())
-                saved[d->FFile] = cp932::joinLinesCrLf(d->FText);
+                saved[d->FFile] = std::string(d->FText.bytes());
 
     LoadOptions again;
     again.treeselect = options.treeselect;

@@ -26,7 +26,7 @@ EditorLines linesFromEditorText(std::u16string_view text) {
     return out;
 }
 
-std::u16string editorTextFromLines(const std::vector<std::string>& lines) {
+std::u16string editorTextFromLines(const MemoLines& lines) {
     std::u16string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += u'\n';

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/memolines.h"
+
 namespace bq::memoview {
 
 struct EditorLines {
@@ -22,7 +24,7 @@ struct EditorLines {
 EditorLines linesFromEditorText(std::u16string_view text);
 
 // The memo's lines as the editor's text, joined by LF.
-std::u16string editorTextFromLines(const std::vector<std::string>& lines);
+std::u16string editorTextFromLines(const MemoLines& lines);
 
 // The status-bar report for characters that were stored as '?' (UTF-8).
 inline constexpr const char* kUnmappableTyped = "Shift_JISで表せない文字は「?」として保存されます: ";

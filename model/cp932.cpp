@@ -54,6 +54,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace bq::cp932 {
@@ -527,6 +528,28 @@ std::vector<std::string> splitLines(std::string_view content) {
     }
     if (start < n) lines.emplace_back(content.substr(start));
     return lines;
+}
+
+std::size_t findLineBreak(std::string_view text, std::size_t from) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    // Eight bytes at a time: a word with no byte below 0x0E (CR is 0x0D, LF
+    // 0x0A) holds no break. Every byte below it sets its high bit in the
+    // mask (a borrow may flag a neighbour too), so only words with a control
+    // byte or a break in them are looked at byte by byte.
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        if (((v - kOnes * 0x0E) & ~v & kHighs) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k)
+            if (p[k] == '\r' || p[k] == '\n') return k;
+    }
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n') return i;
+    return n;
 }
 
 std::string joinLinesCrLf(const std::vector<std::string>& lines) {

@@ -52,6 +52,12 @@ std::size_t charCount(std::string_view bytes);
 // an extra empty line.
 std::vector<std::string> splitLines(std::string_view content);
 
+// The position of the first CR or LF at or after `from`, or text.size().
+// CR and LF are never trail bytes, so the scan needs no character
+// boundaries. Made for text of short lines: it finds the next break in one
+// pass, where a library search per byte value would take two.
+std::size_t findLineBreak(std::string_view text, std::size_t from);
+
 // Joins lines, each followed by CR LF.
 std::string joinLinesCrLf(const std::vector<std::string>& lines);
 

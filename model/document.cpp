@@ -134,7 +134,10 @@ void Document::removeObserver(DocumentObserver* o) {
 // ------------------------------------------------------------ tree routines
 
 TreeNode* newMemo(TreeNode* created) {
-    created->setData(std::make_unique<TNodeText>());
+    TNodeText& d = *created->data();
+    d.FText.clear();
+    d.Fexpand = 0;
+    d.FFile.clear();
     return created;
 }
 
@@ -160,9 +163,7 @@ void CreateMemoPadCategories(TreeView& memoPad) {
 namespace {
 TreeNode* copyOne(const TreeNode* src, TreeNode* under, TreeView& dst) {
     TreeNode* n = dst.AddChild(under, src->text());
-    auto t = std::make_unique<TNodeText>();
-    if (src->data()) t->FText = src->data()->FText;
-    n->setData(std::move(t));
+    n->data()->FText = src->data()->FText;
     return n;
 }
 }  // namespace

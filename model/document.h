@@ -101,7 +101,8 @@ bool IsFamily(const TreeNode* Parent, const TreeNode* Source);
 // Restores every memo's expanded state from its Fexpand.
 void Expands(Document& doc);
 
-// Adds a memo with a fresh TNodeText, as every command and reader does.
+// Gives a memo just added an empty record (no lines, collapsed, no link),
+// as every command and reader does, and hands it back.
 TreeNode* newMemo(TreeNode* created);
 
 }  // namespace bq

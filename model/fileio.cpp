@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "model/messages.h"
+#include "platform/files.h"
+#include "platform/memory.h"
 
 namespace bq {
 
@@ -37,52 +33,22 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool writeAll(int fd, std::string_view bytes)
+// Opens a regular file for reading and tells its size; false and the
+// reason otherwise.
+bool openForReading(const std::string& path, platform::File& file, std::size_t& size, std::string& error)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-mode_t modeForNewFile()
-{
-    // umask can only be read by setting it; the program has one thread.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Opens a regular file for reading and tells its size; -1 and the reason
-// otherwise.
-int openForReading(const std::string& path, std::size_t& size, std::string& error)
-{
-    // Not blocking, so that a FIFO or a device in the file's place cannot
-    // hold the program up before it is found not to be a file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = systemError(msg::kFileCannotOpen, path, errno);
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = systemError(msg::kFileCannotRead, path, errno);
-        ::close(fd);
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    std::uint64_t length = 0;
+    const int err = platform::File::openForReading(path, file, length);
+    if (err == platform::kNotRegularFile) {
         error = std::string(msg::kFileNotRegular) + ": " + path;
-        ::close(fd);
-        return -1;
+        return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    return fd;
+    if (err != 0) {
+        error = systemError(msg::kFileCannotOpen, path, err);
+        return false;
+    }
+    size = static_cast<std::size_t>(length);
+    return true;
 }
 
 }  // namespace
@@ -91,23 +57,20 @@ FileReadResult readWholeFile(const std::string& path)
 {
     FileReadResult result;
     std::size_t size = 0;
-    const int fd = openForReading(path, size, result.error);
-    if (fd < 0) return result;
+    platform::File file;
+    if (!openForReading(path, file, size, result.error)) return result;
     result.bytes.reserve(size);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.error = systemError(msg::kFileCannotRead, path, errno);
+        std::size_t n = 0;
+        if (const int err = file.read(buffer, sizeof buffer, n)) {
+            result.error = systemError(msg::kFileCannotRead, path, err);
             result.bytes.clear();
-            ::close(fd);
             return result;
         }
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        result.bytes.append(buffer, n);
     }
-    ::close(fd);
     result.ok = true;
     return result;
 }
@@ -136,7 +99,7 @@ ReadOnceBuffer& ReadOnceBuffer::operator=(ReadOnceBuffer&& other) noexcept
 
 void ReadOnceBuffer::reset()
 {
-    if (mapped_) ::munmap(data_, mapped_);
+    if (mapped_) platform::releasePages(data_, mapped_);
     data_ = nullptr;
     size_ = mapped_ = released_ = 0;
 }
@@ -144,41 +107,39 @@ void ReadOnceBuffer::reset()
 void ReadOnceBuffer::releaseBefore(std::size_t offset)
 {
     if (!mapped_) return;
-    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t page = platform::pageSize();
     const std::size_t upTo = std::min(offset, size_) / page * page;
     // Giving back a little at a time would cost a system call per memo.
     if (upTo < released_ + 64 * page) return;
-    ::madvise(data_ + released_, upTo - released_, MADV_DONTNEED);
+    platform::discardPages(data_ + released_, upTo - released_);
     released_ = upTo;
 }
 
-// The bytes go to a private anonymous mapping rather than the heap: it can
-// be given back page by page as the reader moves on, and a file changed by
+// The bytes go to pages of their own rather than the heap: they can be
+// given back page by page as the reader moves on, and a file changed by
 // another program while it is read cannot pull the pages from under it, as
 // a mapping of the file itself could.
 ReadOnceResult readFileOnce(const std::string& path)
 {
     ReadOnceResult result;
     std::size_t size = 0;
-    const int fd = openForReading(path, size, result.error);
-    if (fd < 0) return result;
+    platform::File file;
+    if (!openForReading(path, file, size, result.error)) return result;
     ReadOnceBuffer& b = result.buffer;
-    const std::size_t capacity = size + 1;
+    const std::size_t page = platform::pageSize();
+    const std::size_t capacity = (size + 1 + page - 1) / page * page;
     auto grow = [&](std::size_t to) {
-        void* m = ::mmap(nullptr, to, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m == MAP_FAILED) return false;
-#ifdef MADV_HUGEPAGE
-        ::madvise(m, to, MADV_HUGEPAGE);
-#endif
+        void* m = platform::allocatePages(to);
+        if (!m) return false;
+        platform::preferLargePages(m, to);
         if (b.size_) std::memcpy(m, b.data_, b.size_);
-        if (b.mapped_) ::munmap(b.data_, b.mapped_);
+        if (b.mapped_) platform::releasePages(b.data_, b.mapped_);
         b.data_ = static_cast<char*>(m);
         b.mapped_ = to;
         return true;
     };
     if (!grow(capacity)) {
         result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
-        ::close(fd);
         return result;
     }
     for (;;) {
@@ -186,21 +147,17 @@ ReadOnceResult readFileOnce(const std::string& path)
         if (b.size_ == b.mapped_ && !grow(b.mapped_ * 2)) {
             result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
             b.reset();
-            ::close(fd);
             return result;
         }
-        const ssize_t n = ::read(fd, b.data_ + b.size_, b.mapped_ - b.size_);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.error = systemError(msg::kFileCannotRead, path, errno);
+        std::size_t n = 0;
+        if (const int err = file.read(b.data_ + b.size_, b.mapped_ - b.size_, n)) {
+            result.error = systemError(msg::kFileCannotRead, path, err);
             b.reset();
-            ::close(fd);
             return result;
         }
-        b.size_ += static_cast<std::size_t>(n);
+        if (n == 0) break;
+        b.size_ += n;
     }
-    ::close(fd);
     result.ok = true;
     return result;
 }
@@ -209,32 +166,27 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
 {
     // A link is followed, so that the file it points at gets the new content
     // and the link stays a link.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target_ = resolved;
-            std::free(resolved);
-        }
+    if (platform::isLink(path)) {
+        if (std::string resolved = platform::resolvedPath(path); !resolved.empty()) target_ = std::move(resolved);
     }
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
+    const platform::FileKind kind = platform::kindOf(target_);
+    const bool exists = kind != platform::FileKind::Missing;
+    if (kind == platform::FileKind::Folder) {
         error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
     }
-    mode_ = exists ? (st.st_mode & 07777) : modeForNewFile();
+    mode_ = exists ? platform::permissionsOf(target_) : platform::permissionsForNewFile();
     folder_ = folderOf(target_);
-    temp_ = folder_ + "/." + nameOf(target_) + ".XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) {
-        error_ = std::string(msg::kFileNoTempFile) + ": " + path + " (" + folder_ + ": " + std::strerror(errno) + ")";
+    if (const int err = platform::File::createUnique(folder_, "." + nameOf(target_) + ".", file_, temp_)) {
+        error_ = std::string(msg::kFileNoTempFile) + ": " + path + " (" + folder_ + ": " + std::strerror(err) + ")";
         temp_.clear();
     }
 }
 
 AtomicFileWriter::~AtomicFileWriter()
 {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    file_.close();
+    if (!temp_.empty()) platform::removeFile(temp_);
 }
 
 void AtomicFileWriter::fail(const char* what, int err)
@@ -244,30 +196,28 @@ void AtomicFileWriter::fail(const char* what, int err)
 
 void AtomicFileWriter::append(std::string_view bytes)
 {
-    if (ok() && !writeAll(fd_, bytes)) fail(msg::kFileCannotWrite, errno);
+    if (!ok()) return;
+    if (const int err = file_.writeAll(bytes)) fail(msg::kFileCannotWrite, err);
 }
 
 FileWriteResult AtomicFileWriter::commit()
 {
     FileWriteResult result;
-    if (ok() && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) fail(msg::kFileCannotSetMode, errno);
-    if (ok() && ::fsync(fd_) != 0) fail(msg::kFileCannotFlush, errno);
-    if (fd_ >= 0) {
-        if (::close(fd_) != 0) fail(msg::kFileCannotWrite, errno);
-        fd_ = -1;
-    }
-    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail(msg::kFileCannotReplace, errno);
+    if (ok())
+        if (const int err = file_.setPermissions(mode_)) fail(msg::kFileCannotSetMode, err);
+    if (ok())
+        if (const int err = file_.flushToDisk()) fail(msg::kFileCannotFlush, err);
+    if (file_.isOpen())
+        if (const int err = file_.close()) fail(msg::kFileCannotWrite, err);
+    if (ok())
+        if (const int err = platform::replaceFile(temp_, target_)) fail(msg::kFileCannotReplace, err);
     if (!ok()) {
         result.error = error_;
         return result;  // the destructor removes the temporary file
     }
     temp_.clear();
     // Make the rename itself durable; the new content is complete either way.
-    const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    platform::flushFolder(folder_);
     result.ok = true;
     return result;
 }
@@ -279,16 +229,8 @@ FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
     return writer.commit();
 }
 
-bool fileExists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool fileExists(const std::string& path) { return platform::kindOf(path) == platform::FileKind::Regular; }
 
-bool dirExists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool dirExists(const std::string& path) { return platform::kindOf(path) == platform::FileKind::Folder; }
 
 }  // namespace bq

@@ -1,9 +1,11 @@
-// Whole-file reading and crash-safe writing. The platform calls live in
-// fileio.cpp only, so another system needs only that file replaced.
+// Whole-file reading and crash-safe writing, on the system calls of
+// platform/files.h and platform/memory.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace bq {
 
@@ -38,7 +40,7 @@ private:
     void reset();
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t mapped_ = 0;    // length of the private mapping, 0 for none
+    std::size_t mapped_ = 0;    // length of the pages taken for it, 0 for none
     std::size_t released_ = 0;  // bytes before this were given back
 };
 
@@ -85,7 +87,7 @@ private:
     std::string target_;
     std::string folder_;
     std::string temp_;
-    int fd_ = -1;
+    platform::File file_;
     unsigned mode_ = 0;
     std::string error_;
 };

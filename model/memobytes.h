@@ -13,9 +13,8 @@
 
 namespace bq {
 
-// The memo's lines, each followed by CR LF. The bytes may be built in
-// `scratch` (which is then overwritten); the view stays valid until
-// `scratch` or the memo changes.
+// The memo's lines, each followed by CR LF: a view of the memo's own bytes
+// (`scratch` is not used any more), valid until the memo changes.
 std::string_view memoBytes(const TNodeText& memo, std::string& scratch);
 
 // The length memoBytes would give, without building anything.

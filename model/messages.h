@@ -150,4 +150,9 @@ inline constexpr const char* kRecoveryRestored =
     "前回の変更を復元しました。元のファイルにはまだ保存されていません";
 inline constexpr const char* kRecoveryNotWritten = "復元用のコピーを書き込めませんでした";
 
+// A window restored from the settings that would not have been on a screen
+// (the place before and after follow).
+inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";
+inline constexpr const char* kMemoViewFitted = "メモビューが画面に収まるよう、位置と大きさを直しました: ";
+
 }  // namespace bq::msg

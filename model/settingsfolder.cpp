@@ -1,28 +1,19 @@
 #include "model/settingsfolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "platform/files.h"
+#include "platform/user.h"
 
 namespace bq {
 
-std::string currentUserName() {
-    // getpwuid_r with a generous buffer; the name is never taken from the
-    // environment, which anyone can set.
-    struct passwd pw {};
-    struct passwd* result = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_name)
-        return result->pw_name;
-    return "user" + std::to_string(static_cast<long>(getuid()));
-}
+// From the system's user database, never from the environment, which
+// anyone can set.
+std::string currentUserName() { return platform::userName(); }
 
 std::string fallbackBaseFor(const char* xdgConfigHome, const char* home, const std::string& accountHome) {
     if (xdgConfigHome && *xdgConfigHome == '/') return std::string(xdgConfigHome) + "/branchquill/";
@@ -33,21 +24,12 @@ std::string fallbackBaseFor(const char* xdgConfigHome, const char* home, const s
 
 namespace {
 
-std::string accountHome() {
-    struct passwd pw {};
-    struct passwd* result = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return {};
-}
-
 bool absolute(const char* path) { return path && *path == '/'; }
 
 }  // namespace
 
 std::string defaultFallbackBase() {
-    return fallbackBaseFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), accountHome());
+    return fallbackBaseFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), platform::homeFolder());
 }
 
 std::vector<std::string> tempBasesFor(const char* xdgRuntimeDir, const char* xdgCacheHome, const char* home,
@@ -65,21 +47,21 @@ std::vector<std::string> tempBasesFor(const char* xdgRuntimeDir, const char* xdg
 
 std::vector<std::string> defaultTempBases() {
     return tempBasesFor(std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
-                        accountHome());
+                        platform::homeFolder());
 }
 
 namespace {
 
 // Creates the folder and its missing parents with `mode`; 0, or the errno of
 // the step that failed.
-int makeDirsError(const std::string& dir, mode_t mode = 0777) {
+int makeDirsError(const std::string& dir, unsigned mode = 0777) {
     if (dir.empty()) return ENOENT;
     std::size_t pos = 0;
     while (pos != std::string::npos) {
         pos = dir.find('/', pos + 1);
         const std::string path = dir.substr(0, pos);
         if (path.empty()) continue;
-        if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return errno;
+        if (const int err = platform::makeFolder(path, mode); err != 0 && err != EEXIST) return err;
     }
     return dirExists(dir) ? 0 : ENOTDIR;
 }
@@ -115,8 +97,8 @@ std::string writableDirProblem(const std::string& dir) {
     if (!dirExists(dir))
         if (const int err = makeDirsError(dir))
             return std::string(msg::kSettingsFolderNotCreated) + ": " + dir + " (" + std::strerror(err) + ")";
-    if (access(dir.c_str(), W_OK | X_OK) != 0)
-        return std::string(msg::kSettingsFolderNotWritable) + ": " + dir + " (" + std::strerror(errno) + ")";
+    if (const int err = platform::createAccess(dir))
+        return std::string(msg::kSettingsFolderNotWritable) + ": " + dir + " (" + std::strerror(err) + ")";
     return {};
 }
 
@@ -148,13 +130,12 @@ std::string privateDirProblem(const std::string& dir) {
     };
     if (!dirExists(dir))
         if (const int err = makeDirsError(dir, 0700)) return problem(msg::kTempFolderNotCreated, err);
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0) return problem(msg::kTempFolderNotCreated, errno);
     // Someone else's folder at the place ours belongs could read every memo
     // handed to the external editor, or swap the files under it.
-    if (st.st_uid != getuid()) return problem(msg::kTempFolderNotOwn, EPERM);
-    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return problem(msg::kTempFolderNotPrivate, errno);
-    if (access(dir.c_str(), W_OK | X_OK) != 0) return problem(msg::kTempFolderNotCreated, errno);
+    if (const int err = platform::ownedByUser(dir)) return problem(msg::kTempFolderNotOwn, err);
+    if ((platform::permissionsOf(dir) & 077) != 0)
+        if (const int err = platform::setPermissions(dir, 0700)) return problem(msg::kTempFolderNotPrivate, err);
+    if (const int err = platform::createAccess(dir)) return problem(msg::kTempFolderNotCreated, err);
     return {};
 }
 
@@ -251,7 +232,7 @@ std::string findDefaultEditor() {
             std::string dir = p.substr(start, end - start);
             if (!dir.empty()) {
                 std::string full = dir + "/" + e;
-                if (access(full.c_str(), X_OK) == 0 && fileExists(full)) return full;
+                if (platform::isExecutable(full)) return full;
             }
             start = end + 1;
         }

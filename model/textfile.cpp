@@ -42,7 +42,7 @@ TextFileLines readTextFileLines(const std::string& path)
     out.ok = read.ok;
     out.message = std::move(read.message);
     out.detail = std::move(read.detail);
-    if (read.ok) out.lines = cp932::splitLines(read.bytes);
+    if (read.ok) out.lines.assignText(read.bytes);
     return out;
 }
 

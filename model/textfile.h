@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "model/memolines.h"
 
 namespace bq {
 
@@ -29,7 +30,7 @@ TextFileRead readTextFile(const std::string& path);
 
 struct TextFileLines {
     bool ok = false;
-    std::vector<std::string> lines;  // CP932, without line ends
+    MemoLines lines;                 // CP932, without line ends
     std::string message;             // as for TextFileRead
     std::string detail;
 };

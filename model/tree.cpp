@@ -1,26 +1,16 @@
 #include "model/tree.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <ostream>
 
 namespace bq {
 
 namespace {
 // "不正なインデックス" in CP932.
 const char kInvalidIndex[] = "\x95\x73\x90\xb3\x82\xc8\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58";
-
-// Destroys a subtree without recursion: trees built from malformed input
-// can be tens of thousands of levels deep.
-void destroyIteratively(std::unique_ptr<TreeNode> top, std::vector<std::unique_ptr<TreeNode>>& (*kids)(TreeNode*)) {
-    std::vector<std::unique_ptr<TreeNode>> stack;
-    stack.push_back(std::move(top));
-    while (!stack.empty()) {
-        std::unique_ptr<TreeNode> n = std::move(stack.back());
-        stack.pop_back();
-        auto& ch = kids(n.get());
-        for (auto& c : ch) stack.push_back(std::move(c));
-        ch.clear();
-    }
-}
 }  // namespace
 
 template <class F>
@@ -30,27 +20,56 @@ void TreeView::notify(F&& f) {
 
 TreeIndexError::TreeIndexError() : std::out_of_range(kInvalidIndex) {}
 
+void PrintTo(const Caption& c, std::ostream* os) { *os << '"' << std::string_view(c) << '"'; }
+
+// --------------------------------------------------------------- ChildList
+
+void ChildList::insert(std::pmr::memory_resource& memory, std::size_t at, TreeNode* node) {
+    if (size_ == capacity_) {
+        const std::uint32_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
+        auto* grown = static_cast<TreeNode**>(memory.allocate(capacity * sizeof(TreeNode*), alignof(TreeNode*)));
+        std::copy(data_, data_ + size_, grown);
+        if (data_) memory.deallocate(data_, capacity_ * sizeof(TreeNode*), alignof(TreeNode*));
+        data_ = grown;
+        capacity_ = capacity;
+    }
+    std::copy_backward(data_ + at, data_ + size_, data_ + size_ + 1);
+    data_[at] = node;
+    ++size_;
+}
+
+void ChildList::erase(std::size_t at) {
+    std::copy(data_ + at + 1, data_ + size_, data_ + at);
+    --size_;
+}
+
+void ChildList::release(std::pmr::memory_resource& memory) {
+    if (data_) memory.deallocate(data_, capacity_ * sizeof(TreeNode*), alignof(TreeNode*));
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+}
+
 // ---------------------------------------------------------------- TreeNode
 
 TreeNode* TreeNode::parent() const {
-    if (!parent_ || parent_ == owner_->root_.get()) return nullptr;
+    if (!parent_ || parent_ == owner_->root_) return nullptr;
     return parent_;
 }
 
 TreeNode* TreeNode::getNextSibling() const {
     if (!parent_) return nullptr;
     const auto& sib = parent_->children_;
-    return static_cast<std::size_t>(row_ + 1) < sib.size() ? sib[row_ + 1].get() : nullptr;
+    return static_cast<std::size_t>(row_ + 1) < sib.size() ? sib[row_ + 1] : nullptr;
 }
 
 TreeNode* TreeNode::getPrevSibling() const {
     if (!parent_ || row_ == 0) return nullptr;
-    return parent_->children_[row_ - 1].get();
+    return parent_->children_[row_ - 1];
 }
 
 TreeNode* TreeNode::child(int i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= children_.size()) return nullptr;
-    return children_[i].get();
+    return children_[i];
 }
 
 int TreeNode::level() const {
@@ -62,7 +81,7 @@ int TreeNode::level() const {
 int TreeNode::absoluteIndex() const { return static_cast<int>(owner_->indexOf(this)); }
 
 TreeNode* TreeNode::getNext() const {
-    if (!children_.empty()) return children_.front().get();
+    if (!children_.empty()) return children_.front();
     for (const TreeNode* n = this; n && n->parent_; n = n->parent_) {
         if (TreeNode* s = n->getNextSibling()) return s;
     }
@@ -76,9 +95,9 @@ TreeNode* TreeNode::getPrev() const {
     return s;
 }
 
-void TreeNode::setText(std::string caption) {
-    if (caption == text_) return;
-    text_ = std::move(caption);
+void TreeNode::setText(std::string_view caption) {
+    if (caption == text()) return;
+    owner_->storeCaption(this, caption);
     captionMeasure_ = -1;
     owner_->notify([&](TreeObserver* o) { o->nodeChanged(this); });
 }
@@ -100,7 +119,7 @@ void TreeNode::setExpanded(bool e) {
     if (e && children_.empty()) return;
     if (e == expanded_) return;
     expanded_ = e;
-    if (owner_->recordExpand && data_) data_->Fexpand = e ? 1 : 0;
+    if (owner_->recordExpand) data_.Fexpand = e ? 1 : 0;
     owner_->notify([&](TreeObserver* o) { o->expandedChanged(this); });
 }
 
@@ -113,8 +132,6 @@ void TreeNode::setSelected(bool s) {
         owner_->Select(nullptr);
 }
 
-void TreeNode::setData(std::unique_ptr<TNodeText> d) { data_ = std::move(d); }
-
 bool TreeNode::hasAsParent(const TreeNode* ancestor) const {
     if (!ancestor) return false;
     for (const TreeNode* p = parent(); p; p = p->parent())
@@ -124,11 +141,9 @@ bool TreeNode::hasAsParent(const TreeNode* ancestor) const {
 
 // ---------------------------------------------------------------- TreeView
 
-TreeView::TreeView(std::string name) : name_(std::move(name)), root_(new TreeNode(this)) {}
+TreeView::TreeView(std::string name) : name_(std::move(name)) { root_ = newNode({}); }
 
-TreeView::~TreeView() {
-    destroyIteratively(std::move(root_), [](TreeNode* n) -> std::vector<std::unique_ptr<TreeNode>>& { return n->children_; });
-}
+TreeView::~TreeView() { destroySubtree(root_); }
 
 void TreeView::addObserver(TreeObserver* o) {
     if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
@@ -138,10 +153,40 @@ void TreeView::removeObserver(TreeObserver* o) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
-TreeNode* TreeView::newNode(std::string caption) {
-    auto* n = new TreeNode(this);
-    n->text_ = std::move(caption);
+TreeNode* TreeView::newNode(std::string_view caption) {
+    void* place = memory_.allocate(sizeof(TreeNode), alignof(TreeNode));
+    auto* n = new (place) TreeNode(this, &memory_);
+    storeCaption(n, caption);
     return n;
+}
+
+// The new caption is copied before the old one is freed: it may be part of it.
+void TreeView::storeCaption(TreeNode* node, std::string_view caption) {
+    if (caption.size() > UINT32_MAX) throw std::length_error("caption too long");
+    const char* kept = "";
+    if (!caption.empty()) {
+        char* p = static_cast<char*>(memory_.allocate(caption.size(), 1));
+        std::memcpy(p, caption.data(), caption.size());
+        kept = p;
+    }
+    if (node->captionSize_) memory_.deallocate(const_cast<char*>(node->caption_), node->captionSize_, 1);
+    node->caption_ = kept;
+    node->captionSize_ = static_cast<std::uint32_t>(caption.size());
+}
+
+// Without recursion: trees built from malformed input can be tens of
+// thousands of levels deep.
+void TreeView::destroySubtree(TreeNode* top) {
+    std::vector<TreeNode*> stack{top};
+    while (!stack.empty()) {
+        TreeNode* n = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), n->children_.begin(), n->children_.end());
+        n->children_.release(memory_);
+        if (n->captionSize_) memory_.deallocate(const_cast<char*>(n->caption_), n->captionSize_, 1);
+        n->~TreeNode();
+        memory_.deallocate(n, sizeof(TreeNode), alignof(TreeNode));
+    }
 }
 
 int TreeView::subtreeSize(const TreeNode* n) {
@@ -151,7 +196,7 @@ int TreeView::subtreeSize(const TreeNode* n) {
         const TreeNode* t = stack.back();
         stack.pop_back();
         ++c;
-        for (const auto& ch : t->children_) stack.push_back(ch.get());
+        for (const TreeNode* ch : t->children_) stack.push_back(ch);
     }
     return c;
 }
@@ -170,29 +215,27 @@ void TreeView::invalidateAt(const TreeNode* node) {
     // Otherwise pred lies beyond the valid prefix, and so does node.
 }
 
-TreeNode* TreeView::attach(std::unique_ptr<TreeNode> node, TreeNode* parent, int row) {
-    TreeNode* n = node.get();
+TreeNode* TreeView::attach(TreeNode* n, TreeNode* parent, int row) {
     auto& sib = parent->children_;
     row = std::clamp(row, 0, static_cast<int>(sib.size()));
     n->parent_ = parent;
-    sib.insert(sib.begin() + row, std::move(node));
+    sib.insert(memory_, static_cast<std::size_t>(row), n);
     for (std::size_t i = row; i < sib.size(); ++i) sib[i]->row_ = static_cast<int>(i);
     invalidateAt(n);
     return n;
 }
 
-std::unique_ptr<TreeNode> TreeView::detach(TreeNode* node) {
+TreeNode* TreeView::detach(TreeNode* node) {
     invalidateAt(node);
     TreeNode* parent = node->parent_;
     auto& sib = parent->children_;
     const int row = node->row_;
-    std::unique_ptr<TreeNode> owned = std::move(sib[row]);
-    sib.erase(sib.begin() + row);
+    sib.erase(static_cast<std::size_t>(row));
     for (std::size_t i = row; i < sib.size(); ++i) sib[i]->row_ = static_cast<int>(i);
     node->parent_ = nullptr;
     // A node whose last child left shows no expand button any more.
-    if (sib.empty() && parent != root_.get()) parent->expanded_ = false;
-    return owned;
+    if (sib.empty() && parent != root_) parent->expanded_ = false;
+    return node;
 }
 
 TreeNode* TreeView::item(int index) const {
@@ -216,7 +259,7 @@ TreeNode* TreeView::extendTo(std::size_t index) const {
     TreeNode* n = validUpTo_ == 0 ? GetFirstNode() : order_[validUpTo_ - 1]->getNext();
     while (n) {
         order_[validUpTo_] = n;
-        n->preIndex_ = validUpTo_;
+        n->preIndex_ = static_cast<std::uint32_t>(validUpTo_);
         ++validUpTo_;
         if (validUpTo_ > index) return n;
         n = n->getNext();
@@ -231,7 +274,7 @@ std::size_t TreeView::indexOf(const TreeNode* node) const {
     TreeNode* n = validUpTo_ == 0 ? GetFirstNode() : order_[validUpTo_ - 1]->getNext();
     while (n) {
         order_[validUpTo_] = n;
-        n->preIndex_ = validUpTo_;
+        n->preIndex_ = static_cast<std::uint32_t>(validUpTo_);
         ++validUpTo_;
         if (n == node) return validUpTo_ - 1;
         n = n->getNext();
@@ -239,42 +282,42 @@ std::size_t TreeView::indexOf(const TreeNode* node) const {
     return static_cast<std::size_t>(-1);  // not in this tree
 }
 
-TreeNode* TreeView::Add(TreeNode* sibling, std::string caption) {
-    TreeNode* parent = sibling ? sibling->parent_ : root_.get();
+TreeNode* TreeView::Add(TreeNode* sibling, std::string_view caption) {
+    TreeNode* parent = sibling ? sibling->parent_ : root_;
     const int row = parent->count();
-    notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent == root_.get() ? nullptr : parent, row); });
-    TreeNode* n = attach(std::unique_ptr<TreeNode>(newNode(std::move(caption))), parent, row);
+    notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent == root_ ? nullptr : parent, row); });
+    TreeNode* n = attach(newNode(caption), parent, row);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(n->parent(), row); });
     return n;
 }
 
-TreeNode* TreeView::AddChild(TreeNode* parent, std::string caption) {
-    if (!parent) return Add(nullptr, std::move(caption));
+TreeNode* TreeView::AddChild(TreeNode* parent, std::string_view caption) {
+    if (!parent) return Add(nullptr, caption);
     const int row = parent->count();
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent, row); });
-    TreeNode* n = attach(std::unique_ptr<TreeNode>(newNode(std::move(caption))), parent, row);
+    TreeNode* n = attach(newNode(caption), parent, row);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(parent, row); });
     return n;
 }
 
-TreeNode* TreeView::AddChildFirst(TreeNode* parent, std::string caption) {
-    TreeNode* p = parent ? parent : root_.get();
+TreeNode* TreeView::AddChildFirst(TreeNode* parent, std::string_view caption) {
+    TreeNode* p = parent ? parent : root_;
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent, 0); });
-    TreeNode* n = attach(std::unique_ptr<TreeNode>(newNode(std::move(caption))), p, 0);
+    TreeNode* n = attach(newNode(caption), p, 0);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(parent, 0); });
     return n;
 }
 
-TreeNode* TreeView::Insert(TreeNode* sibling, std::string caption) {
-    if (!sibling) return Add(nullptr, std::move(caption));
+TreeNode* TreeView::Insert(TreeNode* sibling, std::string_view caption) {
+    if (!sibling) return Add(nullptr, caption);
     TreeNode* p = sibling->parent_;
     TreeNode* visibleParent = sibling->parent();
     const int row = sibling->row_;
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(visibleParent, row); });
-    TreeNode* n = attach(std::unique_ptr<TreeNode>(newNode(std::move(caption))), p, row);
+    TreeNode* n = attach(newNode(caption), p, row);
     ++count_;
     notify([&](TreeObserver* o) { o->nodesInserted(visibleParent, row); });
     return n;
@@ -295,23 +338,23 @@ bool TreeView::MoveTo(TreeNode* node, TreeNode* dest, TNodeAttachMode mode) {
     auto rowAfterRemoval = [&](TreeNode* p, int row) { return (p == oldParent && row > oldRow) ? row - 1 : row; };
     switch (mode) {
         case TNodeAttachMode::naAdd:
-            newParent = dest ? dest->parent_ : root_.get();
+            newParent = dest ? dest->parent_ : root_;
             newRow = newParent->count() - (newParent == oldParent ? 1 : 0);
             break;
         case TNodeAttachMode::naAddFirst:
-            newParent = dest ? dest->parent_ : root_.get();
+            newParent = dest ? dest->parent_ : root_;
             newRow = 0;
             break;
         case TNodeAttachMode::naAddChild:
-            newParent = dest ? dest : root_.get();
+            newParent = dest ? dest : root_;
             newRow = newParent->count() - (newParent == oldParent ? 1 : 0);
             break;
         case TNodeAttachMode::naAddChildFirst:
-            newParent = dest ? dest : root_.get();
+            newParent = dest ? dest : root_;
             newRow = 0;
             break;
         case TNodeAttachMode::naInsert:
-            newParent = dest ? dest->parent_ : root_.get();
+            newParent = dest ? dest->parent_ : root_;
             newRow = dest ? rowAfterRemoval(newParent, dest == node ? oldRow : dest->row_)
                           : newParent->count() - (newParent == oldParent ? 1 : 0);
             break;
@@ -323,7 +366,7 @@ bool TreeView::MoveTo(TreeNode* node, TreeNode* dest, TNodeAttachMode mode) {
             TreeNode* t = stack.back();
             stack.pop_back();
             t->expanded_ = false;
-            for (auto& c : t->children_) stack.push_back(c.get());
+            for (TreeNode* c : t->children_) stack.push_back(c);
         }
     };
 
@@ -335,10 +378,9 @@ bool TreeView::MoveTo(TreeNode* node, TreeNode* dest, TNodeAttachMode mode) {
 
     // Observers get the destination row in the numbering before the move.
     const int destRowBefore = (newParent == oldParent && newRow >= oldRow) ? newRow + 1 : newRow;
-    TreeNode* visibleNewParent = newParent == root_.get() ? nullptr : newParent;
+    TreeNode* visibleNewParent = newParent == root_ ? nullptr : newParent;
     notify([&](TreeObserver* o) { o->nodeAboutToBeMoved(node, visibleNewParent, destRowBefore); });
-    std::unique_ptr<TreeNode> owned = detach(node);
-    attach(std::move(owned), newParent, newRow);
+    attach(detach(node), newParent, newRow);
     // A moved item is re-created collapsed, with its whole branch.
     collapseAll(node);
     notify([&](TreeObserver* o) { o->nodeMoved(node); });
@@ -360,9 +402,8 @@ void TreeView::Delete(TreeNode* node) {
     TreeNode* visibleParent = node->parent();
     const int row = node->row_;
     const int removed = subtreeSize(node);
-    std::unique_ptr<TreeNode> owned = detach(node);
+    destroySubtree(detach(node));
     count_ -= removed;
-    destroyIteratively(std::move(owned), [](TreeNode* n) -> std::vector<std::unique_ptr<TreeNode>>& { return n->children_; });
     notify([&](TreeObserver* o) { o->nodeRemoved(visibleParent, row); });
 }
 
@@ -373,13 +414,13 @@ void TreeView::Clear() {
         notify([&](TreeObserver* o) { o->selectionChanged(old, nullptr); });
     }
     notify([this](TreeObserver* o) { o->aboutToBeCleared(this); });
-    std::vector<std::unique_ptr<TreeNode>> roots = std::move(root_->children_);
-    root_->children_.clear();
     count_ = 0;
     validUpTo_ = 0;
-    order_.clear();
-    for (auto& r : roots)
-        destroyIteratively(std::move(r), [](TreeNode* n) -> std::vector<std::unique_ptr<TreeNode>>& { return n->children_; });
+    std::vector<TreeNode*>().swap(order_);
+    // Every node goes, so all of the tree's memory goes back to the system.
+    destroySubtree(root_);
+    memory_.release();
+    root_ = newNode({});
     notify([this](TreeObserver* o) { o->cleared(this); });
 }
 

@@ -8,25 +8,79 @@
 // from the first position a change touches onward. Appending at the end of
 // the pre-order (what the readers and importers do) keeps every earlier
 // position valid, so index lookups in their loops stay constant time.
+//
+// Each tree keeps its nodes, their child lists and their memos' texts in
+// its own memory (MemoArena), which goes back to the system as a whole
+// when the tree is emptied or destroyed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <iosfwd>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "model/memoarena.h"
+#include "model/memolines.h"
 
 namespace bq {
 
-// Per-memo record.
+// Per-memo record. Every node carries one from its creation.
 struct TNodeText {
-    std::vector<std::string> FText;  // lines without line ends, CP932
-    std::int32_t Fexpand = 0;        // expanded state to restore: 1 or 0
-    std::string FFile;               // linked file path, empty for a plain memo
+    TNodeText() = default;
+    explicit TNodeText(std::pmr::memory_resource* memory) : FText(memory) {}
+    MemoLines FText;           // lines without line ends, CP932
+    std::int32_t Fexpand = 0;  // expanded state to restore: 1 or 0
+    std::string FFile;         // linked file path, empty for a plain memo
 };
 
 class TreeView;
+class TreeNode;
+
+// A memo's caption as its tree keeps it (CP932 bytes): read like a
+// std::string_view, and turned into a std::string wherever one is wanted.
+// Like any view it shows the caption only until the caption changes.
+class Caption : public std::string_view {
+public:
+    constexpr Caption() = default;
+    constexpr Caption(std::string_view s) : std::string_view(s) {}
+    operator std::string() const { return std::string(data(), size()); }
+};
+inline std::string operator+(const std::string& a, Caption b) { return a + std::string(b); }
+inline std::string operator+(Caption a, const std::string& b) { return std::string(a) + b; }
+inline std::string operator+(const char* a, Caption b) { return a + std::string(b); }
+inline std::string operator+(Caption a, const char* b) { return std::string(a) + b; }
+void PrintTo(const Caption& c, std::ostream* os);  // for test failure messages
+
+// A node's children in order, kept in its tree's memory; the tree makes
+// and destroys the nodes themselves. Smaller than a vector with its memory
+// resource, which counts at 100,000 nodes.
+class ChildList {
+public:
+    ChildList() = default;
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+
+    TreeNode* const* begin() const { return data_; }
+    TreeNode* const* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TreeNode* front() const { return data_[0]; }
+    TreeNode* back() const { return data_[size_ - 1]; }
+    TreeNode* operator[](std::size_t i) const { return data_[i]; }
+
+    void insert(std::pmr::memory_resource& memory, std::size_t at, TreeNode* node);
+    void erase(std::size_t at);
+    void release(std::pmr::memory_resource& memory);
+
+private:
+    TreeNode** data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
 
 // Raised by TreeView::item for an index that names no node.
 class TreeIndexError : public std::out_of_range {
@@ -41,8 +95,8 @@ public:
 
     TreeView* owner() const { return owner_; }
     TreeNode* parent() const;  // nullptr for a root
-    TreeNode* getFirstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
-    TreeNode* getLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
+    TreeNode* getFirstChild() const { return children_.empty() ? nullptr : children_.front(); }
+    TreeNode* getLastChild() const { return children_.empty() ? nullptr : children_.back(); }
     TreeNode* getNextSibling() const;
     TreeNode* getPrevSibling() const;
     bool hasChildren() const { return !children_.empty(); }
@@ -55,8 +109,8 @@ public:
     TreeNode* getPrev() const;  // pre-order predecessor
     bool isRoot() const { return parent() == nullptr; }
 
-    const std::string& text() const { return text_; }
-    void setText(std::string caption);
+    Caption text() const { return std::string_view(caption_, captionSize_); }
+    void setText(std::string_view caption);
     int imageIndex() const { return imageIndex_; }
     int selectedIndex() const { return selectedIndex_; }
     void setImageIndex(int i);
@@ -76,29 +130,30 @@ public:
     int viewRow() const { return viewRow_; }
     void setViewRow(int r) const { viewRow_ = r; }
 
-    TNodeText* data() const { return data_.get(); }
-    void setData(std::unique_ptr<TNodeText> d);
-    std::unique_ptr<TNodeText> takeData() { return std::move(data_); }
+    // Never null.
+    TNodeText* data() const { return &data_; }
 
     // True when this node lies in the subtree of `ancestor` (itself excluded).
     bool hasAsParent(const TreeNode* ancestor) const;
 
 private:
     friend class TreeView;
-    explicit TreeNode(TreeView* owner) : owner_(owner) {}
+    TreeNode(TreeView* owner, std::pmr::memory_resource* memory) : owner_(owner), data_(memory) {}
+    ~TreeNode() = default;
 
     TreeView* owner_;
     TreeNode* parent_ = nullptr;  // the hidden root for top-level nodes
+    ChildList children_;
+    const char* caption_ = "";  // captionSize_ bytes in the tree's memory
+    mutable TNodeText data_;
+    std::uint32_t captionSize_ = 0;
     int row_ = 0;
-    std::vector<std::unique_ptr<TreeNode>> children_;
-    std::string text_;
     int imageIndex_ = 0;
     int selectedIndex_ = 0;
     mutable int captionMeasure_ = -1;
     mutable int viewRow_ = -1;
+    mutable std::uint32_t preIndex_ = 0;  // cached pre-order position, see TreeView
     bool expanded_ = false;
-    std::unique_ptr<TNodeText> data_;
-    mutable std::size_t preIndex_ = 0;  // cached pre-order position, see TreeView
 };
 
 // Receives structural and data changes so that a view can follow the tree
@@ -142,10 +197,10 @@ public:
     int rootCount() const { return root_->count(); }
     TreeNode* root(int i) const { return root_->child(i); }
 
-    TreeNode* Add(TreeNode* sibling, std::string caption);
-    TreeNode* AddChild(TreeNode* parent, std::string caption);
-    TreeNode* AddChildFirst(TreeNode* parent, std::string caption);
-    TreeNode* Insert(TreeNode* sibling, std::string caption);
+    TreeNode* Add(TreeNode* sibling, std::string_view caption);
+    TreeNode* AddChild(TreeNode* parent, std::string_view caption);
+    TreeNode* AddChildFirst(TreeNode* parent, std::string_view caption);
+    TreeNode* Insert(TreeNode* sibling, std::string_view caption);
     // Moves `node` with its subtree relative to `dest`. Moving a node into
     // its own subtree is refused (returns false), as is a node of another
     // tree; a null dest with naAdd/naAddChild moves it to the end of the roots.
@@ -171,11 +226,16 @@ public:
     void addObserver(TreeObserver* o);
     void removeObserver(TreeObserver* o);
 
+    // Bytes of memory the tree holds from the system for its memos.
+    std::size_t memoryHeld() const { return memory_.systemBytes(); }
+
 private:
     friend class TreeNode;
-    TreeNode* newNode(std::string caption);
-    TreeNode* attach(std::unique_ptr<TreeNode> node, TreeNode* parent, int row);
-    std::unique_ptr<TreeNode> detach(TreeNode* node);
+    TreeNode* newNode(std::string_view caption);
+    void storeCaption(TreeNode* node, std::string_view caption);
+    void destroySubtree(TreeNode* top);
+    TreeNode* attach(TreeNode* node, TreeNode* parent, int row);
+    TreeNode* detach(TreeNode* node);
     void invalidateAt(const TreeNode* node);
     std::size_t indexOf(const TreeNode* node) const;
     TreeNode* extendTo(std::size_t index) const;
@@ -184,7 +244,8 @@ private:
     template <class F> void notify(F&& f);
 
     std::string name_;
-    std::unique_ptr<TreeNode> root_;  // hidden; its children are the roots
+    MemoArena memory_;         // every node of the tree and what it holds
+    TreeNode* root_ = nullptr;  // hidden; its children are the roots
     int count_ = 0;
     TreeNode* selected_ = nullptr;
     int updateDepth_ = 0;

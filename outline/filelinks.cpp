@@ -29,7 +29,7 @@ FileNameCaption captionFromFileName(std::string_view path) {
 
 // Checks and reads before anything changes; false (with the message set)
 // when no link may be made.
-bool prepare(const TreeView& tree, const std::string& path, std::vector<std::string>& lines, Outcome& out) {
+bool prepare(const TreeView& tree, const std::string& path, MemoLines& lines, Outcome& out) {
     if (const TreeNode* holder = findLink(tree, path)) {
         out.message = linkedByMessage(*holder);
         return false;
@@ -46,7 +46,7 @@ bool prepare(const TreeView& tree, const std::string& path, std::vector<std::str
 
 Outcome link(TreeView& tree, Place place, const std::string& path) {
     Outcome out;
-    std::vector<std::string> lines;
+    MemoLines lines;
     if (!prepare(tree, path, lines, out)) return out;
     TreeNode* s = place == Place::End ? nullptr : tree.Selected();
     FileNameCaption named = captionFromFileName(path);
@@ -85,7 +85,7 @@ std::string linkedByMessage(const TreeNode& memo)
     return std::string(msg::kFileLinkedByOpen) + cp932::toUtf8(memo.text()) + msg::kFileLinkedByClose;
 }
 
-void fillLink(TreeNode& memo, const std::string& path, std::vector<std::string> lines)
+void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
 {
     memo.setText(captionFromFileName(path).text);
     memo.setImageIndex(kLinkIcon);
@@ -93,7 +93,7 @@ void fillLink(TreeNode& memo, const std::string& path, std::vector<std::string> 
     if (!memo.data()) newMemo(&memo);
     // The save compares the memo with what the file held when it was read.
     RememberLinkedFileText(path, lines);
-    memo.data()->FText = std::move(lines);
+    memo.data()->FText = lines;
     memo.data()->FFile = path;
 }
 

@@ -53,7 +53,7 @@ TreeNode* findLink(const TreeView& tree, const std::string& path);
 std::string linkedByMessage(const TreeNode& memo);
 
 // Makes `memo` a link to `path` holding `lines`.
-void fillLink(TreeNode& memo, const std::string& path, std::vector<std::string> lines);
+void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines);
 
 // linkupClick for the file `path`, by the item's Tag, relative to the
 // tree's selected memo S: 21 just before S; 22 just after S (at the end of

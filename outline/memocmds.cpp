@@ -300,8 +300,7 @@ Outcome toolPaletteCell(TreeView& tree, IconPalettes& palettes, int palette, int
 // ----------------------------------------------------------- memo details
 
 MemoSize memoSize(const TreeNode& memo) {
-    if (!memo.data()) return {};
-    const std::string text = cp932::joinLinesCrLf(memo.data()->FText);
+    const std::string_view text = memo.data()->FText.bytes();
     MemoSize m;
     const auto nul = text.find('\0');
     m.bytes = nul == std::string::npos ? text.size() : nul;

@@ -3,9 +3,24 @@
 // a few runs. The program reports the moment itself (BQ_REPORT_IDLE) and
 // ends right there, so nothing it would save on exit is touched.
 //
-// Run: build/bq_startup_bench FILE [runs]   (under Xvfb, or with
-// QT_QPA_PLATFORM=offscreen when there is no display)
+// With --ratios, each figure is printed beside a reference measured in the
+// same run, as a ratio (the machine may be shared and noisy):
+//  - start-up to idle with FILE against the same program started with no
+//    file, and the peak memory with FILE;
+//  - `bqtool roundtrip FILE` against `cp` of the same bytes followed by
+//    `sync`;
+//  - the memory of the program after it loaded FILE and ran New against
+//    that of an empty start.
+// Those runs use a copy of the program in a fresh folder of their own, so
+// they start with the shipped settings and never open a last file.
+//
+// Run: build/bq_startup_bench [--ratios] FILE [runs]   (under Xvfb, or with
+// QT_QPA_PLATFORM=offscreen when there is no display); --program PATH and
+// --tool PATH measure another build of bquill and bqtool.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,73 +29,280 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #ifndef BQ_PROGRAM
 #error "BQ_PROGRAM names the program to start"
 #endif
+#ifndef BQ_TOOL
+#error "BQ_TOOL names bqtool"
+#endif
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double mib(long kib) { return kib / 1024.0; }
+
 struct Run {
     double ms = 0;
-    long peakKiB = 0;
+    long peakKiB = 0;     // over the whole life of the process
+    long residentKiB = 0;  // when it said it was idle ("hold" and "new" only)
     bool ok = false;
 };
 
-Run startOnce(const char* file) {
+// Resident memory of a running process, from /proc; 0 where unknown.
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Starts the program (with `file` unless empty) with BQ_REPORT_IDLE=mode
+// and waits for its report. For "hold" and "new" it then reads the
+// process's memory and lets it end by closing its input.
+Run startOnce(const std::string& program, const std::string& file, const char* mode) {
     Run run;
-    int out[2];
+    int out[2], in[2];
     if (pipe(out) != 0) return run;
-    const auto t0 = std::chrono::steady_clock::now();
+    if (pipe(in) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return run;
+    }
+    const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        dup2(in[0], STDIN_FILENO);
         close(out[0]);
         close(out[1]);
-        setenv("BQ_REPORT_IDLE", "1", 1);
-        execl(BQ_PROGRAM, BQ_PROGRAM, file, static_cast<char*>(nullptr));
+        close(in[0]);
+        close(in[1]);
+        setenv("BQ_REPORT_IDLE", mode, 1);
+        if (file.empty())
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
+    close(in[0]);
     std::string said;
     char buf[64];
     ssize_t n;
     while (said.find("idle\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0) said.append(buf, n);
-    const auto t1 = std::chrono::steady_clock::now();
+    run.ms = msSince(t0);
+    if (std::strcmp(mode, "1") != 0) run.residentKiB = residentKiB(pid);
+    close(in[1]);
     close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    run.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     run.peakKiB = usage.ru_maxrss;
     run.ok = said.find("idle\n") != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE.bqn [runs]\n", argv[0]);
-        return 2;
+// Runs a command to its end; true when it succeeded.
+bool runCommand(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) dup2(devnull, STDERR_FILENO);
+        execvp(args[0], args.data());
+        _exit(127);
     }
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long medianOf(std::vector<long> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool copyFile(const std::string& from, const std::string& to, mode_t mode) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return in && out && chmod(to.c_str(), mode) == 0;
+}
+
+// A copy of the program in a new folder beside a copy of its shipped
+// settings ("opt/default/"), so that its settings folder starts fresh.
+std::string privateProgram(const std::string& program, const std::string& folder) {
+    const std::string seedFrom = folderOf(program) + "/opt/default/";
+    const std::string seedTo = folder + "/opt/default/";
+    mkdir((folder + "/opt").c_str(), 0777);
+    mkdir(seedTo.c_str(), 0777);
+    if (DIR* d = opendir(seedFrom.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") copyFile(seedFrom + name, seedTo + name, 0644);
+        }
+        closedir(d);
+    }
+    const std::string copy = folder + "/bquill";
+    if (link(program.c_str(), copy.c_str()) != 0 && !copyFile(program, copy, 0755)) return {};
+    return copy;
+}
+
+const char* verdict(bool met) { return met ? "ok" : "OVER TARGET"; }
+
+int startupFigures(const std::string& program, const std::string& file, int runs) {
     std::vector<Run> all;
-    startOnce(argv[1]);  // the first start fills the page cache
+    startOnce(program, file, "1");  // the first start fills the page cache
     for (int i = 0; i < runs; ++i) {
-        const Run r = startOnce(argv[1]);
+        const Run r = startOnce(program, file, "1");
         if (!r.ok) {
             std::fprintf(stderr, "run %d: the program did not come up\n", i + 1);
             return 1;
         }
         all.push_back(r);
-        std::printf("run %d: %.0f ms to idle, peak RSS %.1f MiB\n", i + 1, r.ms, r.peakKiB / 1024.0);
+        std::printf("run %d: %.0f ms to idle, peak RSS %.1f MiB\n", i + 1, r.ms, mib(r.peakKiB));
     }
     std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
     long peak = 0;
     for (const Run& r : all) peak = std::max(peak, r.peakKiB);
-    std::printf("median %.0f ms to idle, highest peak RSS %.1f MiB\n", all[all.size() / 2].ms, peak / 1024.0);
+    std::printf("median %.0f ms to idle, highest peak RSS %.1f MiB\n", all[all.size() / 2].ms, mib(peak));
     return 0;
+}
+
+int ratioFigures(const std::string& program, const std::string& tool, const std::string& file, int runs) {
+    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("bq_startup_bench: cannot create a folder");
+        return 1;
+    }
+    const std::string folder = pattern;
+    const std::string copy = privateProgram(program, folder);
+    if (copy.empty()) {
+        std::fprintf(stderr, "bq_startup_bench: cannot copy %s\n", program.c_str());
+        return 1;
+    }
+    int failures = 0;
+    auto start = [&](const std::string& f, const char* mode) {
+        const Run r = startOnce(copy, f, mode);
+        if (!r.ok) ++failures;
+        return r;
+    };
+
+    // Warm-up: the page cache, and the fresh settings folder gets made.
+    start({}, "1");
+    start(file, "1");
+    std::vector<double> emptyMs, fileMs;
+    std::vector<long> emptyPeak, filePeak, emptyResident, afterNewResident;
+    for (int i = 0; i < runs; ++i) {
+        const Run e = start({}, "1");
+        const Run f = start(file, "1");
+        emptyMs.push_back(e.ms);
+        fileMs.push_back(f.ms);
+        emptyPeak.push_back(e.peakKiB);
+        filePeak.push_back(f.peakKiB);
+        emptyResident.push_back(start({}, "hold").residentKiB);
+        afterNewResident.push_back(start(file, "new").residentKiB);
+    }
+
+    const std::string copied = folder + "/copy.bqn";
+    const std::string written = folder + "/roundtrip.bqn";
+    auto timed = [](const std::function<bool()>& job, bool& ok) {
+        const auto t0 = Clock::now();
+        ok = job() && ok;
+        return msSince(t0);
+    };
+    bool toolOk = true;
+    bool copyOk = true;
+    auto copyAndSync = [&] {
+        std::remove(copied.c_str());
+        return timed([&] { return runCommand({"cp", file, copied}) && runCommand({"sync"}); }, copyOk);
+    };
+    auto roundtrip = [&] {
+        std::remove(written.c_str());
+        return timed([&] { return runCommand({tool, "roundtrip", file, written}); }, toolOk);
+    };
+    copyAndSync();
+    roundtrip();
+    std::vector<double> copyMs, toolMs;
+    for (int i = 0; i < runs; ++i) {
+        copyMs.push_back(copyAndSync());
+        toolMs.push_back(roundtrip());
+    }
+
+    const double e = median(emptyMs), f = median(fileMs);
+    const long peak = *std::max_element(filePeak.begin(), filePeak.end());
+    const long emptyPeakMedian = medianOf(emptyPeak);
+    const long idle = medianOf(emptyResident), afterNew = medianOf(afterNewResident);
+    const double c = median(copyMs), t = median(toolMs);
+    std::printf("%s, median of %d runs each\n", file.c_str(), runs);
+    std::printf("start-up to idle:  no file %.0f ms, with the file %.0f ms: %.2fx (target at most 1.5x) %s\n", e, f,
+                f / e, verdict(f / e <= 1.5));
+    std::printf("peak RSS:          no file %.1f MiB, with the file %.1f MiB: %.2fx (target at most 110 MiB) %s\n",
+                mib(emptyPeakMedian), mib(peak), double(peak) / emptyPeakMedian, verdict(mib(peak) <= 110));
+    if (idle > 0 && afterNew > 0)
+        std::printf("RSS after New:     empty start %.1f MiB, after the file and New %.1f MiB: %.2fx, %+.1f MiB "
+                    "(target within 30 MiB) %s\n",
+                    mib(idle), mib(afterNew), double(afterNew) / idle, mib(afterNew - idle),
+                    verdict(mib(afterNew - idle) <= 30));
+    else
+        std::printf("RSS after New:     unknown (no /proc)\n");
+    std::printf("roundtrip:         cp + sync %.0f ms, bqtool roundtrip %.0f ms: %.2fx (target at most 3x) %s\n", c, t,
+                t / c, verdict(t / c <= 3));
+    if (failures) std::fprintf(stderr, "bq_startup_bench: %d starts of the program did not come up\n", failures);
+    if (!toolOk) std::fprintf(stderr, "bq_startup_bench: bqtool roundtrip failed\n");
+    if (!copyOk) std::fprintf(stderr, "bq_startup_bench: cp or sync failed\n");
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return failures || !toolOk || !copyOk ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string program = BQ_PROGRAM, tool = BQ_TOOL;
+    bool ratios = false;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--ratios")
+            ratios = true;
+        else if (a == "--program" && i + 1 < argc)
+            program = argv[++i];
+        else if (a == "--tool" && i + 1 < argc)
+            tool = argv[++i];
+        else
+            rest.push_back(a);
+    }
+    if (rest.empty() || rest.size() > 2) {
+        std::fprintf(stderr, "usage: %s [--ratios] [--program PATH] [--tool PATH] FILE.bqn [runs]\n", argv[0]);
+        return 2;
+    }
+    const int runs = rest.size() > 1 ? std::max(1, std::atoi(rest[1].c_str())) : 5;
+    char* absolute = realpath(rest[0].c_str(), nullptr);
+    if (!absolute) {
+        std::perror(rest[0].c_str());
+        return 2;
+    }
+    const std::string file = absolute;
+    std::free(absolute);
+    return ratios ? ratioFigures(program, tool, file, runs) : startupFigures(program, file, runs);
 }

@@ -142,7 +142,7 @@ void TEditor::scrollRows(int delta) {
                                                  : QAbstractSlider::SliderSingleStepAdd);
 }
 
-void TEditor::setLines(const std::vector<std::string>& lines) {
+void TEditor::setLines(const MemoLines& lines) {
     const std::u16string text = memoview::editorTextFromLines(lines);
     const bool was = userAction_;
     userAction_ = false;

@@ -34,7 +34,7 @@ public:
     void recomputeWrapColumn();
 
     // The text as memo lines; loading does not count as an edit.
-    void setLines(const std::vector<std::string>& lines);
+    void setLines(const MemoLines& lines);
     memoview::EditorLines lines() const;
 
     // One row up (negative) or down (positive), as a wheel message does.

@@ -11,8 +11,11 @@
 
 #include "app/mainhost.h"
 #include "memoview/gauge.h"
+#include "model/firststart.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "window/ui/fonts.h"
+#include "window/ui/frame.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -186,9 +189,27 @@ TForm2::TForm2(MainHost* host)
 
     // Creation: the stored geometry, then the offset from the main window.
     if (MainState* st = state()) {
-        const TSetting& s = st->Setting;
-        move(s.memol, s.memot);
-        resize(std::max(200, s.memow), std::max(200, s.memoh));
+        TSetting& s = st->Setting;
+        // Never placed yet (a first start without a record of it): beside
+        // the main window, not over its menus.
+        if (s.memow <= 0 || s.memoh <= 0) {
+            const QMainWindow& main = host_->mainWindow();
+            s.memol = main.x() + main.width() + kMemoViewGap;
+            s.memot = main.y();
+            s.memow = kMemoViewWidth;
+            s.memoh = kMemoViewHeight;
+        }
+        const frame::WindowPlace stored{s.memol, s.memot, std::max(200, s.memow), std::max(200, s.memoh)};
+        const frame::Fitted fitted = fitToAvailableScreens(stored, {}, 200, 200);
+        if (fitted.changed()) {
+            s.memol = fitted.place.left;
+            s.memot = fitted.place.top;
+            s.memow = fitted.place.width;
+            s.memoh = fitted.place.height;
+            appendStatus(*host_, fittedMessage(msg::kMemoViewFitted, stored, fitted.place));
+        }
+        move(fitted.place.left, fitted.place.top);
+        resize(fitted.place.width, fitted.place.height);
         setOpacityByte(s.alpha);
         storeViewpos();
     }
@@ -221,13 +242,13 @@ void TForm2::showEditor2() {
 
 void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
-    static const std::vector<std::string> none;
+    static const MemoLines none;
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
     Editor1Change();
 }
 
 void TForm2::showPadMemo(TreeNode* memo) {
-    static const std::vector<std::string> none;
+    static const MemoLines none;
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
     Editor1Change();
 }
@@ -235,7 +256,7 @@ void TForm2::showPadMemo(TreeNode* memo) {
 void TForm2::storeMemo() {
     MainState* st = state();
     if (!st || !st->SelectNodes || !st->SelectNodes->data()) return;
-    std::vector<std::string>& text = st->SelectNodes->data()->FText;
+    MemoLines& text = st->SelectNodes->data()->FText;
     // What the editor shows unchanged is left exactly as it is: a memo of one
     // empty line, for one, shows the same as a memo of none.
     const std::u16string shown = memoview::editorTextFromLines(text);

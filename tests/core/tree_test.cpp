@@ -125,6 +125,23 @@ TEST(Tree, RelationsAndLevels) {
     EXPECT_FALSE(IsFamily(a, c));
 }
 
+// A caption given from the memo's own caption (a part of it) is kept
+// whole, and one that did not change forgets no measure.
+TEST(Tree, CaptionsFromTheirOwnBytes) {
+    TreeView tv;
+    TreeNode* n = tv.Add(nullptr, "a long caption of a memo");
+    n->setCaptionMeasure(42);
+    n->setText(n->text());
+    EXPECT_EQ(n->captionMeasure(), 42);
+    n->setText(n->text().substr(2, 12));
+    EXPECT_EQ(n->text(), "long caption");
+    EXPECT_EQ(n->captionMeasure(), -1);
+    n->setText("");
+    EXPECT_TRUE(n->text().empty());
+    const std::string copied = n->text() + "x";
+    EXPECT_EQ(copied, "x");
+}
+
 TEST(Tree, InvalidIndexRaisesTheProgramsMessage) {
     TreeView tv;
     buildFixture(tv);

@@ -288,7 +288,9 @@ TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
         EXPECT_EQ(memo != nullptr, c.restored);
         EXPECT_EQ(st.edittree, c.restored);
         if (c.restored) {
-            EXPECT_EQ(memo->data()->FText.at(0), sj("復元する行"));
+            ASSERT_NE(memo, nullptr);
+            ASSERT_EQ(memo->data()->FText.size(), 1u);
+            EXPECT_EQ(memo->data()->FText[0], sj("復元する行"));
             EXPECT_EQ(st.document.note(0).title, sj("残り"));
             // Saving goes to the document's own file, in its own format.
             EXPECT_EQ(st.Setting.lastfile, original);
@@ -322,7 +324,8 @@ TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
     EXPECT_EQ(box().lastMessage, u(msg::kNotBqnFormat));
     const TreeNode* memo = run.state->document.note(0).tree.GetFirstNode();
     ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->data()->FText.at(0), sj("開いた文書"));
+    ASSERT_EQ(memo->data()->FText.size(), 1u);
+    EXPECT_EQ(memo->data()->FText[0], sj("開いた文書"));
     EXPECT_FALSE(run.state->edittree);
     EXPECT_EQ(run.state->Setting.lastfile, fs(file));
     EXPECT_TRUE(QFile::exists(recoveryFolder(folder) + "declined.bqn"));

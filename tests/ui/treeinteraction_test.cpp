@@ -45,9 +45,7 @@ protected:
     }
     TreeNode* memo(TreeNode* parent, const char* caption, bool child)
     {
-        TreeNode* n = child ? tree->AddChild(parent, u(caption)) : tree->Add(nullptr, u(caption));
-        n->setData(std::make_unique<TNodeText>());
-        return n;
+        return newMemo(child ? tree->AddChild(parent, u(caption)) : tree->Add(nullptr, u(caption)));
     }
     void settle() { QApplication::processEvents(); }
     void pressAt(QPoint p)

@@ -1,4 +1,4 @@
-#include "platform/hotkey.h"
+#include "platform/ui/hotkey.h"
 
 namespace bq::platform {
 

@@ -1,0 +1,94 @@
+// The operating system's file calls the core needs, as small functions.
+// Each system gets its own implementation file (POSIX, or the portable one
+// on the standard library for systems without their own yet); CMake picks
+// one. Nothing here knows about the program's files or messages: failures
+// come back as error numbers (errno values, 0 for success), which the
+// caller turns into its own message with std::strerror.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace bq::platform {
+
+// Reported by File::openForReading for a path that is there but is not a
+// regular file (a folder, a device ...). Never a real errno value.
+inline constexpr int kNotRegularFile = -1;
+
+// An open file, closed when it goes out of scope.
+class File {
+public:
+    File() = default;
+    ~File() { close(); }
+    File(File&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = std::exchange(other.handle_, kClosed);
+        }
+        return *this;
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return handle_ != kClosed; }
+
+    // Opens a regular file for reading and tells its size.
+    static int openForReading(const std::string& path, File& file, std::uint64_t& size);
+    // Creates a new file with a name no other file has in `folder`, starting
+    // with `prefix`; `path` receives its full path.
+    static int createUnique(const std::string& folder, const std::string& prefix, File& file, std::string& path);
+
+    // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
+    int read(char* buffer, std::size_t capacity, std::size_t& got);
+    // Writes every byte, or fails.
+    int writeAll(std::string_view bytes);
+    // Sets the permission bits (0777 style) where the system has them.
+    int setPermissions(unsigned mode);
+    // Waits until what was written is on the disk, where the system can
+    // tell; elsewhere the bytes are at least handed to the system.
+    int flushToDisk();
+    int close();
+
+private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t handle_ = kClosed;  // a descriptor, or whatever the system uses
+};
+
+enum class FileKind { Missing, Regular, Folder, Other };
+
+// What is at `path`, links followed.
+FileKind kindOf(const std::string& path);
+// True when `path` itself is a symbolic link.
+bool isLink(const std::string& path);
+// The path with every link resolved, or empty when it cannot be resolved.
+std::string resolvedPath(const std::string& path);
+// The permission bits of what is at `path`, links followed (0 when unknown).
+unsigned permissionsOf(const std::string& path);
+// The permission bits a newly created file gets by default.
+unsigned permissionsForNewFile();
+// True for a regular file the user may run.
+bool isExecutable(const std::string& path);
+// 0 when files can be created in the folder, otherwise why not.
+int createAccess(const std::string& folder);
+
+// Creates one folder with `mode` (less the umask); EEXIST when something is
+// already there.
+int makeFolder(const std::string& path, unsigned mode = 0777);
+// 0 when what is at `path` belongs to the user running the program; EPERM
+// when it belongs to someone else, or why it could not be told.
+int ownedByUser(const std::string& path);
+// Sets the permission bits of what is at `path`.
+int setPermissions(const std::string& path, unsigned mode);
+// Replaces `to` with `from` in one step: at every moment `to` names either
+// the old file or the new one.
+int replaceFile(const std::string& from, const std::string& to);
+int removeFile(const std::string& path);
+// Makes the folder's entries (a rename into it) durable where the system
+// can; errors are of no consequence to the caller and are not reported.
+void flushFolder(const std::string& folder);
+
+}  // namespace bq::platform

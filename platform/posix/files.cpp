@@ -1,0 +1,152 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+namespace bq::platform {
+
+namespace {
+int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
+}  // namespace
+
+int File::openForReading(const std::string& path, File& file, std::uint64_t& size) {
+    file.close();
+    // Not blocking, so that a FIFO or a device in the file's place cannot
+    // hold the program up before it is found not to be a file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kNotRegularFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    file.handle_ = fd;
+    return 0;
+}
+
+int File::createUnique(const std::string& folder, const std::string& prefix, File& file, std::string& path) {
+    file.close();
+    std::string pattern = folder + "/" + prefix + "XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    file.handle_ = fd;
+    path = std::move(pattern);
+    return 0;
+}
+
+int File::read(char* buffer, std::size_t capacity, std::size_t& got) {
+    for (;;) {
+        const ssize_t n = ::read(fdOf(handle_), buffer, capacity);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return 0;
+        }
+        if (errno != EINTR) return errno;
+    }
+}
+
+int File::writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fdOf(handle_), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int File::setPermissions(unsigned mode) {
+    return ::fchmod(fdOf(handle_), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int File::flushToDisk() { return ::fsync(fdOf(handle_)) == 0 ? 0 : errno; }
+
+int File::close() {
+    if (handle_ == kClosed) return 0;
+    const int fd = fdOf(std::exchange(handle_, kClosed));
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+FileKind kindOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+    if (S_ISREG(st.st_mode)) return FileKind::Regular;
+    if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+    return FileKind::Other;
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string resolvedPath(const std::string& path) {
+    std::string out;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        out = resolved;
+        std::free(resolved);
+    }
+    return out;
+}
+
+unsigned permissionsOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+}
+
+unsigned permissionsForNewFile() {
+    // umask can only be read by setting it; the program has one thread.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool isExecutable(const std::string& path) {
+    return ::access(path.c_str(), X_OK) == 0 && kindOf(path) == FileKind::Regular;
+}
+
+int createAccess(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno; }
+
+int makeFolder(const std::string& path, unsigned mode) {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int ownedByUser(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    return st.st_uid == ::getuid() ? 0 : EPERM;
+}
+
+int setPermissions(const std::string& path, unsigned mode) {
+    return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int replaceFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+void flushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace bq::platform
