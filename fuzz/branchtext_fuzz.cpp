@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Document doc;
         TreeView& tv = doc.note(0).tree;
-        TreeNode* s = plant(tv);
+        plant(tv);
         const std::string before = dump(tv);
         const int count = tv.Count();
         const branch::Answer answer = kAnswers[(choice / 3) % 3];
