@@ -43,6 +43,8 @@
 #include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/ui/hotkey.h"
+#include "settings/shortcut.h"
+#include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
@@ -193,7 +195,7 @@ void TForm1::FormCreate() {
 
     if (!st.Setting.bootopen) st.Setting.lastfile.clear();
 
-    hotKey_ = platform::createHotKey(this);
+    hotKey_ = env_.hotKey ? env_.hotKey(this) : platform::createHotKey(this);
     connect(hotKey_.get(), &platform::HotKey::activated, this, &TForm1::onHotKey);
     applyKeyBindings();
     registerHotKeyFromBindings();
@@ -290,38 +292,19 @@ void TForm1::SetSave() {
     if (!wi.ok) startupProblems_ << qs(wi.error);
 }
 
-void TForm1::applyKeyBindings() {
-    FileReadResult r = readWholeFile(st.SetFileDir + "key.ini");
-    if (!r.ok) return;
-    IniFile ini = IniFile::parse(r.bytes);
-    for (const IniFile::Section& section : ini.sections()) {
-        if (QString::fromLatin1(section.name).compare("KeyBind", Qt::CaseInsensitive) != 0) continue;
-        for (const IniFile::Entry& e : section.entries) {
-            QAction* a = action(fromSj(e.key));
-            if (!a) continue;  // names no item of this window
-            const QString text = fromSj(e.value);
-            QList<QKeySequence> keys{QKeySequence(text, QKeySequence::PortableText)};
-            // "Enter" names the main keyboard's Enter key, which Qt calls
-            // Return; the keypad's Enter works the same.
-            if (text.contains(QStringLiteral("Enter"), Qt::CaseInsensitive)) {
-                QString main = text;
-                main.replace(QStringLiteral("Enter"), QStringLiteral("Return"), Qt::CaseInsensitive);
-                keys.prepend(QKeySequence(main, QKeySequence::PortableText));
-            }
-            a->setShortcuts(keys);
-        }
-    }
-}
+void TForm1::applyKeyBindings() { applyKeyIni(*this, st.SetFileDir + "key.ini"); }
 
 void TForm1::registerHotKeyFromBindings() {
-    QAction* edits = action("edits");
-    if (!edits || edits->shortcut().isEmpty()) return;
-    const QKeyCombination kc = edits->shortcut()[0];
+    const ShortCut value = shortCutOf(action("edits"));
+    if (ShortCutToText(value).empty()) return;
+    const ShortCutKey k = ShortCutToKey(value);
+    const int key = qtKeyOfVk(k.key);
+    if (!key) return;
     unsigned mods = 0;
-    if (kc.keyboardModifiers() & Qt::ShiftModifier) mods |= platform::kModShift;
-    if (kc.keyboardModifiers() & Qt::ControlModifier) mods |= platform::kModCtrl;
-    if (kc.keyboardModifiers() & Qt::AltModifier) mods |= platform::kModAlt;
-    hotKey_->registerHotKey(MainState::hotkeyid, kc.key(), mods);
+    if (k.shift) mods |= platform::kModShift;
+    if (k.ctrl) mods |= platform::kModCtrl;
+    if (k.alt) mods |= platform::kModAlt;
+    hotKey_->registerHotKey(MainState::hotkeyid, key, mods);
 }
 
 void TForm1::onHotKey(int id) {
@@ -777,8 +760,15 @@ void TForm1::versionClick() {
 }
 
 void TForm1::msettingClick() {
+    TCForms1* dialog = forms().CForms1;
+    if (!dialog) return;
+    dialog->SetRead();
+    // Released so that its keys can be captured in the dialog.
     hotKey_->unregisterHotKey(MainState::hotkeyid);
-    if (forms().CForms1 && forms().CForms1->exec() == QDialog::Accepted) SetPach();
+    if (dialog->exec() == QDialog::Accepted) {
+        dialog->SetData();
+        SetPach();
+    }
     if (st.DefSet) close();
     registerHotKeyFromBindings();
 }

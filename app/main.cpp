@@ -8,6 +8,7 @@
 
 #include "app/appicon.h"
 #include "app/program.h"
+#include "app/qtlanguage.h"
 #include "model/settingsfolder.h"
 
 // Where an installed copy's data folder lies, seen from the program's folder
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     app.setDesktopFileName(QStringLiteral(BQ_APP_ID));
     app.setWindowIcon(bq::ui::programIcon());
     app.setQuitOnLastWindowClosed(false);
+
+    bq::ui::installQtJapanese(app);
 
     bq::ui::AppEnvironment env;
     env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';

@@ -13,10 +13,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "window/commandtable.h"
 
 class QAction;
+class QObject;
 class QMainWindow;
 class QMenu;
 class QScrollArea;
@@ -28,6 +30,10 @@ class QWidget;
 
 namespace bq {
 class MainState;
+}
+
+namespace bq::platform {
+class HotKey;
 }
 
 namespace bq::ui {
@@ -48,6 +54,8 @@ struct AppEnvironment {
     QString tempBase;      // empty: the per-user runtime folder, else ~/.cache/branchquill/
     QStringList args;      // command-line arguments after the program name
     int recoveryIntervalMs = 0;  // how often unsaved changes are copied; 0: every two minutes
+    // Makes the system-wide hot key; unset: the platform's own.
+    std::function<std::unique_ptr<platform::HotKey>(QObject* parent)> hotKey;
 };
 
 // One note's widgets: page, scroll container and tree, found by number.
