@@ -31,6 +31,7 @@
 #include "model/inifile.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "platform/files.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
 #include "outline/ui/clipboard.h"
@@ -142,11 +143,17 @@ void TForm1::CreateParams() {
             startupProblems_ << qs(r.error);
         } else {
             SettingStreamResult res = loadSettingStream(r.bytes, st.Setting, senv);
-            for (const auto& p : res.problems)
-                startupProblems_ << QStringLiteral("outline.dat: ") + qs(describeProblem(p));
+            if (!res.problems.empty()) {
+                QStringList details;
+                for (const auto& p : res.problems) details << qs(describeProblem(p));
+                startupProblems_ << QString::fromUtf8(msg::kSettingsFileProblems) + QStringLiteral("：") +
+                                        details.join(QStringLiteral("、"));
+            }
         }
     } else {
         st.Setting.DefaulfConf(senv);
+        if (platform::kindOf(dat) != platform::FileKind::Missing)
+            startupProblems_ << QString::fromUtf8(msg::kFileNotRegular) + QStringLiteral(": ") + qs(dat);
     }
     // The custom frame replaces the window system's.
     setWindowFlag(Qt::FramelessWindowHint, st.Setting.winol);
@@ -295,10 +302,11 @@ void TForm1::SetPach() {
     PaintBox1->update();
 }
 
-void TForm1::SetSave() {
+QStringList TForm1::SetSave() {
+    QStringList failures;
     const std::string dat = st.SetFileDir + "outline.dat";
     FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting));
-    if (!w.ok) startupProblems_ << qs(w.error);
+    if (!w.ok) failures << qs(w.error);
     IconVisibility v = iconVisibility_;
     v.fileToolbar = !vtfilet->isHidden() || !st.Setting.vtoolfile ? iconVisibility_.fileToolbar : true;
     v.memoToolbar = !vtmemot->isHidden() || !st.Setting.vtoolmemo ? iconVisibility_.memoToolbar : true;
@@ -306,12 +314,29 @@ void TForm1::SetSave() {
     for (auto name : kToolbarItems)
         if (QAction* a = action(qs(name))) v.items[std::string(name)] = a->isVisible();
     FileWriteResult wi = saveIconIni(st.SetFileDir + "icon.ini", v);
-    if (!wi.ok) startupProblems_ << qs(wi.error);
+    if (!wi.ok) failures << qs(wi.error);
+    return failures;
+}
+
+void TForm1::saveSettingsAtExit() {
+    if (settingsSaved_) return;
+    settingsSaved_ = true;
+    if (!st.DefSet) storeToolbarLayout();
+    const QStringList failures = SetSave();
+    if (failures.isEmpty()) return;
+    // Said while the window is still there: afterwards nobody would know
+    // that the next start comes up with the old settings.
+    MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") + failures.join(QStringLiteral("\r\n")), 2);
 }
 
 void TForm1::applyKeyBindings() {
-    FileReadResult r = readWholeFile(st.SetFileDir + "key.ini");
-    if (!r.ok) return;
+    const std::string keyIni = st.SetFileDir + "key.ini";
+    FileReadResult r = readWholeFile(keyIni);
+    if (!r.ok) {
+        // No key.ini means the built-in keys; anything else in its place is told.
+        if (platform::kindOf(keyIni) != platform::FileKind::Missing) startupProblems_ << qs(r.error);
+        return;
+    }
     IniFile ini = IniFile::parse(r.bytes);
     for (const IniFile::Section& section : ini.sections()) {
         if (QString::fromLatin1(section.name).compare("KeyBind", Qt::CaseInsensitive) != 0) continue;
@@ -580,8 +605,11 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     v->addWidget(box);
     setUpTreeView(p.TreeView, note.tree, false);
     note.tree.autoExpand = st.Setting.selexp;
-    Panel9->insertWidget(pageIndex, p.TabSheet);
+    // Put together before it joins the window: moving a widget out of the
+    // window and back walks the window's whole focus chain, which with
+    // thousands of notes made opening a file quadratic.
     trees_->attachNoteTree(p.TreeView, box);
+    Panel9->insertWidget(pageIndex, p.TabSheet);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }
@@ -937,6 +965,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    saveSettingsAtExit();
     e->accept();
     if (memoView_) memoView_->hide();
 }
@@ -965,8 +994,7 @@ void TForm1::FormDestroy() {
     destroyed_ = true;
     idleTimer_.stop();
     qApp->removeEventFilter(this);
-    if (!st.DefSet) storeToolbarLayout();
-    SetSave();
+    saveSettingsAtExit();
     if (hotKey_) hotKey_->unregisterHotKey(MainState::hotkeyid);
 }
 

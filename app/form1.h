@@ -107,7 +107,12 @@ private:
     bool FormClose();  // false: the close was refused
 
     void SetLoad();
-    void SetSave();
+    // Writes outline.dat and icon.ini; what could not be written, each a
+    // Japanese sentence with the path and the system's reason.
+    QStringList SetSave();
+    // Once per run, at the close or, failing that, at destruction; a failed
+    // write is told in the message box.
+    void saveSettingsAtExit();
     void applyKeyBindings();
     void registerHotKeyFromBindings();
 
@@ -170,6 +175,7 @@ private:
     std::unique_ptr<platform::HotKey> hotKey_;
     bool outlineDatExisted_ = false;
     bool destroyed_ = false;
+    bool settingsSaved_ = false;
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;

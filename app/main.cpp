@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 
+#include "model/messages.h"
 #include "app/appicon.h"
 #include "app/form1.h"
 #include "app/forms.h"
@@ -35,10 +37,12 @@ public:
     bool notify(QObject* receiver, QEvent* e) override {
         try {
             return QApplication::notify(receiver, e);
+        } catch (const std::bad_alloc&) {
+            fatal(QString::fromUtf8(bq::msg::kOutOfMemory));
         } catch (const std::exception& ex) {
-            fatal(QString::fromLocal8Bit(ex.what()));
+            fatal(QString::fromUtf8(bq::msg::kUnexpectedError) + QStringLiteral("\n") + QString::fromLocal8Bit(ex.what()));
         } catch (...) {
-            fatal(QStringLiteral("unknown error"));
+            fatal(QString::fromUtf8(bq::msg::kUnexpectedError));
         }
         return false;
     }
