@@ -100,6 +100,7 @@ private:
     MainHost& host_;
     MainState& st_;
     QList<Attached> trees_;
+    QHash<const QObject*, TTreeViewNone*> owners_;  // what each watched object belongs to
     bool committing_ = false;
 };
 
