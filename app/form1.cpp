@@ -28,6 +28,7 @@
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
+#include "model/firststart.h"
 #include "model/inifile.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
@@ -41,10 +42,13 @@
 #include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "platform/ui/hotkey.h"
+#include "settings/shortcut.h"
+#include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
+#include "window/ui/frame.h"
 #include "window/ui/icons.h"
 #include "window/ui/labelg.h"
 #include "window/ui/notecommands.h"
@@ -183,35 +187,20 @@ void TForm1::FormCreate() {
     installCommands();
 
     if (outlineDatExisted_) SetLoad();
-    frame_.Panel2->setVisible(st.Setting.winol);
 
     st.showflg = true;
     st.outlist.clear();
     if (st.Setting.editpath.empty()) st.Setting.editpath = findDefaultEditor();
 
-    applyToolbarLayout();
     st.edittree = false;
     st.editflg = EditFlag::none;
     st.openflg = true;
 
-    // Window position: the last exit's, then the fixed one if asked for.
-    QRect g(0, 0, 297, 434);
-    if (st.Setting.windowPos)
-        g = QRect(st.Setting.windowLL, st.Setting.windowTT, st.Setting.windowWW, st.Setting.windowHH);
-    if (st.Setting.windowSet)
-        g = QRect(st.Setting.windowL, st.Setting.windowT, st.Setting.windowW, st.Setting.windowH);
-    resize(std::max(g.width(), 200), std::max(g.height(), 300));
-    move(g.topLeft());
-
     if (st.Setting.memohide) Timer1->start();
-
-    action("vsearch")->setChecked(st.Setting.vsearch);
-    action("vmemo")->setChecked(st.Setting.vmemo);
-    applyPadVisibility();
 
     if (!st.Setting.bootopen) st.Setting.lastfile.clear();
 
-    hotKey_ = platform::createHotKey(this);
+    hotKey_ = env_.hotKey ? env_.hotKey(this) : platform::createHotKey(this);
     connect(hotKey_.get(), &platform::HotKey::activated, this, &TForm1::onHotKey);
     applyKeyBindings();
     registerHotKeyFromBindings();
@@ -234,21 +223,11 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
-    if (!outlineDatExisted_ && st.showflg) {
-        // A first start takes its settings as the settings dialog shows them;
-        // the dialog is filled from the same defaults here.
-    }
+    // A first start without settings takes them as the settings dialog
+    // shows them before it was ever filled.
+    if (!outlineDatExisted_ && st.showflg) applySettingsDialogInitialValues(st.Setting);
     SetPach();
-    QWidget* memoPad = frame_.Panel4;
-    QWidget* searchPad = frame_.Panel5;
-    memoPad->setMaximumHeight(std::max(20, frame_.Panels->height() / 3 * 2));
-    searchPad->setMaximumHeight(std::max(60, frame_.Panels->height() / 3 * 2));
-    if (st.Setting.padhei > 0) {
-        memoPad->setFixedHeight(std::clamp(st.Setting.padhei, 20, std::max(20, memoPad->maximumHeight())));
-        searchPad->setFixedHeight(std::clamp(st.Setting.padhei, 60, std::max(60, searchPad->maximumHeight())));
-    }
-    action("toolbarset")->setChecked(st.Setting.toolbarv);
-    for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
+    frameCtl_->FormShow();
     if (st.Setting.memoshow && memoView_) memoView_->show();
     if (TTreeViewNone* t = activeTree()) t->setFocus();
 
@@ -307,9 +286,10 @@ QStringList TForm1::SetSave() {
     const std::string dat = st.SetFileDir + "outline.dat";
     FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting));
     if (!w.ok) failures << qs(w.error);
+    // What shows now, not what was read at start-up.
     IconVisibility v = iconVisibility_;
-    v.fileToolbar = !vtfilet->isHidden() || !st.Setting.vtoolfile ? iconVisibility_.fileToolbar : true;
-    v.memoToolbar = !vtmemot->isHidden() || !st.Setting.vtoolmemo ? iconVisibility_.memoToolbar : true;
+    v.fileToolbar = !vtfilet->isHidden();
+    v.memoToolbar = !vtmemot->isHidden();
     if (QAction* a = action("vview")) v.viewMenuItem = a->isVisible();
     for (auto name : kToolbarItems)
         if (QAction* a = action(qs(name))) v.items[std::string(name)] = a->isVisible();
@@ -321,7 +301,7 @@ QStringList TForm1::SetSave() {
 void TForm1::saveSettingsAtExit() {
     if (settingsSaved_) return;
     settingsSaved_ = true;
-    if (!st.DefSet) storeToolbarLayout();
+    if (!st.DefSet) frameCtl_->FormDestroy();
     const QStringList failures = SetSave();
     if (failures.isEmpty()) return;
     // Said while the window is still there: afterwards nobody would know
@@ -330,42 +310,22 @@ void TForm1::saveSettingsAtExit() {
 }
 
 void TForm1::applyKeyBindings() {
-    const std::string keyIni = st.SetFileDir + "key.ini";
-    FileReadResult r = readWholeFile(keyIni);
-    if (!r.ok) {
-        // No key.ini means the built-in keys; anything else in its place is told.
-        if (platform::kindOf(keyIni) != platform::FileKind::Missing) startupProblems_ << qs(r.error);
-        return;
-    }
-    IniFile ini = IniFile::parse(r.bytes);
-    for (const IniFile::Section& section : ini.sections()) {
-        if (QString::fromLatin1(section.name).compare("KeyBind", Qt::CaseInsensitive) != 0) continue;
-        for (const IniFile::Entry& e : section.entries) {
-            QAction* a = action(fromSj(e.key));
-            if (!a) continue;  // names no item of this window
-            const QString text = fromSj(e.value);
-            QList<QKeySequence> keys{QKeySequence(text, QKeySequence::PortableText)};
-            // "Enter" names the main keyboard's Enter key, which Qt calls
-            // Return; the keypad's Enter works the same.
-            if (text.contains(QStringLiteral("Enter"), Qt::CaseInsensitive)) {
-                QString main = text;
-                main.replace(QStringLiteral("Enter"), QStringLiteral("Return"), Qt::CaseInsensitive);
-                keys.prepend(QKeySequence(main, QKeySequence::PortableText));
-            }
-            a->setShortcuts(keys);
-        }
-    }
+    // No key.ini means the built-in keys; anything else in its place is told.
+    const std::string error = applyKeyIni(*this, st.SetFileDir + "key.ini");
+    if (!error.empty()) startupProblems_ << qs(error);
 }
 
 void TForm1::registerHotKeyFromBindings() {
-    QAction* edits = action("edits");
-    if (!edits || edits->shortcut().isEmpty()) return;
-    const QKeyCombination kc = edits->shortcut()[0];
+    const ShortCut value = shortCutOf(action("edits"));
+    if (ShortCutToText(value).empty()) return;
+    const ShortCutKey k = ShortCutToKey(value);
+    const int key = qtKeyOfVk(k.key);
+    if (!key) return;
     unsigned mods = 0;
-    if (kc.keyboardModifiers() & Qt::ShiftModifier) mods |= platform::kModShift;
-    if (kc.keyboardModifiers() & Qt::ControlModifier) mods |= platform::kModCtrl;
-    if (kc.keyboardModifiers() & Qt::AltModifier) mods |= platform::kModAlt;
-    hotKey_->registerHotKey(MainState::hotkeyid, kc.key(), mods);
+    if (k.shift) mods |= platform::kModShift;
+    if (k.ctrl) mods |= platform::kModCtrl;
+    if (k.alt) mods |= platform::kModAlt;
+    hotKey_->registerHotKey(MainState::hotkeyid, key, mods);
 }
 
 void TForm1::onHotKey(int id) {
@@ -465,10 +425,6 @@ void TForm1::buildMenus() {
     }
     // This window's own commands.
     setHandler("ExitAppClick", [this](QAction*) { ExitAppClick(); });
-    setHandler("vsearchClick", [this](QAction*) { vsearchClick(); });
-    setHandler("vmemoClick", [this](QAction*) { vmemoClick(); });
-    setHandler("vtfileClick", [this](QAction* a) { vtfileClick(a); });
-    setHandler("toolbarsetClick", [this](QAction*) { toolbarsetClick(); });
     setHandler("versionClick", [this](QAction*) { versionClick(); });
     setHandler("msettingClick", [this](QAction*) { msettingClick(); });
 }
@@ -492,6 +448,7 @@ void TForm1::installCommands() {
     searchPad_ = installSearchPad(*this);
     installMemoPad(*this);
     installClipboard(*this);
+    frameCtl_ = installWindowFrame(*this);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) {
@@ -615,16 +572,10 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
 }
 
 void TForm1::buildBody() {
-    // Own title bar above the menu bar, shown only with the custom frame.
-    auto* top = new QWidget;
-    auto* tv = new QVBoxLayout(top);
-    tv->setContentsMargins(0, 0, 0, 0);
-    tv->setSpacing(0);
-    QWidget* Panel2 = frame_.Panel2 = new QWidget(top);
+    // Own title bar, shown only with the custom frame; the frame lays it
+    // out over the body's top edge.
+    QWidget* Panel2 = frame_.Panel2 = new QWidget(this);
     Panel2->setObjectName("Panel2");
-    Panel2->setFixedHeight(20);
-    auto* th = new QHBoxLayout(Panel2);
-    th->setContentsMargins(0, 1, 2, 0);
     TLabelG* Label1 = frame_.Label1 = new TLabelG(Panel2);
     Label1->setObjectName("Label1");
     Label1->setColor(labelg::kMainTitleActive);
@@ -634,10 +585,7 @@ void TForm1::buildBody() {
     QPalette lp = Label1->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(lp);
-    th->addWidget(Label1);
-    tv->addWidget(Panel2);
-    tv->addWidget(menu1);
-    setMenuWidget(top);
+    setMenuWidget(menu1);
 
     QWidget* Panels = frame_.Panels = new QWidget;
     Panels->setObjectName("Panels");
@@ -684,6 +632,7 @@ void TForm1::buildBody() {
     QStatusBar* Status = frame_.Status = new QStatusBar(this);
     Status->setObjectName("Status");
     StatusPanel0 = new QLabel(Status);
+    StatusPanel0->setObjectName("StatusPanel0");
     Status->addWidget(StatusPanel0, 1);
     Status->setSizeGripEnabled(false);
     setStatusBar(Status);
@@ -829,133 +778,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::ExitAppClick() { close(); }
 
-void TForm1::applyPadVisibility() {
-    frame_.Panel5->setVisible(action("vsearch")->isChecked());
-    frame_.Panel4->setVisible(action("vmemo")->isChecked());
-}
-
-void TForm1::vsearchClick() {
-    QAction* a = action("vsearch");
-    a->setChecked(!st.Setting.vsearch);
-    st.Setting.vsearch = a->isChecked();
-    if (st.Setting.vsearch) {
-        action("vmemo")->setChecked(false);
-        st.Setting.vmemo = false;
-    }
-    applyPadVisibility();
-}
-
-void TForm1::vmemoClick() {
-    QAction* a = action("vmemo");
-    a->setChecked(!st.Setting.vmemo);
-    st.Setting.vmemo = a->isChecked();
-    if (st.Setting.vmemo) {
-        action("vsearch")->setChecked(false);
-        st.Setting.vsearch = false;
-    }
-    applyPadVisibility();
-}
-
-void TForm1::vtfileClick(QAction* item) {
-    if (!item) return;
-    const QString n = item->objectName();
-    QToolBar* tb = toolbar(n + "t");
-    if (tb) tb->setVisible(item->isChecked());
-    if (n == "vtfile") st.Setting.vtoolfile = item->isChecked();
-    if (n == "vview") st.Setting.vtoolview = item->isChecked();
-    if (n == "vtmemo") st.Setting.vtoolmemo = item->isChecked();
-}
-
-void TForm1::toolbarsetClick() {
-    st.Setting.toolbarv = action("toolbarset")->isChecked();
-    for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) tb->setMovable(!st.Setting.toolbarv);
-}
-
 void TForm1::versionClick() {
     if (forms().CForms3) forms().CForms3->exec();
 }
 
 void TForm1::msettingClick() {
+    TCForms1* dialog = forms().CForms1;
+    if (!dialog) return;
+    dialog->SetRead();
+    // Released so that its keys can be captured in the dialog.
     hotKey_->unregisterHotKey(MainState::hotkeyid);
-    if (forms().CForms1 && forms().CForms1->exec() == QDialog::Accepted) SetPach();
+    if (dialog->exec() == QDialog::Accepted) {
+        dialog->SetData();
+        SetPach();
+    }
     if (st.DefSet) close();
     registerHotKeyFromBindings();
-}
-
-// ------------------------------------------------------------- toolbar layout
-
-void TForm1::applyToolbarLayout() {
-    const auto& d = st.Setting.tooldock;
-    struct Placed {
-        QToolBar* tb;
-        Qt::ToolBarArea area;
-        int pos, row;
-    };
-    std::vector<Placed> placed;
-    for (std::size_t i = 0; i + 3 < d.size(); i += 4) {
-        QToolBar* tb = toolbar(fromSj(d[i]));
-        bool okp = false, okr = false;
-        const int pos = fromSj(d[i + 1]).toInt(&okp);
-        const int row = fromSj(d[i + 2]).toInt(&okr);
-        const QString dock = fromSj(d[i + 3]);
-        Qt::ToolBarArea area = Qt::TopToolBarArea;
-        if (dock == "TBDock2") area = Qt::LeftToolBarArea;
-        else if (dock == "TBDock3") area = Qt::BottomToolBarArea;
-        else if (dock == "TBDock4") area = Qt::RightToolBarArea;
-        else if (dock != "TBDock1") continue;
-        if (!tb || !okp || !okr) continue;
-        placed.push_back({tb, area, pos, row});
-    }
-    if (placed.empty()) return;
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        if (a.area != b.area) return a.area < b.area;
-        if (a.row != b.row) return a.row < b.row;
-        return a.pos < b.pos;
-    });
-    for (QToolBar* tb : {vtfilet, vviewt, vtmemot}) removeToolBar(tb);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (i > 0 && placed[i].area == placed[i - 1].area && placed[i].row != placed[i - 1].row)
-            addToolBarBreak(placed[i].area);
-        addToolBar(placed[i].area, placed[i].tb);
-        placed[i].tb->show();
-    }
-    // A toolbar the list forgot still belongs somewhere.
-    for (QToolBar* tb : {vtfilet, vviewt, vtmemot})
-        if (toolBarArea(tb) == Qt::NoToolBarArea) addToolBar(Qt::TopToolBarArea, tb);
-}
-
-void TForm1::storeToolbarLayout() {
-    auto& d = st.Setting.tooldock;
-    d.clear();
-    const std::pair<Qt::ToolBarArea, const char*> docks[] = {{Qt::TopToolBarArea, "TBDock1"},
-                                                             {Qt::LeftToolBarArea, "TBDock2"},
-                                                             {Qt::BottomToolBarArea, "TBDock3"},
-                                                             {Qt::RightToolBarArea, "TBDock4"}};
-    for (const auto& [area, dockName] : docks) {
-        const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
-        std::vector<QToolBar*> tbs;
-        for (QToolBar* tb : {vtfilet, vviewt, vtmemot})
-            if (toolBarArea(tb) == area) tbs.push_back(tb);
-        // Rows are the distinct lines the toolbars sit on, counted from the
-        // window's edge; positions run along the line.
-        std::vector<int> lines;
-        for (QToolBar* tb : tbs) lines.push_back(horizontal ? tb->y() : tb->x());
-        std::sort(lines.begin(), lines.end());
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-        std::sort(tbs.begin(), tbs.end(), [&](QToolBar* a, QToolBar* b) {
-            const int la = horizontal ? a->y() : a->x(), lb = horizontal ? b->y() : b->x();
-            if (la != lb) return la < lb;
-            return (horizontal ? a->x() : a->y()) < (horizontal ? b->x() : b->y());
-        });
-        for (QToolBar* tb : tbs) {
-            const int line = horizontal ? tb->y() : tb->x();
-            const int row = static_cast<int>(std::lower_bound(lines.begin(), lines.end(), line) - lines.begin());
-            d.push_back(local(tb->objectName()));
-            d.push_back(std::to_string(horizontal ? tb->x() : tb->y()));
-            d.push_back(std::to_string(row));
-            d.push_back(dockName);
-        }
-    }
 }
 
 // ------------------------------------------------------------- shut-down
@@ -977,11 +815,7 @@ bool TForm1::FormClose() {
     // the changes the user meant to keep.
     if (saveAsked_ && st.edittree) return false;
     if (!st.DefSet) {
-        const QRect g = geometry();
-        st.Setting.windowLL = g.x();
-        st.Setting.windowTT = g.y();
-        st.Setting.windowWW = g.width();
-        st.Setting.windowHH = g.height();
+        frameCtl_->FormClose();
         if (QAction* a = action("tabvis")) st.Setting.tabvis = a->isChecked();
     }
     for (const std::string& f : st.outlist) std::remove(f.c_str());

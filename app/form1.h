@@ -27,6 +27,7 @@ class FileCommands;
 class MemoViewController;
 class NoteCommands;
 class SearchPad;
+class WindowFrame;
 
 class TForm1 : public QMainWindow, public MainHost, private DocumentObserver {
     Q_OBJECT
@@ -82,10 +83,6 @@ public:
 
     // Commands of this window.
     void ExitAppClick();
-    void vsearchClick();
-    void vmemoClick();
-    void vtfileClick(QAction* item);
-    void toolbarsetClick();
     void versionClick();
     void msettingClick();
 
@@ -123,9 +120,6 @@ private:
     QWidget* buildPad(const QString& name, const QString& headerName, const QString& caption, TLabelG*& header);
     NotePage& createPage(Note& note, int pageIndex);
     void setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad);
-    void applyToolbarLayout();
-    void storeToolbarLayout();
-    void applyPadVisibility();
     void setTitleColour(bool active);
     void onIdle();
     void onHotKey(int id);
@@ -164,6 +158,7 @@ private:
     FileCommands* files_ = nullptr;
     MemoViewController* memoViewCtl_ = nullptr;
     SearchPad* searchPad_ = nullptr;
+    WindowFrame* frameCtl_ = nullptr;
     TForm2* memoView_ = nullptr;
 
     HostHooks hooks_;

@@ -17,7 +17,7 @@ void createForms(MainState& state, const AppEnvironment& env) {
     Forms& f = forms();
     f.Form1 = new TForm1(state, env);
     f.CForms2 = new TCForms2(f.Form1);
-    f.CForms1 = new TCForms1(f.CForms2, f.Form1);
+    f.CForms1 = new TCForms1(*f.Form1, f.CForms2, f.Form1);
     f.Form2 = new TForm2(f.Form1);
     f.Form1->setMemoView(f.Form2);
     f.CForms3 = new TCForms3(f.Form1);

@@ -17,6 +17,7 @@
 #include "app/appicon.h"
 #include "app/form1.h"
 #include "app/forms.h"
+#include "app/qtlanguage.h"
 #include "model/mainstate.h"
 #include "model/settingsfolder.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     app.setDesktopFileName(QStringLiteral(BQ_APP_ID));
     app.setWindowIcon(bq::ui::programIcon());
     app.setQuitOnLastWindowClosed(false);
+
+    bq::ui::installQtJapanese(app);
 
     bq::ui::AppEnvironment env;
     env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';

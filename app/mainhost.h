@@ -13,10 +13,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "window/commandtable.h"
 
 class QAction;
+class QObject;
 class QMainWindow;
 class QMenu;
 class QScrollArea;
@@ -28,6 +30,10 @@ class QWidget;
 
 namespace bq {
 class MainState;
+}
+
+namespace bq::platform {
+class HotKey;
 }
 
 namespace bq::ui {
@@ -47,6 +53,8 @@ struct AppEnvironment {
     QString fallbackBase;  // empty: ~/.config/branchquill/
     QString tempBase;      // empty: the per-user runtime folder, else ~/.cache/branchquill/
     QStringList args;      // command-line arguments after the program name
+    // Makes the system-wide hot key; unset: the platform's own.
+    std::function<std::unique_ptr<platform::HotKey>(QObject* parent)> hotKey;
 };
 
 // One note's widgets: page, scroll container and tree, found by number.
@@ -57,9 +65,9 @@ struct NotePage {
 };
 
 // The parts of the window's frame: its own title bar, the body with the two
-// pads and their headers, the status bar. The window builds and lays them
-// out, and puts the Memo Pad's tree in its pad; the Search Pad's content and
-// the frame's mouse handling belong to their own modules.
+// pads and their headers, the status bar. The window builds them and puts
+// the Memo Pad's tree in its pad; the frame module (window/ui/frame) lays
+// them out and handles their mouse, the Search Pad's module fills Panel5.
 struct FrameParts {
     QWidget* Panel2 = nullptr;   // own title bar, shown with the custom frame
     TLabelG* Label1 = nullptr;   // its caption

@@ -14,8 +14,6 @@ namespace bq::ui {
 inline constexpr std::string_view kPendingHandlers[] = {
     // Renaming a note from its tab.
     "peditAcceptText",
-    // The window frame.
-    "hmodeClick",
     // The external editor.
     "editsClick", "setoutClick",
 };

@@ -12,7 +12,10 @@ gtest_discover_tests(bq_core_tests DISCOVERY_TIMEOUT 60)
 if(BQ_BUILD_UI)
   file(GLOB BQ_UI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/*.cpp ${CMAKE_SOURCE_DIR}/tests/ui/*.h)
   add_executable(bq_ui_tests ${BQ_UI_TEST_SOURCES})
-  target_link_libraries(bq_ui_tests PRIVATE bq_ui GTest::gtest)
+  # Qt's test library sends key events the way the window system does,
+  # shortcuts first, which the key-binding tests rely on.
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  target_link_libraries(bq_ui_tests PRIVATE bq_ui GTest::gtest Qt6::Test)
   set_target_properties(bq_ui_tests PROPERTIES AUTOMOC ON)
   target_compile_definitions(bq_ui_tests PRIVATE BQ_SEED_DIR="${BQ_SEED_DIR}")
   add_dependencies(bq_ui_tests bq_seed)

@@ -147,6 +147,16 @@ inline constexpr const char* kDeleteNoteQuestion = "を削除しますか？";
 inline constexpr const char* kKeyUsedByOpen = "”";
 inline constexpr const char* kKeyUsedByClose = "”で使用されているキーです";
 inline constexpr const char* kResetSettings = "設定を初期化してBranchQuillを終了します";
+// "「" field name "」には" min "から" max "までの整数を入力してください"
+inline constexpr const char* kNumberFieldOpen = "「";
+inline constexpr const char* kNumberFieldMiddle = "」には";
+inline constexpr const char* kNumberFieldTo = "から";
+inline constexpr const char* kNumberFieldClose = "までの整数を入力してください";
+// The default settings could not be read for a reset (the reason follows).
+inline constexpr const char* kDefaultSettingsNotRead =
+    "初期設定（outline.dat）を読み込めないため、組み込みの初期値にしました";
+// key.ini could not be written on OK (the path and the reason follow).
+inline constexpr const char* kKeyIniNotWritten = "キー割り当て（key.ini）を保存できませんでした";
 
 // Text files read into memos (file links, dropped files, layered text).
 inline constexpr const char* kTextFileNotRead = "テキストファイルを読み込めませんでした";
@@ -168,5 +178,10 @@ inline constexpr const char* kDroppedFileUnreadable = "ドロップされたフ�
 // A memo captioned with a file's name (the characters follow).
 inline constexpr const char* kFileNameCaptionLost =
     "ファイル名にShift_JISで表せない文字があるため、メモのタイトルでは「?」にしました: ";
+
+// A window restored from the settings that would not have been on a screen
+// (the place before and after follow).
+inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";
+inline constexpr const char* kMemoViewFitted = "メモビューが画面に収まるよう、位置と大きさを直しました: ";
 
 }  // namespace bq::msg

@@ -20,6 +20,7 @@
 #include "model/messages.h"
 #include "window/commandtable.h"
 #include "model/fileio.h"
+#include "model/firststart.h"
 #include "model/setting.h"
 #include "model/settingstream.h"
 #include "model/syspath.h"
@@ -81,8 +82,7 @@ int seedFolder(Args args)
         std::cerr << "bqtool: no such folder: " << folder << '\n';
         return kExitFailed;
     }
-    bq::TSetting setting;
-    setting.DefaulfConf();
+    const bq::TSetting setting = bq::firstStartSettings();
     bq::IniFile icons;
     bq::writeIconIni(icons, bq::allIconsVisible());
     const std::pair<std::string, std::string> files[] = {

@@ -9,7 +9,7 @@ what="${1:-run}"
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev
-          fonts-ipafont xvfb xauth
+          fonts-ipafont qt6-translations-l10n xvfb xauth
           desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -12,9 +12,11 @@
 
 #include "app/mainhost.h"
 #include "memoview/gauge.h"
+#include "model/firststart.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "window/ui/fonts.h"
+#include "window/ui/frame.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -188,9 +190,27 @@ TForm2::TForm2(MainHost* host)
 
     // Creation: the stored geometry, then the offset from the main window.
     if (MainState* st = state()) {
-        const TSetting& s = st->Setting;
-        move(s.memol, s.memot);
-        resize(std::max(200, s.memow), std::max(200, s.memoh));
+        TSetting& s = st->Setting;
+        // Never placed yet (a first start without a record of it): beside
+        // the main window, not over its menus.
+        if (s.memow <= 0 || s.memoh <= 0) {
+            const QMainWindow& main = host_->mainWindow();
+            s.memol = main.x() + main.width() + kMemoViewGap;
+            s.memot = main.y();
+            s.memow = kMemoViewWidth;
+            s.memoh = kMemoViewHeight;
+        }
+        const frame::WindowPlace stored{s.memol, s.memot, std::max(200, s.memow), std::max(200, s.memoh)};
+        const frame::Fitted fitted = fitToAvailableScreens(stored, {}, 200, 200);
+        if (fitted.changed()) {
+            s.memol = fitted.place.left;
+            s.memot = fitted.place.top;
+            s.memow = fitted.place.width;
+            s.memoh = fitted.place.height;
+            appendStatus(*host_, fittedMessage(msg::kMemoViewFitted, stored, fitted.place));
+        }
+        move(fitted.place.left, fitted.place.top);
+        resize(fitted.place.width, fitted.place.height);
         setOpacityByte(s.alpha);
         storeViewpos();
     }

@@ -235,7 +235,7 @@ TEST_F(MemoPadUi, NoteTabCategoryListsTheNotesAndSwitches) {
 
 TEST_F(MemoPadUi, SelectingScrollsThePadVerticallyOnly) {
     for (int i = 0; i < 40; ++i) addMemo(pad(), older, "a memo with a caption far wider than the pad is");
-    if (!st().Setting.vmemo) run.form().vmemoClick();
+    if (!st().Setting.vmemo) run.form().runHandler("vmemoClick");
     QScrollArea* box = run.form().findChild<QScrollArea*>("memoScroll");
     ASSERT_NE(box, nullptr);
     run.form().frame().Panel4->setFixedHeight(6 * padView()->itemHeight());

@@ -35,7 +35,7 @@ class SearchPadUi : public ::testing::Test {
 protected:
     void SetUp() override {
         run.show();
-        if (!st().Setting.vsearch) run.form().vsearchClick();
+        if (!st().Setting.vsearch) run.form().runHandler("vsearchClick");
         // Note 0: A (A1), B; note 1: C, D; note 2: E after many memos.
         a = memo(0, nullptr, "A", {"one key", "two"});
         a1 = memo(0, a, "A1", {"x", "y", "key here"});

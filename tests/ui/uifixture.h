@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "app/form1.h"
@@ -56,12 +57,14 @@ private:
 // and destroyed as the program does on exit.
 class ProgramRun {
 public:
-    explicit ProgramRun(const ProgramFolder& folder, QStringList args = {}) {
+    explicit ProgramRun(const ProgramFolder& folder, QStringList args = {},
+                        const std::function<void(ui::AppEnvironment&)>& adjust = {}) {
         env.programDir = folder.path();
         env.userName = QStringLiteral("tester");
         env.fallbackBase = folder.path() + "fallback/";
         env.tempBase = folder.path() + "runtime/";
         env.args = args;
+        if (adjust) adjust(env);
         state = std::make_unique<MainState>();
         ui::createForms(*state, env);
     }

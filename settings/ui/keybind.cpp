@@ -1,0 +1,112 @@
+#include "settings/ui/keybind.h"
+
+#include <QAction>
+#include <QVariant>
+
+#include "app/mainhost.h"
+#include "model/fileio.h"
+#include "model/inifile.h"
+#include "settings/keybinding.h"
+
+namespace bq::ui {
+
+namespace {
+
+constexpr const char* kValueProperty = "bqShortCut";
+
+struct KeyPair {
+    std::uint8_t vk;
+    int qt;
+};
+
+constexpr KeyPair kKeys[] = {
+    {vk::Back, Qt::Key_Backspace}, {vk::Tab, Qt::Key_Tab},       {vk::Return, Qt::Key_Return},
+    {vk::Escape, Qt::Key_Escape},  {vk::Space, Qt::Key_Space},   {vk::Prior, Qt::Key_PageUp},
+    {vk::Next, Qt::Key_PageDown},  {vk::End, Qt::Key_End},       {vk::Home, Qt::Key_Home},
+    {vk::Left, Qt::Key_Left},      {vk::Up, Qt::Key_Up},         {vk::Right, Qt::Key_Right},
+    {vk::Down, Qt::Key_Down},      {vk::Insert, Qt::Key_Insert}, {vk::Delete, Qt::Key_Delete},
+};
+
+Qt::KeyboardModifiers modifiersOf(ShortCut value) {
+    Qt::KeyboardModifiers m;
+    if (value & scShift) m |= Qt::ShiftModifier;
+    if (value & scCtrl) m |= Qt::ControlModifier;
+    if (value & scAlt) m |= Qt::AltModifier;
+    return m;
+}
+
+}  // namespace
+
+int qtKeyOfVk(std::uint8_t code, bool* keypad) {
+    if (keypad) *keypad = false;
+    for (const KeyPair& k : kKeys)
+        if (k.vk == code) return k.qt;
+    if (code >= vk::Digit0 && code <= vk::Digit0 + 9) return Qt::Key_0 + (code - vk::Digit0);
+    if (code >= vk::A && code <= vk::A + 25) return Qt::Key_A + (code - vk::A);
+    if (code >= vk::Numpad0 && code <= vk::Numpad0 + 9) {
+        if (keypad) *keypad = true;
+        return Qt::Key_0 + (code - vk::Numpad0);
+    }
+    if (code >= vk::F1 && code <= vk::F1 + 23) return Qt::Key_F1 + (code - vk::F1);
+    return 0;
+}
+
+std::uint8_t vkOfQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+    switch (qtKey) {
+        case Qt::Key_Backtab: return vk::Tab;
+        case Qt::Key_Enter: return vk::Return;
+        case Qt::Key_Shift: return vk::Shift;
+        case Qt::Key_Control: return vk::Control;
+        case Qt::Key_Alt: return vk::Menu;
+        default: break;
+    }
+    for (const KeyPair& k : kKeys)
+        if (k.qt == qtKey) return k.vk;
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return static_cast<std::uint8_t>(((modifiers & Qt::KeypadModifier) ? vk::Numpad0 : vk::Digit0) +
+                                         (qtKey - Qt::Key_0));
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<std::uint8_t>(vk::A + (qtKey - Qt::Key_A));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<std::uint8_t>(vk::F1 + (qtKey - Qt::Key_F1));
+    return 0;
+}
+
+QList<QKeySequence> qtSequences(ShortCut value) {
+    bool keypad = false;
+    const int key = qtKeyOfVk(static_cast<std::uint8_t>(value & 0xFF), &keypad);
+    if (!key) return {};
+    Qt::KeyboardModifiers m = modifiersOf(value);
+    if (keypad) m |= Qt::KeypadModifier;
+    QList<QKeySequence> seqs{QKeySequence(QKeyCombination(m, static_cast<Qt::Key>(key)))};
+    if (key == Qt::Key_Return) seqs << QKeySequence(QKeyCombination(m, Qt::Key_Enter));
+    return seqs;
+}
+
+QString plainCaption(const QAction* item) {
+    const QString t = item->text();
+    const qsizetype tab = t.indexOf(u'\t');
+    return tab < 0 ? t : t.left(tab);
+}
+
+void setShortCut(QAction* item, ShortCut value) {
+    if (!item) return;
+    const QList<QKeySequence> seqs = qtSequences(value);
+    const std::string text = seqs.isEmpty() ? std::string() : ShortCutToText(value);
+    item->setShortcuts(seqs);
+    item->setProperty(kValueProperty, seqs.isEmpty() ? 0 : static_cast<int>(value));
+    const QString caption = plainCaption(item);
+    item->setText(text.empty() ? caption : caption + u'\t' + QString::fromLatin1(text));
+}
+
+ShortCut shortCutOf(const QAction* item) {
+    return item ? static_cast<ShortCut>(item->property(kValueProperty).toInt()) : ShortCut(0);
+}
+
+std::string applyKeyIni(MainHost& host, const std::string& path) {
+    const IniLoadResult r = loadIniFile(path);
+    if (!r.ok || !r.found) return r.error;
+    for (const auto& [name, value] : keybinding::bindingsOf(r.ini))
+        if (QAction* a = host.action(QString::fromLatin1(name))) setShortCut(a, value);
+    return {};
+}
+
+}  // namespace bq::ui

@@ -1,0 +1,143 @@
+#include "settings/setdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "model/setting.h"
+
+namespace bq::setdialog {
+namespace {
+
+// Each control edits a field of its own kind: a check box a Boolean, a
+// number field an integer with a range, a path field the system's text.
+TEST(SettingsDialogControls, EachControlEditsAFieldOfItsKind) {
+    std::set<std::string_view> properties;
+    for (const DialogControl& c : kDialogControls) {
+        SCOPED_TRACE(std::string(c.control));
+        const auto i = findSettingProperty(c.property);
+        ASSERT_TRUE(i.has_value());
+        const SettingProperty& p = kSettingProperties[*i];
+        EXPECT_TRUE(properties.insert(c.property).second) << "edited twice";
+        using T = SettingProperty::Type;
+        switch (c.kind) {
+            case ControlKind::Check: EXPECT_EQ(p.type(), T::Boolean); break;
+            case ControlKind::Number:
+            case ControlKind::Spin:
+                EXPECT_EQ(p.type(), T::Integer);
+                EXPECT_TRUE(integerRange(p).has_value());
+                break;
+            case ControlKind::Text: EXPECT_TRUE(p.type() == T::String && !p.systemText); break;
+            case ControlKind::SystemText: EXPECT_TRUE(p.type() == T::String && p.systemText); break;
+            case ControlKind::Colour: EXPECT_EQ(p.type(), T::Color); break;
+        }
+    }
+}
+
+// Reading a record into the controls and back gives the same record; the
+// fields no control shows stay as they were.
+TEST(SettingsDialogControls, ReadThenDataGivesBackTheRecord) {
+    TSetting s;
+    s.DefaulfConf();
+    s.windowH = 777;
+    s.windowL = -40;
+    s.memopx = 12;
+    s.alpha = 17;
+    s.tabsize = 199;
+    s.saved = true;
+    s.memovis = true;
+    s.memohide = false;
+    s.tabbt = 0x00123456;
+    s.editpath = "/opt/エディタ/bin";
+    s.editopt = "-n";
+    s.savekey = "Ctrl+W";
+    s.lastfile = "/home/a.bqn";
+    TSetting back;
+    back.lastfile = "untouched";
+    back.padhei = 9;
+    EXPECT_TRUE(SetData(SetRead(s), back).empty());
+    for (const DialogControl& c : kDialogControls) {
+        const SettingProperty& p = kSettingProperties[*findSettingProperty(c.property)];
+        EXPECT_EQ(settingValueText(back, p), settingValueText(s, p)) << c.control;
+    }
+    EXPECT_EQ(back.lastfile, "untouched");
+    EXPECT_EQ(back.padhei, 9);
+}
+
+// A first start takes the dialog's initial values as its settings.
+TEST(SettingsDialogControls, InitialValuesAreTheDialogsDesignValues) {
+    TSetting s;
+    s.DefaulfConf();
+    s.editpath = "/usr/bin/editor";
+    EXPECT_TRUE(SetData(initialValues(), s).empty());
+    EXPECT_TRUE(s.windowPos);
+    EXPECT_FALSE(s.windowSet);
+    EXPECT_EQ(s.windowH, 400);
+    EXPECT_EQ(s.windowW, 250);
+    EXPECT_EQ(s.windowL, 300);
+    EXPECT_EQ(s.windowT, 200);
+    EXPECT_EQ(s.memopx, 5);
+    EXPECT_EQ(s.alpha, 220);
+    EXPECT_EQ(s.tabsize, 60);
+    EXPECT_TRUE(s.memopos);
+    EXPECT_TRUE(s.memovis);
+    EXPECT_TRUE(s.memopop);
+    EXPECT_FALSE(s.memoshow);
+    EXPECT_FALSE(s.memohide);
+    EXPECT_EQ(s.tabat, 0xFFFFFFu);
+    EXPECT_EQ(s.tabbt, 0xEAE3DDu);
+    EXPECT_EQ(s.editpath, "");
+    EXPECT_EQ(s.savekey, "");
+}
+
+TEST(SettingsDialogControls, NumberFieldsTakeOnlyIntegersOfTheirRange) {
+    const struct {
+        const char* control;
+        const char* text;
+        bool stored;
+    } cases[] = {
+        {"Edit1", "500", true},  {"Edit1", " 500 ", true}, {"Edit1", "+500", true}, {"Edit1", "", false},
+        {"Edit1", "abc", false}, {"Edit1", "5.0", false},  {"Edit1", "99", false},  {"Edit1", "99999999999", false},
+        {"Edit3", "-20", true},  {"Edit7", "0", false},    {"Edit7", "3600", true}, {"Edit14", "201", false},
+        {"Edit14", "15", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " '" + c.text + "'");
+        TSetting s;
+        s.DefaulfConf();
+        const TSetting before = s;
+        DialogValues v = SetRead(s);
+        v.texts[c.control] = c.text;
+        v.checks["Tch1"] = !before.saved;  // another field, changed in the same go
+        const std::vector<NumberProblem> problems = SetData(v, s);
+        EXPECT_EQ(s.saved, !before.saved);
+        if (c.stored) {
+            EXPECT_TRUE(problems.empty());
+            EXPECT_FALSE(s == before);
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].control, c.control);
+            TSetting expected = before;
+            expected.saved = !before.saved;
+            EXPECT_EQ(s, expected);  // the refused field kept its value
+        }
+    }
+    TSetting defaults;
+    defaults.DefaulfConf();
+    DialogValues v = SetRead(defaults);
+    v.texts["Edit14"] = "x";
+    const std::vector<NumberProblem> p = checkNumbers(v);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(numberMessage(p[0]), "「タブのサイズ」には15から200までの整数を入力してください");
+}
+
+TEST(SettingsDialogControls, TabSizeClampsOnlyNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"300", "200"}, {"201", "200"}, {"200", "200"}, {"15", "15"}, {"14", "15"}, {"3", "15"},
+        {"-5", "15"},   {"99999999999", "200"}, {"-99999999999", "15"}, {"abc", "abc"}, {"", ""}, {"1x", "1x"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(clampTabSize(in), out) << in;
+}
+
+}  // namespace
+}  // namespace bq::setdialog
