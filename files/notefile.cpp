@@ -453,7 +453,9 @@ private:
             // link that is never written, and each file is told once.
             data.FUnread = true;
             if (unreadReported_.insert(path).second)
-                problem(line, std::string(msg::kNoteFileLinkUnreadable) + ": " + content.message + ": " + content.detail);
+                problem(line, std::string(msg::kNoteFileLinkUnreadable) + "\r\n    " +
+                                  (content.message == msg::kTextFileNotRead ? content.detail
+                                                                            : content.message + ": " + content.detail));
             return;
         }
         data.FText.assignText(content.bytes);

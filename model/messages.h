@@ -40,7 +40,7 @@ inline constexpr const char* kNoteFileNulInText =
     "NUL文字（0x00）があるため、そこから本文の終わりまでを読み込みませんでした。読み込まなかったバイト数: ";
 // The path and the reason follow; the memo keeps its link.
 inline constexpr const char* kNoteFileLinkUnreadable =
-    "リンク先のファイルを読み込めないため、本文のないメモとして表示します。リンクは残し、保存してもリンク先には書き込みません";
+    "リンク先のファイルを読み込めません（リンクは残し、保存してもリンク先には書き込みません）";
 // The memo's linked file follows.
 inline constexpr const char* kMemoLinkUnread = "このメモのリンク先のファイルは読み込めなかったため、本文を表示・編集できません: ";
 inline constexpr const char* kLinkedFileUnreadNotWritten =
