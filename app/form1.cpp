@@ -130,12 +130,16 @@ void TForm1::CreateParams() {
     places.userName = env_.userName.isEmpty() ? currentUserName() : local(env_.userName);
     places.fallbackBase = env_.fallbackBase.isEmpty() ? defaultFallbackBase() : local(env_.fallbackBase);
     places.tempBases = env_.tempBase.isEmpty() ? defaultTempBases() : std::vector{local(env_.tempBase)};
-    SettingsFolders f = prepareSettingsFolder(places);
+    folders_ = prepareSettingsFolder(places);
+    const SettingsFolders& f = folders_;
     st.SetFileDir = f.SetFileDir;
     st.SetFileDirUp = f.SetFileDirUp;
-    for (const auto& p : f.problems) startupProblems_ << qs(p);
+    // With no folder to keep settings in, the one notice at the first show
+    // says why; otherwise what went wrong goes with the start-up problems.
+    if (f.writable)
+        for (const auto& p : f.problems) startupProblems_ << qs(p);
 
-    const std::string dat = st.SetFileDir + "outline.dat";
+    const std::string dat = f.readPath("outline.dat");
     outlineDatExisted_ = fileExists(dat);
     SettingEnvironment senv;
     senv.programDir = local(env_.programDir);
@@ -242,13 +246,15 @@ void TForm1::FormShow() {
         if (QAction* a = action(QString::fromLatin1(sideItems[side]))) a->setChecked(true);
     st.showflg = false;
     setWindowCaption();
+    // Told once, before anything else can fail for the same reason.
+    if (const std::string notice = folders_.notice(); !notice.empty()) MsgBox(qs(notice), 2);
     files_->openAtStartup();
 }
 
 // ------------------------------------------------------------- settings
 
 void TForm1::SetLoad() {
-    IconIniLoadResult r = loadIconIni(st.SetFileDir + "icon.ini");
+    IconIniLoadResult r = loadIconIni(folders_.readPath("icon.ini"));
     if (!r.ok && !r.error.empty()) startupProblems_ << qs(r.error);
     iconVisibility_ = r.visibility;
     vtfilet->setVisible(iconVisibility_.fileToolbar);
@@ -283,8 +289,11 @@ void TForm1::SetPach() {
 
 QStringList TForm1::SetSave() {
     QStringList failures;
+    // The user was told at start that nothing can be kept.
+    if (!folders_.writable) return failures;
     const std::string dat = st.SetFileDir + "outline.dat";
-    FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting));
+    std::vector<std::string> notStored;  // the user heard of them when closing
+    FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting, &notStored));
     if (!w.ok) failures << qs(w.error);
     // What shows now, not what was read at start-up.
     IconVisibility v = iconVisibility_;
@@ -311,7 +320,7 @@ void TForm1::saveSettingsAtExit() {
 
 void TForm1::applyKeyBindings() {
     // No key.ini means the built-in keys; anything else in its place is told.
-    const std::string error = applyKeyIni(*this, st.SetFileDir + "key.ini");
+    const std::string error = applyKeyIni(*this, folders_.readPath("key.ini"));
     if (!error.empty()) startupProblems_ << qs(error);
 }
 
@@ -463,6 +472,9 @@ void TForm1::setHandler(const QString& handlerName, Handler fn) {
 bool TForm1::hasHandler(const QString& handlerName) const { return handlers_.contains(handlerName); }
 
 void TForm1::runHandler(const QString& handlerName, QAction* sender) {
+    // A caption being edited is committed before any command, to the memo
+    // it was opened on: the command then sees it, whatever it changes.
+    trees_->Edit2Exit();
     auto it = handlers_.constFind(handlerName);
     const bool installed = it != handlers_.constEnd();
     if (!installed && !isPendingHandler(local(handlerName))) handlerError("no handler installed", handlerName);
@@ -539,7 +551,8 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     // inside the trash.
     if (memoPad) return;
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
-        if (QMenu* m = menus_.value(qs(kTreePopup))) m->popup(view->mapToGlobal(pos));
+        // One request at a time: some systems report the menu key twice.
+        if (QMenu* m = menus_.value(qs(kTreePopup)); m && !m->isVisible()) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -674,6 +687,7 @@ void TForm1::noteTitleChanged(int) {
 }
 
 void TForm1::activeNoteChanged(int pageIndex) {
+    trees_->Edit2Exit();
     Panel9->setCurrentIndex(pageIndex);
     notes_->TabcChange();
 }
@@ -809,11 +823,14 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::FormClose() {
+    // A caption still being edited is part of the changes the question is about.
+    trees_->Edit2Exit();
     if (!EditChecks()) return false;
     // A save the user asked for that did not happen (it failed, or its
     // dialog was cancelled) keeps the window open: closing now would lose
     // the changes the user meant to keep.
     if (saveAsked_ && st.edittree) return false;
+    tellUnstorablePaths();
     if (!st.DefSet) {
         frameCtl_->FormClose();
         if (QAction* a = action("tabvis")) st.Setting.tabvis = a->isChecked();
@@ -821,6 +838,19 @@ bool TForm1::FormClose() {
     for (const std::string& f : st.outlist) std::remove(f.c_str());
     st.outlist.clear();
     return true;
+}
+
+// A path whose bytes the settings file cannot hold is left out of it rather
+// than stored changed (a changed path names another file); the user hears
+// which, while the window is still there to say it.
+void TForm1::tellUnstorablePaths() {
+    if (!folders_.writable) return;
+    std::vector<std::string> notStored;
+    writeSettingStream(st.Setting, &notStored);
+    if (notStored.empty()) return;
+    QStringList names;
+    for (const std::string& n : notStored) names << qs(n);
+    MsgBox(QString::fromUtf8(msg::kPathsNotStored) + names.join(QStringLiteral(", ")), 2);
 }
 
 void TForm1::FormDestroy() {

@@ -13,6 +13,7 @@
 #include "app/mainhost.h"
 #include "model/document.h"
 #include "model/iconini.h"
+#include "model/settingsfolder.h"
 
 class QLabel;
 class QMenuBar;
@@ -110,6 +111,7 @@ private:
     // Once per run, at the close or, failing that, at destruction; a failed
     // write is told in the message box.
     void saveSettingsAtExit();
+    void tellUnstorablePaths();
     void applyKeyBindings();
     void registerHotKeyFromBindings();
 
@@ -169,13 +171,14 @@ private:
     IconVisibility iconVisibility_;
     std::unique_ptr<platform::HotKey> hotKey_;
     bool outlineDatExisted_ = false;
+    SettingsFolders folders_;
     bool destroyed_ = false;
     bool settingsSaved_ = false;
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
+    QString shownHint_;  // the hint the idle handler put in the status bar last
     QTimer idleTimer_;
-    QString shownHint_;  // the hint the idle handler put in the status bar, if it is still its own
 };
 
 }  // namespace bq::ui

@@ -11,14 +11,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <new>
 
-#include "model/messages.h"
 #include "app/appicon.h"
 #include "app/form1.h"
 #include "app/forms.h"
-#include "app/qtlanguage.h"
+#include "app/translation.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "model/settingsfolder.h"
 
 // Where an installed copy's data folder lies, seen from the program's folder
@@ -38,16 +37,17 @@ public:
     bool notify(QObject* receiver, QEvent* e) override {
         try {
             return QApplication::notify(receiver, e);
-        } catch (const std::bad_alloc&) {
-            fatal(QString::fromUtf8(bq::msg::kOutOfMemory));
         } catch (const std::exception& ex) {
-            fatal(QString::fromUtf8(bq::msg::kUnexpectedError) + QStringLiteral("\n") + QString::fromLocal8Bit(ex.what()));
+            fatal(QString::fromLocal8Bit(ex.what()));
         } catch (...) {
-            fatal(QString::fromUtf8(bq::msg::kUnexpectedError));
+            fatal(QString());
         }
         return false;
     }
-    [[noreturn]] static void fatal(const QString& text) {
+    // The system's own words, when there are any, follow a sentence of ours.
+    [[noreturn]] static void fatal(const QString& detail) {
+        QString text = QString::fromUtf8(bq::msg::kUnexpectedError);
+        if (!detail.isEmpty()) text += QStringLiteral("\r\n") + detail;
         QMessageBox::critical(nullptr, QStringLiteral("BranchQuill"), text);
         std::_Exit(1);
     }
@@ -61,9 +61,8 @@ int main(int argc, char** argv) {
     // Ties the windows to the desktop entry (its icon and name in task bars).
     app.setDesktopFileName(QStringLiteral(BQ_APP_ID));
     app.setWindowIcon(bq::ui::programIcon());
-    app.setQuitOnLastWindowClosed(false);
-
     bq::ui::installQtJapanese(app);
+    app.setQuitOnLastWindowClosed(false);
 
     bq::ui::AppEnvironment env;
     env.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';

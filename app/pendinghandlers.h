@@ -12,8 +12,6 @@
 namespace bq::ui {
 
 inline constexpr std::string_view kPendingHandlers[] = {
-    // Renaming a note from its tab.
-    "peditAcceptText",
     // The external editor.
     "editsClick", "setoutClick",
 };

@@ -26,3 +26,9 @@ if(benchmark_FOUND AND BQ_BUILD_UI)
   add_executable(bq_searchpad_bench ${CMAKE_SOURCE_DIR}/bench/searchpad/searchpad_bench.cpp)
   target_link_libraries(bq_searchpad_bench PRIVATE bq_ui benchmark::benchmark)
 endif()
+
+# Typing in the memo view: a key press in a 2 MB memo beside a small one.
+if(BQ_BUILD_UI)
+  add_executable(bq_typing_bench ${CMAKE_SOURCE_DIR}/bench/typing/typing_bench.cpp)
+  target_link_libraries(bq_typing_bench PRIVATE bq_ui)
+endif()

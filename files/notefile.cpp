@@ -730,28 +730,31 @@ std::vector<TextLineNotKept> FindTextLinesNotKept(const Document& doc) {
 
 namespace {
 
+LoadStatus headerStatus(Lines& lines) {
+    if (!lines.has(0)) return LoadStatus::Loaded;
+    if (lines[0] != kNoteFileMagic) return LoadStatus::NotNoteFile;
+    if (!lines.has(1) || trimmed(lines[1]).empty()) return LoadStatus::NoVersion;
+    if (trimmed(lines[1]) != kNoteFileVersion) return LoadStatus::TooOld;
+    return LoadStatus::Loaded;
+}
+
 LoadResult readNoteFile(Document& doc, int& tabcount, TreeView* tv, Lines& lines, bool addMode,
                         const LoadOptions& options) {
     LoadResult result;
     if (!lines.has(0)) return result;
-    if (lines[0] != kNoteFileMagic) {
-        result.status = LoadStatus::NotNoteFile;
-        return result;
-    }
-    if (!lines.has(1) || trimmed(lines[1]).empty()) {
-        result.status = LoadStatus::NoVersion;
-        return result;
-    }
-    if (trimmed(lines[1]) != kNoteFileVersion) {
-        result.status = LoadStatus::TooOld;
-        return result;
-    }
+    result.status = headerStatus(lines);
+    if (!result.ok()) return result;
     Reader reader(doc, tabcount, tv ? *tv : doc.note(0).tree, addMode, options, lines, result);
     reader.run();
     return result;
 }
 
 }  // namespace
+
+LoadStatus noteFileHeaderStatus(std::string_view bytes) {
+    Lines lines(bytes);
+    return headerStatus(lines);
+}
 
 const char* refusalMessage(LoadStatus status) {
     switch (status) {

@@ -70,6 +70,12 @@ struct LoadResult {
     bool ok() const { return status == LoadStatus::Loaded; }
 };
 
+// Whether the reader will take content that starts with these bytes: Loaded,
+// or the refusal it will give, judged from the first two lines alone. A
+// caller that must clear the document before a load asks this first, so
+// that a file the reader refuses costs nothing.
+LoadStatus noteFileHeaderStatus(std::string_view bytes);
+
 // What to show for a file the reader refused (UTF-8): one of the
 // msg::kBqn... texts, or for ReadError msg::kNoteFileNotRead.
 const char* refusalMessage(LoadStatus status);

@@ -2,6 +2,7 @@
 
 #include "model/cp932.h"
 
+
 namespace bq::memoview {
 
 EditorLines linesFromEditorText(std::u16string_view text) {
@@ -33,6 +34,35 @@ std::u16string editorTextFromLines(const MemoLines& lines) {
         out += cp932::toUtf16(lines[i]);
     }
     return out;
+}
+
+bool spliceEditorBlocks(MemoLines& lines, std::size_t blocksBefore, std::size_t first, std::size_t removed,
+                        const std::vector<std::u16string>& blocks, std::vector<char32_t>* unmappable) {
+    const bool wasEmpty = lines.empty();
+    const std::size_t count = wasEmpty ? 1 : lines.size();
+    if (count != blocksBefore || first > count || removed > count - first) return false;
+    std::vector<std::string> encoded;
+    encoded.reserve(blocks.size());
+    std::vector<char32_t> lost;
+    std::size_t bytes = lines.byteSize();
+    for (const std::u16string& b : blocks) {
+        if (b.find_first_of(u"\r\n\u2028\u2029") != std::u16string::npos) return false;
+        encoded.push_back(cp932::fromUtf16(b, &lost));
+        bytes += encoded.back().size() + 2;
+    }
+    // Only the edited lines are encoded; the others are copied as bytes,
+    // which costs a small part of encoding the whole text again.
+    MemoLines fresh(lines.resource());
+    fresh.reserve(count - removed + encoded.size(), bytes);
+    if (!wasEmpty)
+        for (std::size_t i = 0; i < first; ++i) fresh.push_back(lines[i]);
+    for (const std::string& e : encoded) fresh.push_back(e);
+    if (!wasEmpty)
+        for (std::size_t i = first + removed; i < count; ++i) fresh.push_back(lines[i]);
+    if (fresh.size() == 1 && fresh.front().empty()) fresh.clear();
+    lines.swap(fresh);
+    if (unmappable) unmappable->insert(unmappable->end(), lost.begin(), lost.end());
+    return true;
 }
 
 }  // namespace bq::memoview

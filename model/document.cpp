@@ -44,11 +44,21 @@ Note& Document::addNote(std::string title, int& tabcount) {
 
 bool Document::deleteNote(int pageIndex) {
     if (noteCount() <= 1 || pageIndex < 0 || pageIndex >= noteCount()) return false;
-    for (auto* o : observers_) o->noteAboutToBeRemoved(pageIndex);
-    notes_.erase(notes_.begin() + pageIndex);
-    if (active_ > pageIndex || active_ >= noteCount()) active_ = std::max(0, active_ - 1);
-    for (auto* o : observers_) o->noteRemoved(pageIndex);
+    // The current note is never the one going: what observers do about the
+    // current note (show its memo, name it in the caption) must find it.
+    if (pageIndex == active_) setActive(pageIndex == 0 ? 1 : 0);
+    removeNote(pageIndex);
     return true;
+}
+
+void Document::removeNote(int pageIndex) {
+    for (auto* o : observers_) o->noteAboutToBeRemoved(pageIndex);
+    // Emptied before it goes, so that whoever keeps one of its memos (the
+    // memo view's shown memo) hears of it while the note is still whole.
+    notes_[pageIndex]->tree.Clear();
+    notes_.erase(notes_.begin() + pageIndex);
+    if (active_ > pageIndex) --active_;
+    for (auto* o : observers_) o->noteRemoved(pageIndex);
 }
 
 void Document::moveNote(int from, int to) {
@@ -70,16 +80,10 @@ void Document::setTitle(int pageIndex, std::string title) {
 }
 
 void Document::resetToOneNote() {
-    while (noteCount() > 1) {
-        const int last = noteCount() - 1;
-        for (auto* o : observers_) o->noteAboutToBeRemoved(last);
-        notes_.pop_back();
-        for (auto* o : observers_) o->noteRemoved(last);
-    }
-    if (active_ != 0) {
-        active_ = 0;
-        for (auto* o : observers_) o->activeNoteChanged(0);
-    }
+    // The first note becomes current while every note still exists, then
+    // the others go from the last backwards.
+    setActive(0);
+    while (noteCount() > 1) removeNote(noteCount() - 1);
     notes_[0]->tree.Clear();
 }
 

@@ -54,12 +54,15 @@ public:
 
     // Appends a note numbered ++tabcount (the core of NoteTabAdd).
     Note& addNote(std::string title, int& tabcount);
-    // Refused (false) while it is the only note.
+    // Refused (false) while it is the only note. Deleting the current note
+    // makes the first note current first (the second, when the first goes).
+    // A note's memos are removed (observers hear of it) before the note goes.
     bool deleteNote(int pageIndex);
     void moveNote(int from, int to);
     void setTitle(int pageIndex, std::string title);
-    // Deletes every note but the first and empties the first note's tree;
-    // the remaining note keeps its number.
+    // Makes the first note current, deletes every other note and empties
+    // the first note's tree; the remaining note keeps its number. At no
+    // moment is the current note one that is gone.
     void resetToOneNote();
 
     Note* findNoteByNumber(int number);
@@ -78,6 +81,7 @@ public:
 
 private:
     void setUpTree(Note& n);
+    void removeNote(int pageIndex);
     std::vector<std::unique_ptr<Note>> notes_;
     int active_ = 0;
     std::vector<TreeObserver*> treeObservers_;

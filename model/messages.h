@@ -71,11 +71,6 @@ inline constexpr const char* kNoteFileProblems = "ファイルの一部が正し
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
 inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
 
-// An error no command handled ends the program (the system's text follows).
-inline constexpr const char* kOutOfMemory = "メモリが足りないため、BranchQuillを終了します。保存済みのファイルはそのまま残っています";
-inline constexpr const char* kUnexpectedError =
-    "予期しないエラーが発生したため、BranchQuillを終了します。保存済みのファイルはそのまま残っています";
-
 // Reading and writing files (the path and the system's reason follow).
 inline constexpr const char* kFileCannotOpen = "ファイルを開けません";
 inline constexpr const char* kFileCannotRead = "ファイルを読み込めません";
@@ -110,8 +105,20 @@ inline constexpr const char* kTempFolderNotOwn = "一時ファイル用のフォ
 inline constexpr const char* kTempFolderNotPrivate = "一時ファイル用のフォルダのアクセス権を変更できません";
 inline constexpr const char* kTempFolderNone =
     "一時ファイル用のフォルダを置く場所がありません（XDG_RUNTIME_DIRもHOMEも設定されていません）";
+// An error nothing handled ends the program (the system's text may follow).
+inline constexpr const char* kUnexpectedError = "予期しないエラーが発生したため、BranchQuillを終了します。";
+
+// Path settings whose file names the settings file cannot hold unchanged
+// (their names follow): they are left out rather than stored changed.
+inline constexpr const char* kPathsNotStored =
+    "次の設定のファイル名は設定ファイルにそのまま書けないため、保存しませんでした: ";
 inline constexpr const char* kSettingsNotKept =
     "設定を保存できるフォルダがないため、標準の設定とキー割り当てで起動しました。設定の変更は保存されません。";
+
+// A memo caption or a note title typed with characters CP932 cannot hold
+// (the characters follow); it is left as it was.
+inline constexpr const char* kCaptionUnmappable = "メモのタイトルに使えない文字があります: ";
+inline constexpr const char* kNoteTitleUnmappable = "ノートのタイトルに使えない文字があります: ";
 
 // The Search Pad.
 inline constexpr const char* kEnterKeyword = "検索する文字列を入力";

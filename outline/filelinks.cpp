@@ -4,6 +4,7 @@
 #include "model/cp932.h"
 #include "model/document.h"
 #include "model/messages.h"
+#include "model/syspath.h"
 #include "model/textfile.h"
 #include "outline/memocmds.h"
 
@@ -12,20 +13,6 @@ namespace bq::links {
 namespace {
 
 enum class Place { Above, Below, Child, End };
-
-// A memo caption from a file's name: the name without its folders (either
-// separator), in CP932, with the characters CP932 cannot hold.
-struct FileNameCaption {
-    std::string text;
-    std::vector<char32_t> lost;
-};
-
-FileNameCaption captionFromFileName(std::string_view path) {
-    FileNameCaption c;
-    const auto cut = path.find_last_of("/\\");
-    c.text = cp932::fromUtf8(cut == std::string_view::npos ? path : path.substr(cut + 1), &c.lost);
-    return c;
-}
 
 // Checks and reads before anything changes; false (with the message set)
 // when no link may be made.
@@ -49,7 +36,7 @@ Outcome link(TreeView& tree, Place place, const std::string& path) {
     MemoLines lines;
     if (!prepare(tree, path, lines, out)) return out;
     TreeNode* s = place == Place::End ? nullptr : tree.Selected();
-    FileNameCaption named = captionFromFileName(path);
+    syspath::Caption named = syspath::captionFromFileName(path);
     std::string caption = std::move(named.text);
     TreeNode* made;
     if (!s) {
@@ -87,7 +74,7 @@ std::string linkedByMessage(const TreeNode& memo)
 
 void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
 {
-    memo.setText(captionFromFileName(path).text);
+    memo.setText(syspath::captionFromFileName(path).text);
     memo.setImageIndex(kLinkIcon);
     memo.setSelectedIndex(kLinkIcon);
     if (!memo.data()) newMemo(&memo);
@@ -136,7 +123,7 @@ Outcome addFileMemo(TreeView& tree, const std::string& path)
 {
     Outcome out;
     UpdateGuard frozen(tree);
-    FileNameCaption named = captionFromFileName(path);
+    syspath::Caption named = syspath::captionFromFileName(path);
     TreeNode* made = newMemo(tree.Add(nullptr, std::move(named.text)));
     out.captionLost = std::move(named.lost);
     TextFileLines read = readTextFileLines(path);

@@ -289,6 +289,9 @@ Outcome toolPaletteCell(TreeView& tree, IconPalettes& palettes, int palette, int
     TreeNode* s = tree.Selected();
     if (!s) return out;
     const int icon = row * IconPalettes::kColumns + col;
+    // The icon is saved with the memo: a change left unsaved must not be
+    // lost at exit without a question.
+    out.modified = s->imageIndex() != icon || s->selectedIndex() != icon;
     s->setImageIndex(icon);
     s->setSelectedIndex(icon);
     palettes.submenuIcon = icon;

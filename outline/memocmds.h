@@ -140,12 +140,19 @@ struct IconPalettes {
     };
     std::array<std::optional<Cell>, 2> selected{};  // the cell each palette shows selected
     std::optional<int> submenuIcon;                 // image of iconsub and iicon
+    // Start-up: both palettes on their first cell, the submenus showing its icon.
+    static IconPalettes atStart() {
+        IconPalettes p;
+        p.selected = {Cell{0, 0}, Cell{0, 0}};
+        p.submenuIcon = 0;
+        return p;
+    }
 };
 
 // A click on a palette cell: the selected memo gets that icon (and selected
 // icon), both submenus show it and both palettes show that cell selected.
-// The document is not marked modified. Nothing without a selected memo or
-// for a cell outside the palette.
+// A memo whose icon changed marks the document modified. Nothing without a
+// selected memo or for a cell outside the palette.
 Outcome toolPaletteCell(TreeView& tree, IconPalettes& palettes, int palette, int col, int row);
 
 // ----------------------------------------------------------- memo details

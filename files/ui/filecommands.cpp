@@ -94,8 +94,10 @@ bool FileCommands::checkUnsaved() {
     return !saveFailed_;
 }
 
+// The editor is emptied with the memo it showed let go, so that nothing can
+// later store the empty text into that memo.
 void FileCommands::clearNoteEditor() {
-    if (TForm2* f2 = host_.memoView()) f2->Editor1->clear();
+    if (TForm2* f2 = host_.memoView()) f2->showMemo(nullptr);
 }
 
 void FileCommands::resetToOneNote(const std::string& titleCp932) {
@@ -109,7 +111,6 @@ void FileCommands::setBqnCaption(const std::string& lastfile) {
 }
 
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
-    st_.openflg = false;
     ReadOnceResult file = readFileOnce(path);
     if (!file.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
@@ -119,7 +120,14 @@ bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, c
 }
 
 bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& path, bool addMode) {
+    // The reader's selections must not move text while it builds the trees;
+    // once it is done, a selection loads its memo again, or the user's first
+    // click would show nothing and take typing nowhere.
     st_.openflg = false;
+    struct LoadOver {
+        MainState& st;
+        ~LoadOver() { st.openflg = true; }
+    } over{st_};
     TreeView* target = tv ? tv : &st_.document.note(0).tree;
     LoadOptions options;
     options.treeselect = st_.Setting.treeselect;
@@ -129,7 +137,10 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
         host_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
     }
-    clearNoteEditor();
+    // A note's tree replaced: the editor starts afresh with the file's
+    // selection. Memos added elsewhere leave the shown memo as it is.
+    const bool replacedNote = target != &st_.document.memoPad && !addMode;
+    if (replacedNote) clearNoteEditor();
     if (!r.problems.empty()) {
         QString m = u8(msg::kNoteFileProblems) + QStringLiteral("\r\n") + fsQString(path);
         const int n = static_cast<int>(r.problems.size());
@@ -139,7 +150,7 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
         if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
         host_.MsgBox(m, 2);
     }
-    if (target != &st_.document.memoPad && !addMode) host_.TabcChange();
+    if (replacedNote) host_.TabcChange();
     host_.tabStrip().update();
     return true;
 }
@@ -260,9 +271,14 @@ bool FileCommands::openNoteFile(const QString& name) {
         host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
         return false;
     }
+    // A file the reader will refuse changes nothing at all: the document,
+    // its file and its caption stay, so the next Save cannot write an
+    // emptied document over the file the user had open.
+    if (const LoadStatus header = noteFileHeaderStatus(file.buffer.bytes()); header != LoadStatus::Loaded) {
+        host_.MsgBox(u8(refusalMessage(header)), 2);
+        return false;
+    }
     resetToOneNote(std::string());
-    // A refused file leaves no memo, and the editor must not go on showing
-    // one that is gone.
     clearNoteEditor();
     if (!loadBuffer(nullptr, file.buffer, path, false)) return false;
     fileChosen(name);
@@ -276,8 +292,8 @@ bool FileCommands::openNoteFile(const QString& name) {
 void FileCommands::newOrClose() {
     if (!checkUnsaved()) return;
     st_.Setting.lastfile.clear();
-    clearNoteEditor();
     resetToOneNote("NoTitle");
+    clearNoteEditor();
     host_.tabStrip().update();
     setBqnCaption(std::string());
     st_.edittree = false;

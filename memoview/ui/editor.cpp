@@ -6,9 +6,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <QtMath>
+#include <climits>
+#include <functional>
 
 #include "memoview/gauge.h"
+#include "memoview/linebreak.h"
 #include "model/cp932.h"
 #include "window/ui/fonts.h"
 
@@ -25,6 +30,68 @@ QFont editorFont() {
     return f;
 }
 
+// Rows wrap at the column wherever it falls, inside single-byte words too;
+// only the Japanese rules (memoview/linebreak) move a break back. Qt's own
+// layout breaks single-byte text at word boundaries, so every block is laid
+// out here: a block the base class laid out its own way (its text option
+// does not say WrapAnywhere) is laid out again before anyone measures it.
+class RowLayout : public QPlainTextDocumentLayout {
+public:
+    // `width`: the width the editor lays its text out in (its viewport's).
+    RowLayout(QTextDocument* doc, std::function<int()> width)
+        : QPlainTextDocumentLayout(doc), width_(std::move(width)) {}
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (block.isValid() && !laidOutHere(block)) const_cast<RowLayout*>(this)->layoutRows(block);
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+private:
+    static bool laidOutHere(const QTextBlock& block) {
+        const QTextLayout* tl = block.layout();
+        return tl->lineCount() > 0 && tl->textOption().wrapMode() == QTextOption::WrapAnywhere;
+    }
+
+    void layoutRows(const QTextBlock& block) {
+        QTextDocument* doc = document();
+        const qreal margin = doc->documentMargin();
+        QTextLayout* tl = block.layout();
+        QTextOption option = doc->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        tl->setTextOption(option);
+        const int shown = width_();
+        const qreal width = (shown > 0 ? qreal(shown) : qreal(INT_MAX)) - 2 * margin;
+        const QString text = block.text();
+        const std::u16string_view t(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+        qreal height = 0;
+        tl->beginLayout();
+        for (;;) {
+            QTextLine line = tl->createLine();
+            if (!line.isValid()) break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            const int end = start + line.textLength();
+            const int wanted = static_cast<int>(memoview::rowBreak(t, static_cast<std::size_t>(start), static_cast<std::size_t>(end)));
+            if (wanted < end) {
+                // The row is made exactly as wide as the characters it keeps.
+                const qreal kept = line.cursorToX(wanted) - line.cursorToX(start);
+                line.setLineWidth(kept);
+                if (line.textStart() + line.textLength() < wanted) line.setLineWidth(kept + 0.5);
+            }
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+            if (line.leading() < 0) height += qCeil(line.leading());
+        }
+        tl->endLayout();
+        const int before = doc->lineCount();
+        const_cast<QTextBlock&>(block).setLineCount(block.isVisible() ? tl->lineCount() : 0);
+        if (doc->lineCount() != before) emit documentSizeChanged(documentSize());
+    }
+
+    std::function<int()> width_;
+};
+
 class LineBar : public QWidget {
 public:
     explicit LineBar(TEditor* editor) : QWidget(editor), editor_(editor) {}
@@ -39,14 +106,17 @@ private:
 }  // namespace
 
 TEditor::TEditor(bool whiteBar, QWidget* parent) : QPlainTextEdit(parent), whiteBar_(whiteBar) {
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new RowLayout(doc, [this] { return viewport()->width(); }));
+    setDocument(doc);
     setFrameShape(QFrame::NoFrame);
     setFont(editorFont());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wrapped at the column; where a row breaks is RowLayout's. The base
+    // class's mode must differ from RowLayout's, which tells its own blocks
+    // by it.
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Unicode line breaking keeps closing brackets and punctuation off the
-    // start of a row and opening brackets off its end; a row too narrow for
-    // one word still breaks inside it.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(false);
     setTabStopDistance(kTabWidth * std::max(1, FontWidth()));
@@ -76,6 +146,7 @@ TEditor::TEditor(bool whiteBar, QWidget* parent) : QPlainTextEdit(parent), white
         else
             lineBar_->update(0, r.y(), lineBar_->width(), r.height());
     });
+    connect(document(), &QTextDocument::contentsChange, this, &TEditor::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &TEditor::onContentsChanged);
     updateMargins();
 }
@@ -113,15 +184,31 @@ void TEditor::updateMargins() {
 
 void TEditor::resizeEvent(QResizeEvent* e) {
     QPlainTextEdit::resizeEvent(e);
+    // A new width lays every row out afresh.
+    rowsStale_ = true;
     updateMargins();
     emit resized();
 }
 
+void TEditor::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) rowsStale_ = true;
+    QPlainTextEdit::changeEvent(e);
+}
+
 void TEditor::ensureRowsLaidOut() {
     // Rows of blocks never painted are only estimated by the layout; the
-    // gauge needs the true count.
+    // gauge needs the true count. A whole pass only when the width or the
+    // whole text changed; after an edit, the blocks it touched.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+    if (rowsStale_) {
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+        rowsStale_ = false;
+    } else if (editedFirst_ >= 0) {
+        for (QTextBlock b = document()->findBlockByNumber(editedFirst_); b.isValid() && b.blockNumber() <= editedLast_;
+             b = b.next())
+            layout->blockBoundingRect(b);
+    }
+    editedFirst_ = editedLast_ = -1;
 }
 
 int TEditor::ListCount() {
@@ -148,6 +235,7 @@ void TEditor::setLines(const MemoLines& lines) {
     userAction_ = false;
     setPlainText(QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
     userAction_ = was;
+    rowsStale_ = true;
     ensureRowsLaidOut();
 }
 
@@ -157,10 +245,28 @@ memoview::EditorLines TEditor::lines() const {
         std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size())));
 }
 
+// Each change names the characters it replaced; the blocks they lie in are
+// what changed, so an edit costs the lines it touched, not the whole text.
+void TEditor::onContentsChange(int position, int, int charsAdded) {
+    ++changes_;
+    QTextDocument* doc = document();
+    const int count = doc->blockCount();
+    const QTextBlock firstBlock = doc->findBlock(position);
+    const QTextBlock lastBlock = doc->findBlock(std::min(position + charsAdded, doc->characterCount() - 1));
+    const int first = firstBlock.isValid() ? firstBlock.blockNumber() : 0;
+    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    const int before = blocks_;
+    blocks_ = count;
+    if (editedFirst_ >= 0) rowsStale_ = true;  // a second change before the rows caught up
+    editedFirst_ = first;
+    editedLast_ = last;
+    const int added = last - first + 1;
+    if (userAction_) emit userEdited(first, added - (count - before), added, before);
+}
+
 void TEditor::onContentsChanged() {
     ensureRowsLaidOut();
     lineBar_->update();
-    if (userAction_) emit userEdited();
 }
 
 void TEditor::keyPressEvent(QKeyEvent* e) {

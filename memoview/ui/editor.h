@@ -36,6 +36,9 @@ public:
     // The text as memo lines; loading does not count as an edit.
     void setLines(const MemoLines& lines);
     memoview::EditorLines lines() const;
+    // Counts every change of the text, by the user or not: two equal counts
+    // mean the text did not change in between.
+    quint64 changeCount() const { return changes_; }
 
     // One row up (negative) or down (positive), as a wheel message does.
     void scrollRows(int delta);
@@ -55,12 +58,15 @@ signals:
     // Any key pressed, whether or not it changes the text.
     void keyPressed();
     // The user changed the text (typing, input method, paste, drop, undo);
-    // loading text by program does not emit it.
-    void userEdited();
+    // loading text by program does not emit it. Of the `blocksBefore`
+    // blocks (lines) the text had, [first, first + removed) were replaced
+    // by the blocks [first, first + added) it has now.
+    void userEdited(int first, int removed, int added, int blocksBefore);
     void topRowChanged();
     void resized();
 
 protected:
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -83,12 +89,19 @@ public:
 private:
     void ensureRowsLaidOut();
     void updateMargins();
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
     void onContentsChanged();
 
     QWidget* lineBar_;
     bool whiteBar_;
     int wrapByte_ = 80;
     bool userAction_ = false;
+    quint64 changes_ = 0;
+    int blocks_ = 1;  // blocks after the last change
+    // Rows are counted from the laid-out blocks: all of them once the
+    // width or the whole text changed, only the edited ones after an edit.
+    bool rowsStale_ = true;
+    int editedFirst_ = -1, editedLast_ = -1;  // blocks of the last edit still to lay out
 };
 
 }  // namespace bq::ui

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
 
@@ -251,7 +252,14 @@ void TForm2::showMemo(TreeNode* memo) {
     if (unread && host_)
         host_->showStatus(QString::fromUtf8(msg::kMemoLinkUnread) +
                           QFile::decodeName(QByteArray::fromStdString(memo->data()->FFile)));
+    markStored(memo);
     Editor1Change();
+}
+
+// Editor1 now holds exactly the text of `memo`.
+void TForm2::markStored(TreeNode* memo) {
+    storedMemo_ = memo;
+    storedAt_ = Editor1->changeCount();
 }
 
 void TForm2::showPadMemo(TreeNode* memo) {
@@ -263,6 +271,8 @@ void TForm2::showPadMemo(TreeNode* memo) {
 void TForm2::storeMemo() {
     MainState* st = state();
     if (!st || !st->SelectNodes || !st->SelectNodes->data()) return;
+    // Nothing changed in the editor since it held this memo's text.
+    if (storedMemo_ == st->SelectNodes && storedAt_ == Editor1->changeCount()) return;
     MemoLines& text = st->SelectNodes->data()->FText;
     // What the editor shows unchanged is left exactly as it is: a memo of one
     // empty line, for one, shows the same as a memo of none.
@@ -271,17 +281,45 @@ void TForm2::storeMemo() {
         QStringView(reinterpret_cast<const QChar*>(shown.data()), static_cast<qsizetype>(shown.size())))
         return;
     memoview::EditorLines l = Editor1->lines();
-    if (!l.unmappable.empty() && host_)
-        host_->showStatus(QString::fromUtf8(memoview::kUnmappableTyped) + describeUnmappable(l.unmappable));
+    reportUnmappable(l.unmappable);
     text = std::move(l.lines);
+    markStored(st->SelectNodes);
+}
+
+void TForm2::reportUnmappable(const std::vector<char32_t>& chars) {
+    if (!chars.empty() && host_)
+        host_->showStatus(QString::fromUtf8(memoview::kUnmappableTyped) + describeUnmappable(chars));
 }
 
 // Every edit reaches the shown memo at once, so no later moment (another
-// memo selected, a save, the program closing) can miss it.
-void TForm2::Editor1Edited() {
+// memo selected, a save, the program closing) can miss it. Only the lines
+// the edit touched are converted, so a key costs the same in a memo of a
+// few lines and in one of megabytes; the whole text is read again only
+// when the editor and the memo did not match line for line.
+void TForm2::Editor1Edited(int first, int removed, int added, int blocksBefore) {
     MainState* st = state();
     if (!st) return;
     st->edittree = true;
+    TreeNode* memo = st->SelectNodes;
+    if (!memo || !memo->data()) return;
+    if (storedMemo_ == memo && storedAt_ + 1 == Editor1->changeCount()) {
+        std::vector<std::u16string> blocks;
+        blocks.reserve(static_cast<std::size_t>(std::max(0, added)));
+        QTextBlock b = Editor1->document()->findBlockByNumber(first);
+        for (int i = 0; i < added && b.isValid(); ++i, b = b.next()) {
+            const QString t = b.text();
+            blocks.emplace_back(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size()));
+        }
+        std::vector<char32_t> lost;
+        if (static_cast<int>(blocks.size()) == added && removed >= 0 &&
+            memoview::spliceEditorBlocks(memo->data()->FText, static_cast<std::size_t>(blocksBefore),
+                                         static_cast<std::size_t>(first), static_cast<std::size_t>(removed), blocks,
+                                         &lost)) {
+            reportUnmappable(lost);
+            markStored(memo);
+            return;
+        }
+    }
     storeMemo();
 }
 

@@ -67,7 +67,7 @@ public:
     void Editor1TopRowChange();
     void Editor2Resize(TEditor* editor);
     void Editor1KeyDown();
-    void Editor1Edited();
+    void Editor1Edited(int first, int removed, int added, int blocksBefore);
     void ArrowMove();
     void MoveArrow();
     void Image2Click();
@@ -106,7 +106,14 @@ private:
     void storeGeometry();
     void storeViewpos();
 
+    void markStored(TreeNode* memo);
+    void reportUnmappable(const std::vector<char32_t>& chars);
+
     MainHost* host_ = nullptr;
+    // The memo whose text Editor1 held, unchanged, at its change count
+    // storedAt_: until the count moves on there is nothing to store.
+    TreeNode* storedMemo_ = nullptr;
+    quint64 storedAt_ = 0;
     // A move or resize the user started: its end is stored in the settings.
     bool userMove_ = false;
     bool userResize_ = false;

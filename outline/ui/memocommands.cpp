@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidgetAction>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 
@@ -58,7 +61,37 @@ private:
 
 TToolPalette::TToolPalette(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    // The menu hands its keys to the grid while it is the menu's active item.
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
+}
+
+void TToolPalette::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (!hover_) hover_ = selected_ ? selected_ : Cell{0, 0};
+    update();
+}
+
+// The arrows move between the cells and stay inside the grid (they never
+// wander off to the next menu); Enter or Space picks the cell.
+void TToolPalette::keyPressEvent(QKeyEvent* e) {
+    Cell c = hover_ ? *hover_ : (selected_ ? *selected_ : Cell{0, 0});
+    switch (e->key()) {
+        case Qt::Key_Left: c.col = std::max(0, c.col - 1); break;
+        case Qt::Key_Right: c.col = std::min(kCols - 1, c.col + 1); break;
+        case Qt::Key_Up: c.row = std::max(0, c.row - 1); break;
+        case Qt::Key_Down: c.row = std::min(kRows - 1, c.row + 1); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit cellClicked(c.col, c.row);
+            return;
+        default:
+            QWidget::keyPressEvent(e);  // Escape and the rest: the menu's
+            return;
+    }
+    hover_ = c;
+    update();
 }
 
 QSize TToolPalette::sizeHint() const { return {kCols * kCell + 4, kRows * kCell + 4}; }
@@ -105,7 +138,8 @@ void TToolPalette::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TToolPalette::leaveEvent(QEvent*) {
-    hover_.reset();
+    // The keyboard's cell stays marked while the grid has the keys.
+    if (!hasFocus()) hover_.reset();
     update();
 }
 
@@ -116,7 +150,8 @@ void TToolPalette::mouseReleaseEvent(QMouseEvent* e) {
 
 // ------------------------------------------------------------ MemoCommands
 
-MemoCommands::MemoCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
+MemoCommands::MemoCommands(MainHost& host)
+    : QObject(&host.mainWindow()), host_(host), palettes_(memocmd::IconPalettes::atStart()) {
     setObjectName("MemoCommands");
 }
 
@@ -134,6 +169,8 @@ void MemoCommands::apply(const memocmd::Outcome& out) {
     if (out.refitMemoPad) host_.trees().scrolls2();
     if (!out.dropError.empty())
         host_.MsgBox(QString::fromUtf8(msg::kDroppedFileUnreadable) + "\r\n" + QString::fromUtf8(out.dropError), 2);
+    else if (!out.captionLost.empty())
+        host_.showStatus(QString::fromUtf8(msg::kFileNameCaptionLost) + describeUnmappable(out.captionLost));
 }
 
 void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&)) {
@@ -184,6 +221,14 @@ void MemoCommands::capsetClick(QAction*) {
 void MemoCommands::ToolPaletteCellClick(int palette, int col, int row) {
     const memocmd::Outcome out = memocmd::toolPaletteCell(tree(), palettes_, palette, col, row);
     if (!out.repaintTree) return;
+    showPalettes();
+    apply(out);
+}
+
+// The submenus' items show the icon of the cell last picked, and the
+// palettes that cell; from start-up on, so the toolbar's button never
+// changes its size.
+void MemoCommands::showPalettes() {
     if (palettes_.submenuIcon) {
         const std::vector<QIcon>& icons = memoIcons();
         const auto i = static_cast<std::size_t>(*palettes_.submenuIcon);
@@ -192,7 +237,6 @@ void MemoCommands::ToolPaletteCellClick(int palette, int col, int row) {
     }
     if (ToolPalette) ToolPalette->setSelectedCell(palettes_.selected[0]);
     if (ToolPalette2) ToolPalette2->setSelectedCell(palettes_.selected[1]);
-    apply(out);
 }
 
 void MemoCommands::p_propatyClick(QAction*) {
@@ -212,6 +256,13 @@ void MemoCommands::attachPalette(int which, const char* actionName, const char* 
     holder->setDefaultWidget(grid);
     menu->insertAction(item, holder);
     menu->removeAction(item);
+    // The grid is the submenu's only content: it takes the keys as soon as
+    // the submenu shows, however it was opened.
+    connect(menu, &QMenu::aboutToShow, grid, [grid] {
+        QTimer::singleShot(0, grid, [grid] {
+            if (grid->isVisible()) grid->setFocus(Qt::PopupFocusReason);
+        });
+    });
     connect(grid, &TToolPalette::cellClicked, this, [item](int col, int row) {
         // Close the menus first: the command may open a message box.
         while (QWidget* p = QApplication::activePopupWidget()) p->close();
@@ -243,6 +294,7 @@ MemoCommands* installMemoCommands(MainHost& host) {
     });
     c->attachPalette(0, "ToolPalette", "iconsub");
     c->attachPalette(1, "ToolPalette2", "iicon");
+    c->showPalettes();
     return c;
 }
 

@@ -33,6 +33,9 @@ public:
     std::optional<memocmd::IconPalettes::Cell> selectedCell() const { return selected_; }
     void setSelectedCell(std::optional<memocmd::IconPalettes::Cell> cell);
 
+    // The cell the pointer or the keyboard is on.
+    std::optional<memocmd::IconPalettes::Cell> currentCell() const { return hover_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -41,6 +44,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
@@ -81,6 +86,8 @@ public:
 
     // Puts palette `which` (0 or 1) into the submenu in place of its item.
     void attachPalette(int which, const char* actionName, const char* menuName);
+    // The submenus and palettes show the cell last picked.
+    void showPalettes();
 
 private:
     TreeView& tree() const;

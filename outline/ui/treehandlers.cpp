@@ -19,6 +19,7 @@
 #include "app/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "outline/memocmds.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
@@ -349,6 +350,7 @@ void TreeHandlers::capsetOpen() {
     const QPoint at = view->mapTo(&host_.noteArea(), r.topLeft());
     Edit2->setGeometry(at.x(), at.y() - 1, r.width() + 10, r.height() + 1);
     Edit2->setProperty("Tag", captionEditorTag(s->absoluteIndex()));
+    editedNote_ = view->property("Tag").toInt();
     Edit2->setFont(view->font());
     Edit2->setText(fromSj(s->text()));
     Edit2->show();
@@ -363,42 +365,51 @@ void TreeHandlers::Edit2Change() {
 }
 
 bool TreeHandlers::Edit2KeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        Edit2Exit();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        if (TTreeViewNone* view = host_.activeTree())
-            if (TreeNode* s = view->tree()->Selected())
-                Edit2->setText(fromSj(s->text()));
-        Edit2Exit();
-        return true;
-    }
-    return false;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+    if (key == Qt::Key_Escape)
+        if (TreeNode* memo = editedMemo()) Edit2->setText(fromSj(memo->text()));
+    TTreeViewNone* view = editedView();
+    Edit2Exit();
+    // The keys go back to the tree, so Down and F2 go on working at once.
+    if (view && view == host_.activeTree()) view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+TTreeViewNone* TreeHandlers::editedView() {
+    NotePage* page = host_.pageOfNumber(editedNote_);
+    return page ? page->TreeView : nullptr;
+}
+
+// The memo being renamed, found in the note the editor was opened on:
+// whatever note is current by the time the caption is committed.
+TreeNode* TreeHandlers::editedMemo() {
+    const int tag = Edit2->property("Tag").toInt();
+    Note* note = st_.document.findNoteByNumber(editedNote_);
+    if (!note || tag >= 0) return nullptr;
+    return note->tree.itemOrNull(captionEditorIndex(tag));
 }
 
 void TreeHandlers::Edit2Exit() {
     if (Edit2->isHidden() || committing_) return;
     committing_ = true;
-    const int tag = Edit2->property("Tag").toInt();
-    TTreeViewNone* view = host_.activeTree();
-    TreeNode* memo = nullptr;
-    if (view && tag < 0) memo = view->tree()->itemOrNull(captionEditorIndex(tag));
-    if (memo) {
+    if (TreeNode* memo = editedMemo()) {
         std::vector<char32_t> lost;
         std::string caption = toSj(Edit2->text(), &lost);
         if (!lost.empty()) {
             // The caption stays as it was rather than gaining '?' marks.
-            host_.showStatus(QStringLiteral("メモのタイトルに使えない文字があります: ") + describeUnmappable(lost));
+            host_.showStatus(QString::fromUtf8(msg::kCaptionUnmappable) + describeUnmappable(lost));
             caption = memo->text();
         }
         memo->setText(std::move(caption));
         st_.edittree = true;
     }
+    const bool hadFocus = Edit2->hasFocus();
+    TTreeViewNone* view = editedView();
     Edit2->hide();
     Edit2->setProperty("Tag", 0);
+    editedNote_ = -1;
     host_.tabStrip().update();
-    if (view && QApplication::focusWidget() == nullptr) view->setFocus();
+    if (view && view == host_.activeTree() && (hadFocus || QApplication::focusWidget() == nullptr)) view->setFocus();
     committing_ = false;
 }
 

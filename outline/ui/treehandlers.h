@@ -63,7 +63,10 @@ public:
     bool TreeView0DragOver(TTreeViewNone* target, const QString& sourceName);
     void TreeView0DragDrop(TTreeViewNone* target, const QString& sourceName, const QPoint& pos, bool ctrl);
 
-    // In-place caption editor.
+    // In-place caption editor. It renames the memo it was opened on, in the
+    // note it was opened on, whatever happens meanwhile; everything that may
+    // change the current note, run a command or close the window commits it
+    // first (Edit2Exit).
     QLineEdit* Edit2 = nullptr;
     void capsetOpen();  // the caption command's second half
     void Edit2Change();
@@ -96,12 +99,15 @@ private:
     void scheduleRefit(Attached& a);
     void execDrag(TTreeViewNone* view);
     bool protectedEdit() const;
+    TTreeViewNone* editedView();
+    TreeNode* editedMemo();
 
     MainHost& host_;
     MainState& st_;
     QList<Attached> trees_;
     QHash<const QObject*, TTreeViewNone*> owners_;  // what each watched object belongs to
     bool committing_ = false;
+    int editedNote_ = -1;  // number of the note whose memo the caption editor renames
 };
 
 }  // namespace bq::ui

@@ -472,8 +472,10 @@ TEST(MemoCmdIcon, CellRow2Column1GivesIcon7InBothPalettes) {
         EXPECT_EQ(b->selectedIndex(), 7);
         EXPECT_EQ(pal.submenuIcon, 7);
         for (const auto& cell : pal.selected) EXPECT_EQ(cell, (mc::IconPalettes::Cell{1, 2})) << palette;
-        EXPECT_FALSE(out.modified);  // an icon is not a change to save
+        EXPECT_TRUE(out.modified);  // the icon is saved with the memo
         EXPECT_TRUE(out.repaintTree);
+        // The same icon again changes nothing there is to save.
+        EXPECT_FALSE(mc::toolPaletteCell(tv, pal, palette, 1, 2).modified);
     }
 }
 

@@ -1,9 +1,13 @@
 // The memo view's arithmetic and rules that need no window: the gauge
-// formulas, the auto-hide countdown and how editor text becomes memo lines.
+// formulas, the auto-hide countdown, how editor text becomes memo lines and
+// where rows break.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "memoview/autohide.h"
 #include "memoview/gauge.h"
+#include "memoview/linebreak.h"
 #include "memoview/memotext.h"
 #include "model/document.h"
 
@@ -162,6 +166,56 @@ TEST(MemoViewText, EditorTextBecomesMemoLines) {
     }
 }
 
+// Edits carried into the lines block by block always leave what reading the
+// whole editor text would give.
+TEST(MemoViewText, BlockEditsGiveWhatTheWholeTextGives) {
+    const std::u16string pieces[] = {u"", u"a", u"メモ", u"  indented", u"x😀", u"最後の行"};
+    std::mt19937 random(13);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::vector<std::u16string> blocks{u""};  // an empty editor
+    MemoLines lines;
+    for (int step = 0; step < 2000; ++step) {
+        const std::size_t first = pick(blocks.size() + 1) % blocks.size();
+        const std::size_t removed = std::min<std::size_t>(blocks.size() - first, 1 + pick(3));
+        std::vector<std::u16string> added(removed == blocks.size() ? 1 + pick(3) : pick(4));
+        for (auto& b : added) b = pieces[pick(std::size(pieces))] + pieces[pick(std::size(pieces))];
+        const std::size_t before = blocks.size();
+        blocks.erase(blocks.begin() + first, blocks.begin() + first + removed);
+        blocks.insert(blocks.begin() + first, added.begin(), added.end());
+        std::vector<char32_t> lost;
+        ASSERT_TRUE(spliceEditorBlocks(lines, before, first, removed, added, &lost)) << step;
+        std::u16string whole;
+        for (std::size_t i = 0; i < blocks.size(); ++i) whole += (i ? u"\n" : u"") + blocks[i];
+        const EditorLines expected = linesFromEditorText(whole);
+        ASSERT_EQ(lines, expected.lines) << step;
+        std::vector<char32_t> want;
+        for (const auto& b : added) {
+            const EditorLines one = linesFromEditorText(b);
+            want.insert(want.end(), one.unmappable.begin(), one.unmappable.end());
+        }
+        EXPECT_EQ(lost, want) << step;
+    }
+}
+
+TEST(MemoViewText, BlockEditsThatCannotBeCarriedOverChangeNothing) {
+    const std::vector<std::string> original{"a", "b", "c"};
+    struct Case {
+        const char* what;
+        std::size_t blocksBefore, first, removed;
+        std::vector<std::u16string> blocks;
+    } cases[] = {
+        {"the lines do not match the editor", 4, 0, 1, {u"x"}},
+        {"the range runs past the end", 3, 2, 2, {u"x"}},
+        {"a pasted line separator", 3, 1, 1, {u"x\u2028y"}},
+        {"a line feed inside a block", 3, 1, 1, {u"x\ny"}},
+    };
+    for (const Case& c : cases) {
+        MemoLines lines = original;
+        EXPECT_FALSE(spliceEditorBlocks(lines, c.blocksBefore, c.first, c.removed, c.blocks, nullptr)) << c.what;
+        EXPECT_EQ(lines, original) << c.what;
+    }
+}
+
 TEST(MemoViewText, UnmappableCharactersAreListedAndStoredAsQuestionMarks) {
     EditorLines l = linesFromEditorText(u"a😀b\n漢\u00E9");
     ASSERT_EQ(l.lines.size(), 2u);
@@ -200,6 +254,30 @@ TEST(MemoViewText, BytesThatAreNotCp932SurviveTheEditor) {
     std::vector<std::string> want = memo;
     want[1] = sj("書き換えた行");
     EXPECT_EQ(back.lines, want);
+}
+
+// Rows break at the column; only the Japanese rules move a break, back to
+// before the characters that may not begin the next row or end this one.
+TEST(MemoViewLineBreaking, RulesMoveTheBreakBack) {
+    struct Case {
+        std::u16string text;
+        std::size_t rowStart, at, expected;
+    } cases[] = {
+        {u"abcdefgh", 0, 4, 4},          // single-byte text breaks inside a word
+        {u"漢字漢字。漢字", 0, 4, 3},     // 。 goes down with the character before it
+        {u"漢字漢」。漢字", 0, 4, 2},     // so do 」。 together
+        {u"漢字漢（漢字", 0, 4, 3},       // （ may not end a row
+        {u"漢字（「漢字", 0, 4, 2},       // nor （「
+        {u"abc,def", 0, 3, 2},           // ASCII punctuation follows the same rules
+        {u"abc (def", 0, 5, 4},          // an opening bracket goes down
+        {u"。。。。。。", 0, 3, 3},       // nothing but such characters: the break stays
+        {u"漢字。漢字。", 3, 5, 4},       // never back to the row's own start
+        {u"漢字。漢字。", 4, 5, 5},
+        {u"ab\U0001F600。x", 0, 4, 2},  // never into a surrogate pair
+        {u"abcd", 0, 4, 4},              // the end of the text is no break
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowBreak(c.text, c.rowStart, c.at), c.expected) << "case breaking at " << c.at;
 }
 
 }  // namespace

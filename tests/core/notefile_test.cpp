@@ -261,6 +261,8 @@ TEST(NoteFileReader, MagicIsComparedExactlyAndVersionTrimmed) {
         load(l, c.head + crlf({"0", ""}) + block("0-:::-after", "0", "new"));
         EXPECT_EQ(l.result.status, c.status) << c.head;
         EXPECT_EQ(l.result.ok(), c.status == LoadStatus::Loaded);
+        // The verdict before reading is the reader's own.
+        EXPECT_EQ(noteFileHeaderStatus(c.head), c.status) << c.head;
         if (!l.result.ok()) {
             EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[before]", "0:kept"})) << c.head;
         }
@@ -275,6 +277,7 @@ TEST(NoteFileReader, MagicLineAloneIsRefusedForItsMissingVersion) {
         memo(l.doc.note(0).tree, nullptr, "kept");
         load(l, bytes);
         EXPECT_EQ(l.result.status, LoadStatus::NoVersion) << bytes;
+        EXPECT_EQ(noteFileHeaderStatus(bytes), LoadStatus::NoVersion) << bytes;
         EXPECT_EQ(outline(l.doc), (std::vector<std::string>{"[NoTitle]", "0:kept"}));
     }
     EXPECT_STREQ(refusalMessage(LoadStatus::NoVersion), msg::kBqnNoVersion);

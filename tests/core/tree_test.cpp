@@ -5,6 +5,7 @@
 
 #include "model/cp932.h"
 #include "model/document.h"
+#include "model/mainstate.h"
 #include "model/tree.h"
 
 using namespace bq;
@@ -327,6 +328,63 @@ TEST(Document, NoteNumbersAreNeverReused) {
     EXPECT_EQ(doc.noteCount(), 1);
     EXPECT_EQ(doc.note(0).number, 3);
     EXPECT_FALSE(doc.deleteNote(0));
+}
+
+// Whoever follows the notes may look at the current note and the shown memo
+// at any report; neither may ever be gone.
+TEST(Document, RemovingNotesNeverLeavesTheCurrentNoteOrTheShownMemoGone) {
+    struct Watcher : DocumentObserver {
+        MainState* st = nullptr;
+        int reports = 0;
+        void check() {
+            ++reports;
+            Document& d = st->document;
+            ASSERT_GE(d.activeIndex(), 0);
+            ASSERT_LT(d.activeIndex(), d.noteCount());
+            EXPECT_FALSE(d.active().title.empty());
+            if (TreeNode* shown = st->SelectNodes) {
+                bool present = false;
+                for (int i = 0; i < d.noteCount(); ++i) present = present || shown->owner() == &d.note(i).tree;
+                EXPECT_TRUE(present) << "the shown memo belongs to a note that is gone";
+            }
+        }
+        void noteAboutToBeRemoved(int) override { check(); }
+        void noteRemoved(int) override { check(); }
+        void activeNoteChanged(int) override { check(); }
+    };
+    struct Case {
+        const char* what;
+        int notes, active;
+        std::function<void(Document&)> act;
+        int notesAfter, activeAfter;
+    } cases[] = {
+        {"reset from the sixth of eight", 8, 5, [](Document& d) { d.resetToOneNote(); }, 1, 0},
+        {"reset from the last", 3, 2, [](Document& d) { d.resetToOneNote(); }, 1, 0},
+        {"delete the current middle note", 4, 2, [](Document& d) { d.deleteNote(2); }, 3, 0},
+        {"delete the current first note", 3, 0, [](Document& d) { d.deleteNote(0); }, 2, 0},
+        {"delete a note before the current", 4, 3, [](Document& d) { d.deleteNote(1); }, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainState st;
+        Document& doc = st.document;
+        Watcher w;
+        w.st = &st;
+        doc.addObserver(&w);
+        int tabcount = 0;
+        doc.note(0).tree.Add(nullptr, "first");
+        for (int i = 1; i < c.notes; ++i) doc.addNote("N" + std::to_string(i), tabcount).tree.Add(nullptr, "m");
+        doc.setActive(c.active);
+        TreeView& shownTree = doc.note(c.active).tree;
+        shownTree.Select(shownTree.item(0));
+        st.SelectNodes = shownTree.item(0);
+        w.reports = 0;
+        c.act(doc);
+        EXPECT_GT(w.reports, 0);
+        EXPECT_EQ(doc.noteCount(), c.notesAfter);
+        EXPECT_EQ(doc.activeIndex(), c.activeAfter);
+        doc.removeObserver(&w);
+    }
 }
 
 TEST(Document, MemoPadCategories) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 
 #include "dialogs/ui/msgbox.h"
 #include "files/notefile.h"
@@ -173,6 +174,32 @@ TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
     EXPECT_EQ(caption(), u("　BranchQuill - two.bqn / NoTitle"));
 }
 
+// A name CP932 cannot hold is kept as the file system's own: the next Save
+// writes that very file, not one whose name lost a character on the way.
+TEST_F(FileCommandsTest, SaveAsToANameOutsideCp932SavesInPlaceNextTime) {
+    const QString cafe = file(QString::fromUtf8("caf\u00e9.bqn"));
+    const QString decoy = file("caf?.bqn");
+    QFile d(decoy);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write("someone else's");
+    d.close();
+
+    addMemo(doc().note(0), "A");
+    answers << cafe;
+    command("SaveAs");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(st().Setting.lastfile, QFile::encodeName(cafe).toStdString());
+    EXPECT_EQ(caption(), QString::fromUtf8("\u3000BranchQuill - caf\u00e9.bqn / NoTitle"));
+
+    doc().note(0).tree.item(0)->setText("changed");
+    st().edittree = true;
+    command("Save");
+    EXPECT_EQ(asked.size(), 1u);  // no dialog: saved in place
+    EXPECT_FALSE(st().edittree);
+    EXPECT_NE(readWholeFile(fs(cafe)).bytes.find("changed"), std::string::npos);
+    EXPECT_EQ(readWholeFile(fs(decoy)).bytes, "someone else's");
+}
+
 TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     addMemo(doc().note(0), "A");
     const QString layered = file("outline.txt");
@@ -263,33 +290,114 @@ TEST_F(FileCommandsTest, CommandStopsWhenTheSaveItAskedForFailed) {
     EXPECT_EQ(doc().totalMemoCount(), 0);
 }
 
-TEST_F(FileCommandsTest, RefusedFileLeavesOneEmptyUntitledNoteAndTheOldCaption) {
+// A file the reader refuses changes nothing: the document, its file, its
+// modified state and the caption all stay, so a later Save writes the open
+// document where it belongs.
+TEST_F(FileCommandsTest, RefusedFileChangesNothing) {
     addMemo(doc().note(0), "A");
     answers << file("good.bqn");
     command("SaveAs");
-    const QString before = caption();
     doc().addNote("x", st().tabcount);
-    st().edittree = false;
+    addMemo(doc().note(1), "typed since");
+    doc().setActive(1);
+    st().edittree = true;
+    box().scriptedAnswer = 7;  // the changes are not saved before the Open
+    const QString before = caption();
 
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"layered.bqn", ".layered\r\ntext\r\n", msg::kNotBqnFormat},
+        {"old.bqn", "BranchQuill data\r\nv0.11\r\n0\r\n\r\n", msg::kBqnTooOld},
+        {"cut.bqn", "BranchQuill data\r\n", msg::kBqnNoVersion},
+    };
+    for (const Case& c : cases) {
+        QFile bad(file(c.name));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(c.bytes);
+        bad.close();
+        answers << file(c.name);
+        command("Load");
+        EXPECT_EQ(box().lastMessage, u(c.message)) << c.name;
+        EXPECT_EQ(box().lastType, 2);
+        ASSERT_EQ(doc().noteCount(), 2) << c.name;
+        EXPECT_EQ(doc().activeIndex(), 1);
+        EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"A"});
+        EXPECT_EQ(captions(doc().note(1).tree), std::vector<std::string>{"typed since"});
+        EXPECT_EQ(caption(), before);
+        EXPECT_EQ(st().Setting.lastfile, fs(file("good.bqn")));
+        EXPECT_TRUE(st().edittree);
+    }
+    command("Save");
+    EXPECT_NE(readWholeFile(fs(file("good.bqn"))).bytes.find("typed since"), std::string::npos);
+
+    // A name that does not exist changes nothing either.
+    answers << file("missing.bqn");
+    command("Load");
+    EXPECT_EQ(doc().totalMemoCount(), 2);
+}
+
+// Every command that starts the document afresh, run while a later note is
+// current and one of its memos is shown: the memo view's text belongs to a
+// memo of a note about to go, and must never be written into it once it is.
+TEST_F(FileCommandsTest, ResetsFromALaterNoteWithAShownMemo) {
+    {
+        Document d;
+        int numbers = 0;
+        addMemo(d.note(0), "kept");
+        for (int i = 1; i < 8; ++i) addMemo(d.addNote("N" + std::to_string(i), numbers), "m");
+        ASSERT_TRUE(SaveTreeviewToFile(d, fs(file("eight.bqn"))).ok);
+    }
     QFile bad(file("bad.bqn"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(".layered\r\ntext\r\n");
     bad.close();
-    answers << file("bad.bqn");
-    command("Load");
-    EXPECT_EQ(box().lastMessage, u(msg::kNotBqnFormat));
-    EXPECT_EQ(box().lastType, 2);
-    ASSERT_EQ(doc().noteCount(), 1);
-    EXPECT_EQ(doc().note(0).title, "");
-    EXPECT_EQ(doc().totalMemoCount(), 0);
-    EXPECT_TRUE(caption().startsWith(before.left(before.indexOf(" / ")))) << caption().toStdString();
-    EXPECT_EQ(st().Setting.lastfile, fs(file("good.bqn")));
 
-    // A name that does not exist changes nothing.
-    addMemo(doc().note(0), "still");
-    answers << file("missing.bqn");
-    command("Load");
-    EXPECT_EQ(doc().totalMemoCount(), 1);
+    struct Case {
+        const char* item;
+        QString chosen;  // what the open dialog answers
+        int notes;       // notes before the command
+        int active;      // the note shown
+        int notesAfter;
+    } cases[] = {
+        {"NewFile", {}, 2, 1, 1},
+        {"CloseFile", {}, 2, 1, 1},
+        {"Load", file("eight.bqn"), 2, 1, 8},
+        {"Load", file("eight.bqn"), 8, 5, 8},
+        {"Load", file("bad.bqn"), 3, 2, 3},  // refused: nothing changes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " from note " + std::to_string(c.active));
+        command("NewFile");
+        for (int i = 1; i < c.notes; ++i) addMemo(doc().addNote("N", st().tabcount), "memo");
+        doc().setActive(c.active);
+        TreeView& tree = doc().note(c.active).tree;
+        tree.Select(tree.item(0));
+        ui::TForm2* view = run->form().memoView();
+        // Also right after an Open: the first selection shows its memo.
+        ASSERT_EQ(st().SelectNodes, tree.item(0));
+        view->Editor1->setPlainText(QStringLiteral("typed"));
+        view->storeMemo();
+        st().edittree = true;
+        box().scriptedAnswer = 7;  // do not save
+        if (!c.chosen.isEmpty()) answers << c.chosen;
+        command(c.item);
+        EXPECT_EQ(doc().noteCount(), c.notesAfter);
+        ASSERT_GE(doc().activeIndex(), 0);
+        ASSERT_LT(doc().activeIndex(), doc().noteCount());
+        EXPECT_EQ(run->form().notePages().currentIndex(), doc().activeIndex());
+        // Whatever the view shows now belongs to a memo of this document.
+        if (TreeNode* shown = st().SelectNodes) {
+            bool found = false;
+            for (int i = 0; i < doc().noteCount(); ++i)
+                if (shown->owner() == &doc().note(i).tree) found = true;
+            EXPECT_TRUE(found);
+        }
+        view->storeMemo();
+        run->form().TabcChange();
+    }
 }
 
 TEST_F(FileCommandsTest, OpenExpandsWithOpenexpAndNeverTouchesTheMemoPad) {

@@ -6,16 +6,20 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QToolBar>
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
+#include "model/messages.h"
 #include "outline/memocmds.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
 #include "app/form1.h"
 #include "tests/ui/uifixture.h"
+#include "window/ui/icons.h"
 
 namespace bq::test {
 namespace {
@@ -118,6 +122,18 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
     ASSERT_NE(b->child(1)->data(), nullptr);
     EXPECT_TRUE(b->child(1)->data()->FText.empty());
     EXPECT_TRUE(ui::forms().CForms2->lastMessage.contains("gone.txt"));
+
+    // A name CP932 cannot hold whole: the caption keeps the rest, and the
+    // user is told which characters became '?'.
+    const QString accented = dir.path() + QString::fromUtf8("/na\u00efve.txt");
+    QFile g(accented);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.close();
+    st().DropName = QFile::encodeName(accented).toStdString();
+    run.form().action("d_addup")->trigger();
+    EXPECT_EQ(b->getPrevSibling()->text(), "na?ve.txt");
+    EXPECT_TRUE(run.form().statusText().startsWith(QString::fromUtf8(msg::kFileNameCaptionLost)));
+    EXPECT_TRUE(run.form().statusText().contains(QChar(0xEF)));
 }
 
 TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
@@ -221,7 +237,61 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     EXPECT_EQ(commands->ToolPalette2->selectedCell(), cell);
     EXPECT_FALSE(run.form().menu("iconsub")->menuAction()->icon().isNull());
     EXPECT_FALSE(run.form().menu("iicon")->menuAction()->icon().isNull());
-    EXPECT_FALSE(st().edittree);
+    EXPECT_TRUE(st().edittree) << "the icon is saved with the memo";
+}
+
+// From start-up the toolbar's icon button shows the first cell's icon, so
+// that picking an icon moves no button of the toolbar.
+TEST_F(MemoCommandsUi, MemoToolbarKeepsItsLayoutWhenAnIconIsPicked) {
+    QToolBar* bar = run.form().toolbar("vtmemot");
+    QAction* iicon = run.form().menu("iicon")->menuAction();
+    EXPECT_EQ(iicon->icon().cacheKey(), ui::memoIcons()[0].cacheKey());
+    const auto first = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{0, 0});
+    EXPECT_EQ(commands->ToolPalette->selectedCell(), first);
+    EXPECT_EQ(commands->ToolPalette2->selectedCell(), first);
+    auto layout = [&] {
+        std::vector<QRect> r;
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a)) r.push_back(w->geometry());
+        return r;
+    };
+    QApplication::processEvents();
+    const std::vector<QRect> before = layout();
+    ASSERT_FALSE(before.empty());
+    select(b);
+    clickCell(1, 2, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(layout(), before);
+    EXPECT_EQ(iicon->icon().cacheKey(), ui::memoIcons()[5].cacheKey());
+}
+
+// The palette from the keyboard: the arrows move between its cells and never
+// leave it, Enter picks.
+TEST_F(MemoCommandsUi, PaletteWorksFromTheKeyboard) {
+    select(b);
+    QMenu* menu = run.form().menu("iconsub");
+    menu->popup(QPoint(100, 100));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), commands->ToolPalette);
+    auto key = [](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+    };
+    using Cell = mc::IconPalettes::Cell;
+    struct Step {
+        int key;
+        Cell at;
+    } steps[] = {{Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {2, 0}}, {Qt::Key_Right, {2, 0}},
+                 {Qt::Key_Down, {2, 1}},  {Qt::Key_Down, {2, 2}},  {Qt::Key_Down, {2, 2}},
+                 {Qt::Key_Left, {1, 2}},  {Qt::Key_Up, {1, 1}}};
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(commands->ToolPalette->currentCell(), std::optional<Cell>(s.at)) << s.key;
+        EXPECT_TRUE(menu->isVisible());
+    }
+    key(Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(b->imageIndex(), 4);
 }
 
 TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {

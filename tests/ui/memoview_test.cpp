@@ -1,18 +1,20 @@
 // The memo view window over a running program: text typed into Editor1
 // reaching the memo, the gauge, the window's frame and the auto-hide.
+#include <functional>
+
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTextBoundaryFinder>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "memoview/gauge.h"
-#include "memoview/linebreak.h"
 #include "memoview/memotext.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/view.h"
@@ -103,6 +105,43 @@ TEST_F(MemoViewUi, TypingReachesTheMemoInCp932AndMarksTheDocument) {
     EXPECT_EQ(other->data()->FText, (std::vector<std::string>{"other"}));
 }
 
+// Each edit is carried into the memo line by line; whatever the edit did to
+// the lines (split, joined, replaced many by many, undone), the memo must
+// hold what reading the whole editor text gives.
+TEST_F(MemoViewUi, EditsCarriedLineByLineMatchTheWholeText) {
+    TreeNode* memo = addMemo("m", {"one", sj("二行目"), "three", "four"});
+    showing(memo);
+    auto selectLines = [&](int from, int to) {
+        QTextCursor c = ed1().textCursor();
+        c.setPosition(ed1().document()->findBlockByNumber(from).position() + 1);
+        c.setPosition(ed1().document()->findBlockByNumber(to).position() + 1, QTextCursor::KeepAnchor);
+        ed1().setTextCursor(c);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"typing mid-line", [&] { moveCursor(ed1(), QTextCursor::Right, 2); type(&ed1(), "x"); }},
+        {"Enter splits a line", [&] { key(&ed1(), Qt::Key_Return); }},
+        {"Backspace at a line start joins two", [&] { key(&ed1(), Qt::Key_Backspace); }},
+        {"a selection over lines deleted", [&] { selectLines(0, 2); key(&ed1(), Qt::Key_Delete); }},
+        {"a paste of several lines", [&] { ed1().asUser([&] { ed1().insertPlainText(QString::fromUtf8("p1\n貼り付け\np3")); }); }},
+        {"a selection over lines replaced by one key", [&] { selectLines(1, 3); type(&ed1(), "y"); }},
+        {"undo", [&] { key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier); }},
+        {"undo again", [&] { key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier); }},
+        {"a pasted line separator", [&] { ed1().asUser([&] { ed1().insertPlainText(QString(QChar(0x2028)) + "after"); }); }},
+        {"everything deleted", [&] { ed1().selectAll(); key(&ed1(), Qt::Key_Delete); }},
+        {"typing into the empty editor", [&] { type(&ed1(), "z"); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        const QString t = ed1().toPlainText();
+        const memoview::EditorLines whole = memoview::linesFromEditorText(
+            std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size())));
+        EXPECT_EQ(memo->data()->FText, whole.lines) << s.what;
+    }
+}
+
 TEST_F(MemoViewUi, Editor2NeitherMarksTheDocumentNorWritesBack) {
     TreeNode* padMemo = addMemo("pad", {"pad text"}, &st().document.memoPad);
     TreeNode* noteMemo = addMemo("note", {"note text"});
@@ -155,7 +194,7 @@ TEST_F(MemoViewUi, BytesThatAreNotCp932SurviveViewingAndEditsElsewhere) {
     view().storeMemo();  // the moments that copy the editor back change nothing either
     EXPECT_EQ(memo->data()->FText, original);
 
-    moveCursor(ed1(), QTextCursor::Down);
+    moveCursor(ed1(), QTextCursor::NextBlock);
     moveCursor(ed1(), QTextCursor::EndOfBlock);
     type(&ed1(), QStringLiteral("!"));
     std::vector<std::string> want = original;
@@ -321,23 +360,67 @@ TEST_F(MemoViewUi, WrapsAtTheColumnComputedFromTheWidth) {
     }
 }
 
-TEST(MemoViewLineBreaking, QtKeepsTheJapaneseRules) {
-    const QString follow = QString::fromUtf8(memoview::kFollowStr);
-    const QString lead = QString::fromUtf8(memoview::kLeadStr);
-    for (const char* before : {"漢", "あ", "ア", "a", "1", "ｱ"}) {
-        for (QChar c : follow) {
-            const QString s = QString::fromUtf8(before) + c + QString::fromUtf8("漢");
-            QTextBoundaryFinder f(QTextBoundaryFinder::Line, s);
-            f.setPosition(1);
-            EXPECT_FALSE(f.isAtBoundary()) << QString(c).toStdString() << " may begin a row after " << before;
+// Rows break at the column, inside single-byte words too; the Japanese rules
+// only move a break back, and hold in every row.
+TEST_F(MemoViewUi, RowsBreakAtTheColumnKeepingTheJapaneseRules) {
+    showing(addMemo("m", {}));
+    ui::TEditor& e = ed1();
+    view().show();
+    view().resize(233 + memoview::kGaugeWidth + 4, 300);
+    QApplication::processEvents();
+    const int column = e.WrapByte();
+    ASSERT_GT(column, 10);
+    auto rows = [&](const QString& text) {
+        e.setPlainText(text);
+        e.ListCount();  // lays every row out
+        QStringList out;
+        const QTextLayout* tl = e.document()->firstBlock().layout();
+        for (int i = 0; i < tl->lineCount(); ++i) out << text.mid(tl->lineAt(i).textStart(), tl->lineAt(i).textLength());
+        return out;
+    };
+    // Words longer than nothing: every row but the last is full.
+    const QStringList words = rows(QString(QStringLiteral("lorem ipsum dolor sit amet ")).repeated(8));
+    ASSERT_GT(words.size(), 2);
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        const QString r = words[i];
+        EXPECT_GE(r.size(), column) << r.toStdString();  // a space at the end may hang over
+        EXPECT_LE(r.trimmed().size(), column) << r.toStdString();
+    }
+    const QString kanji = QString::fromUtf8("漢");
+    const int perRow = column / 2;
+    const QString follow = QString::fromUtf8("、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ");
+    const QString lead = QString::fromUtf8("（［｛「『([{｢");
+    struct Case {
+        QString text;
+        int firstRow;  // characters in the first row
+    } cases[] = {
+        {kanji.repeated(perRow) + QString::fromUtf8("。") + kanji.repeated(5), perRow - 1},
+        {kanji.repeated(perRow - 1) + QString::fromUtf8("」。") + kanji.repeated(5), perRow - 2},
+        {kanji.repeated(perRow - 1) + QString::fromUtf8("「") + kanji.repeated(5), perRow - 1},
+        {QString(column, QLatin1Char('x')) + QStringLiteral(").") + QStringLiteral("yyy"), column - 1},
+        {QString(column - 1, QLatin1Char('x')) + QStringLiteral("(y") + QStringLiteral("zzz"), column - 1},
+    };
+    for (const Case& c : cases) {
+        const QStringList r = rows(c.text);
+        ASSERT_GE(r.size(), 2) << c.text.toStdString();
+        EXPECT_EQ(r[0].size(), c.firstRow) << c.text.toStdString();
+        for (int i = 0; i < r.size(); ++i) {
+            if (i > 0) {
+                EXPECT_FALSE(follow.contains(r[i].front())) << r[i].toStdString();
+            }
+            if (i + 1 < r.size()) {
+                EXPECT_FALSE(lead.contains(r[i].back())) << r[i].toStdString();
+            }
         }
     }
-    for (QChar c : lead) {
-        const QString s = QString::fromUtf8("漢") + c + QString::fromUtf8("漢");
-        QTextBoundaryFinder f(QTextBoundaryFinder::Line, s);
-        f.setPosition(2);
-        EXPECT_FALSE(f.isAtBoundary()) << QString(c).toStdString() << " may end a row";
-    }
+    // Typing keeps to the same rows.
+    e.setPlainText(kanji.repeated(perRow));
+    QTextCursor end = e.textCursor();
+    end.movePosition(QTextCursor::End);
+    e.setTextCursor(end);
+    type(&e, QString::fromUtf8("。"));
+    EXPECT_EQ(e.ListCount(), 2);
+    EXPECT_EQ(e.document()->firstBlock().layout()->lineAt(1).textLength(), 2);
 }
 
 TEST_F(MemoViewUi, WindowFrameGeometryAndOpacity) {

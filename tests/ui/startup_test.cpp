@@ -1,15 +1,21 @@
 // Start-up and shut-down of the program over a throw-away program folder.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include "model/cp932.h"
 #include "model/messages.h"
 #include "model/fileio.h"
+#include "model/messages.h"
 #include "model/settingstream.h"
 #include "app/appicon.h"
 #include "app/form1.h"
+#include "app/translation.h"
 #include "tests/ui/uifixture.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
@@ -154,6 +160,44 @@ TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Nowhere to keep settings: the program runs on the shipped settings and key
+// bindings, says so once through the message box, and writes nothing. The
+// per-user folders would have to lie inside a plain file, which no account
+// can make folders in.
+TEST(Startup, NoWritableSettingsFolderRunsOnTheShippedDefaultsAndSaysSoOnce)
+{
+    ProgramFolder data;
+    QTemporaryDir home;
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ui::AppEnvironment env;
+    env.programDir = home.path() + "/blocker/bin/";
+    env.dataDir = data.path();
+    env.userName = QStringLiteral("tester");
+    env.fallbackBase = home.path() + "/blocker/config/";
+    env.tempBase = home.path() + "/blocker/run/";
+    MainState state;
+    ui::createForms(state, env);
+    ui::TForm1& form = *ui::forms().Form1;
+    ui::forms().CForms2->scriptedAnswer = 1;
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.startsWith(QString::fromUtf8(msg::kSettingsNotKept)))
+        << ui::forms().CForms2->lastMessage.toStdString();
+    EXPECT_EQ(form.action("Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    ui::forms().CForms2->lastMessage.clear();
+    form.hide();
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.isEmpty()) << "told twice";
+    EXPECT_TRUE(form.close());
+    ui::destroyForms();
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"blocker"});
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"opt"});
+    EXPECT_EQ(QDir(data.path() + "opt").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"default"});
+}
+
 // An installed copy reads the shipped defaults from its data folder and
 // keeps the settings and the temporary files in the user's folders, even
 // though it could write beside itself here.
@@ -179,6 +223,37 @@ TEST(Startup, AnInstalledCopyKeepsTheUsersFilesInTheUsersFolders)
     ui::destroyForms();
     EXPECT_TRUE(QFile::exists(home.path() + "/config/opt/tester/outline.dat"));
     EXPECT_TRUE(QDir(bin.path()).isEmpty());
+}
+
+// Qt's standard dialogs speak Japanese when Qt's translation is there, from
+// the given folder or Qt's own; a folder without it changes nothing.
+TEST(Startup, QtsOwnTextsAreJapaneseWhenTheTranslationIsThere)
+{
+    const QString system = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(system + "/qtbase_ja.qm")) GTEST_SKIP() << "Qt's Japanese translation is not installed";
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    auto uninstall = [] {
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    };
+    QTemporaryDir none, baseOnly;
+    ASSERT_TRUE(QFile::copy(system + "/qtbase_ja.qm", baseOnly.path() + "/qtbase_ja.qm"));
+    struct Case {
+        const char* what;
+        QString folder;
+        bool loads;
+    } cases[] = {
+        {"Qt's own folder", QString(), true},
+        {"a folder with the base module's catalogue alone", baseOnly.path(), true},
+        {"a folder without it", none.path(), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::installQtJapanese(*qApp, c.folder), c.loads) << c.what;
+        EXPECT_EQ(cancel() == QStringLiteral("Cancel"), !c.loads) << c.what << ": " << cancel().toStdString();
+        uninstall();
+    }
 }
 
 TEST(Startup, TheProgramIconHasEveryDrawnSize)

@@ -2,6 +2,8 @@
 // messages over a program run.
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -375,6 +377,61 @@ TEST_F(TabStripTest, RightButtonAsksToRenameTheNoteUnderThePointer)
     // Past the last tab there is nothing to rename.
     release(s.get(), {250, 12}, Qt::RightButton);
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// On the window's strip the right button opens the rename popup for the
+// note under the pointer; what is typed there and accepted with Enter
+// becomes that note's title.
+TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
+{
+    notes(3);
+    doc().setActive(1);
+    run->form().resize(420, 480);
+    run->show();
+    TNoteTabStrip* strip = &run->form().tabStrip();
+    QMenu* popup = run->form().menu("PopupMenu6");
+    ASSERT_TRUE(popup);
+    auto type = [](QWidget* w, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &e);
+    };
+    auto key = [](QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    auto open = [&](int x) -> QLineEdit* {
+        release(strip, {x, 12}, Qt::RightButton);
+        EXPECT_TRUE(popup->isVisible());
+        auto* edit = popup->findChild<QLineEdit*>("pedit");
+        EXPECT_TRUE(edit && edit->hasFocus());
+        EXPECT_EQ(edit ? edit->width() : 0, 150);
+        return edit;
+    };
+    run->state->edittree = false;
+
+    QLineEdit* edit = open(150);  // the third tab, not the current one
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("N2"));
+    EXPECT_TRUE(popup->findChild<QLabel*>("plabel"));
+    type(edit, QString::fromUtf8("買い物リスト"));  // replaces the selected title
+    key(edit, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(doc().note(2).title, sj("買い物リスト"));
+    EXPECT_EQ(doc().note(1).title, "N1");
+    EXPECT_EQ(doc().activeIndex(), 1) << "renaming does not switch";
+    EXPECT_TRUE(run->state->edittree) << "a rename is a change to save";
+
+    // Closing the popup without Enter changes nothing; neither does a title
+    // CP932 cannot hold, which is reported.
+    edit = open(30);
+    type(edit, QStringLiteral("dropped"));
+    popup->hide();
+    EXPECT_EQ(doc().note(0).title, "N0");
+    edit = open(30);
+    type(edit, QString::fromUtf8("絵😀"));
+    key(edit, Qt::Key_Enter);
+    EXPECT_EQ(doc().note(0).title, "N0");
+    EXPECT_TRUE(run->form().statusText().contains(QString::fromUtf8("😀"))) << run->form().statusText().toStdString();
 }
 
 TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)

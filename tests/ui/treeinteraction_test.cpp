@@ -1,14 +1,18 @@
 // The note trees as the user works them: fitting, text transfer, dragging,
 // the caption editor and note management.
+#include <functional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
+#include "model/messages.h"
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/qtext.h"
@@ -278,6 +282,80 @@ TEST_F(TreeUi, CaptionEditor)
     h().Edit2Exit();
     EXPECT_EQ(D->text(), "");
     EXPECT_FALSE(form->statusText().isEmpty());
+}
+
+// The caption typed belongs to the memo the editor was opened on, in its
+// note, whatever the user does next; and Enter or Escape hand the keys back
+// to the tree.
+TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
+{
+    Document& doc = run->state->document;
+    ui::TNoteTabStrip& strip = form->tabStrip();
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, strip.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&strip, &e);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"the previous-note command", [&] { form->action("notepre")->trigger(); }},
+        {"the wheel over the strip",
+         [&] {
+             QWheelEvent e(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&strip, &e);
+         }},
+        {"a press on the first tab", [&] { mouse(QEvent::MouseButtonPress, {20, 12}), mouse(QEvent::MouseButtonRelease, {20, 12}); }},
+        {"a command that adds a memo", [&] { form->action("addup")->trigger(); }},
+        {"a choice from the note list", [&] { form->TabSelClick(0); }},
+    };
+    run->state->Setting.tabwheel = true;
+    Note& second = doc.addNote("second", run->state->tabcount);
+    TreeNode* X = newMemo(second.tree.Add(nullptr, "X"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.setActive(1);
+        second.tree.Select(X);
+        X->setText("X");
+        form->activeTree()->setFocus();
+        settle();
+        h().capsetOpen();
+        ASSERT_TRUE(h().Edit2->isVisible());
+        h().Edit2->setText("renamed");
+        c.act();
+        settle();
+        EXPECT_FALSE(h().Edit2->isVisible());
+        EXPECT_EQ(X->text(), "renamed");
+        EXPECT_EQ(A->text(), "A");
+        for (TreeNode* n = tree->GetFirstNode(); n; n = n->getNext()) EXPECT_NE(n->text(), "renamed");
+        if (tree->item(0) != A) tree->Delete(tree->item(0));  // the memo the add command made
+    }
+
+    // Closing asks the save question about the caption just typed.
+    doc.setActive(1);
+    second.tree.Select(X);
+    run->state->edittree = false;
+    h().capsetOpen();
+    h().Edit2->setText("closing");
+    forms().CForms2->scriptedAnswer = 2;  // cancel: the window stays
+    forms().CForms2->lastMessage.clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(forms().CForms2->lastMessage, QString::fromUtf8(msg::kSaveChanges));
+    EXPECT_EQ(X->text(), "closing");
+    run->state->edittree = false;
+
+    // Enter and Escape give the tree the keys back.
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        form->activeTree()->setFocus();
+        h().capsetOpen();
+        ASSERT_EQ(form->focusWidget(), h().Edit2);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(h().Edit2, &press);
+        EXPECT_FALSE(h().Edit2->isVisible()) << key;
+        EXPECT_EQ(form->focusWidget(), form->activeTree()) << key;
+    }
 }
 
 TEST_F(TreeUi, NoteNumbersAndDeletion)

@@ -1,6 +1,9 @@
 #include "window/ui/notecommands.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -115,26 +118,82 @@ void NoteCommands::TabSelClick(int pageIndex) {
     if (TTreeViewNone* v = host_.activeTree()) v->setFocus();
 }
 
+// The popup's label and edit box take the places of their items, as the
+// design has them: a caption above a 150-pixel box holding the title.
+void NoteCommands::buildRenamePopup() {
+    QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size()));
+    QAction* plabel = host_.action(QStringLiteral("plabel"));
+    QAction* pedit = host_.action(QStringLiteral("pedit"));
+    if (!popup || !pedit) return;
+    if (plabel) {
+        auto* label = new QLabel(plabel->text(), popup);
+        label->setObjectName(QStringLiteral("plabel"));
+        label->setContentsMargins(6, 3, 6, 1);
+        auto* holder = new QWidgetAction(popup);
+        holder->setDefaultWidget(label);
+        popup->insertAction(plabel, holder);
+        popup->removeAction(plabel);
+    }
+    renameEdit_ = new QLineEdit(popup);
+    renameEdit_->setObjectName(QStringLiteral("pedit"));
+    renameEdit_->setFixedWidth(150);
+    renameEdit_->installEventFilter(this);
+    auto* box = new QWidget(popup);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(renameEdit_);
+    auto* holder = new QWidgetAction(popup);
+    holder->setDefaultWidget(box);
+    popup->insertAction(pedit, holder);
+    popup->removeAction(pedit);
+    renameHolder_ = holder;
+}
+
+bool NoteCommands::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == renameEdit_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The popup closes first: accepting the text may show a message.
+            if (QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size())))
+                popup->hide();
+            if (QAction* pedit = host_.action(QStringLiteral("pedit"))) pedit->trigger();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}
+
 void NoteCommands::openRenamePopup(int pageIndex, QPoint globalPos) {
     Document& doc = host_.state().document;
     QAction* pedit = host_.action(QStringLiteral("pedit"));
     QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size()));
-    if (pageIndex < 0 || pageIndex >= doc.noteCount()) return;
-    if (pedit) {
-        // The edit item takes the title in whatever form it has: an edit box
-        // inside the popup (a widget action), or the action's own text.
-        const QString title = fromSj(doc.note(pageIndex).title);
-        pedit->setData(pageIndex);
-        pedit->setText(title);
-        QList<QLineEdit*> edits;
-        if (auto* wa = qobject_cast<QWidgetAction*>(pedit); wa && wa->defaultWidget()) {
-            if (auto* e = qobject_cast<QLineEdit*>(wa->defaultWidget())) edits << e;
-            edits << wa->defaultWidget()->findChildren<QLineEdit*>();
-        }
-        if (popup) edits << popup->findChildren<QLineEdit*>();
-        for (QLineEdit* e : edits) e->setText(title);
+    if (pageIndex < 0 || pageIndex >= doc.noteCount() || !pedit || !popup || !renameEdit_) return;
+    pedit->setData(pageIndex);
+    renameEdit_->setText(fromSj(doc.note(pageIndex).title));
+    renameEdit_->selectAll();
+    popup->popup(globalPos);
+    // Typing goes straight into the box.
+    popup->setActiveAction(renameHolder_);
+    renameEdit_->setFocus(Qt::PopupFocusReason);
+}
+
+void NoteCommands::peditAcceptText(QAction* sender) {
+    Document& doc = host_.state().document;
+    const int pageIndex = sender ? sender->data().toInt() : -1;
+    if (pageIndex < 0 || pageIndex >= doc.noteCount() || !renameEdit_) return;
+    std::vector<char32_t> lost;
+    std::string title = toSj(renameEdit_->text(), &lost);
+    if (!lost.empty()) {
+        // The title stays as it was rather than gaining '?' marks.
+        host_.showStatus(QString::fromUtf8(msg::kNoteTitleUnmappable) + describeUnmappable(lost));
+        return;
     }
-    if (popup) popup->popup(globalPos);
+    if (title == doc.note(pageIndex).title) return;
+    doc.setTitle(pageIndex, std::move(title));
+    host_.tabStrip().update();
+    // The title is saved with the note: a rename left unsaved must not be
+    // lost at exit without a question.
+    host_.state().edittree = true;
 }
 
 NoteCommands* installNoteCommands(MainHost& host) {
@@ -144,6 +203,8 @@ NoteCommands* installNoteCommands(MainHost& host) {
     host.setHandler("notepreClick", [c](QAction* a) { c->notepreClick(a); });
     host.setHandler("tabupClick", [c](QAction* a) { c->tabupClick(a); });
     host.setHandler("tabvisClick", [c](QAction*) { c->tabvisClick(); });
+    host.setHandler("peditAcceptText", [c](QAction* a) { c->peditAcceptText(a); });
+    c->buildRenamePopup();
     return c;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 class QAction;
+class QLineEdit;
+class QWidgetAction;
 
 namespace bq::ui {
 
@@ -27,12 +29,23 @@ public:
     void tabupClick(QAction* sender);    // Tag 1 top, 2 bottom, 3 left, 4 right
     void tabvisClick();
     void TabSelClick(int pageIndex);
+    // The rename popup's text accepted (Enter in its edit box): the note
+    // whose index the edit item's Tag holds gets it as its title.
+    void peditAcceptText(QAction* sender);
+
+    // Puts the label and the edit box into the rename popup; once, at install.
+    void buildRenamePopup();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // The strip's right button: the rename popup with that note's title.
     void openRenamePopup(int pageIndex, QPoint globalPos);
 
     MainHost& host_;
+    QLineEdit* renameEdit_ = nullptr;
+    QWidgetAction* renameHolder_ = nullptr;
 };
 
 // Creates the note commands (which take the tab strip's close and rename

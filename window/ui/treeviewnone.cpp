@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -294,7 +295,40 @@ void TTreeViewNone::selectRow(int row) {
     if (!n->selected()) tree_->Select(n);
 }
 
+QPoint TTreeViewNone::keyboardMenuPoint() const {
+    // The tree is as tall as its memos and scrolled by its box: its own
+    // middle can lie far outside the screen.
+    const QRect shown = visibleRegion().boundingRect();
+    const TreeNode* s = tree_ ? tree_->Selected() : nullptr;
+    const QRect r = s ? captionRect(s) : QRect();
+    if (shown.isEmpty()) return r.isEmpty() ? QPoint(0, 0) : r.bottomLeft();
+    if (r.isEmpty()) return shown.topLeft();
+    return QPoint(std::clamp(r.left() + r.height() / 2, shown.left(), shown.right()),
+                  std::clamp(r.bottom(), shown.top(), shown.bottom()));
+}
+
+bool TTreeViewNone::event(QEvent* e) {
+    if (e->type() == QEvent::ContextMenu) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        if (c->reason() == QContextMenuEvent::Keyboard) {
+            const QPoint at = keyboardMenuPoint();
+            QContextMenuEvent placed(QContextMenuEvent::Keyboard, at, mapToGlobal(at), c->modifiers());
+            const bool handled = QWidget::event(&placed);
+            e->setAccepted(placed.isAccepted());
+            return handled;
+        }
+    }
+    return QWidget::event(e);
+}
+
 void TTreeViewNone::keyPressEvent(QKeyEvent* e) {
+    // Shift+F10 asks for the menu as the Menu key does (which the window
+    // system turns into a menu request by itself).
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(), e->modifiers());
+        event(&request);
+        return;
+    }
     if (!tree_ || !rows_) return QWidget::keyPressEvent(e);
     TreeNode* s = tree_->Selected();
     const int row = rows_->rowOf(s);

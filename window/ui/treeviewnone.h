@@ -61,6 +61,10 @@ public:
     // before any memo can go away.
     std::unordered_map<const TreeNode*, unsigned>& accessibleItems() const { return accessibleItems_; }
 
+    // Where a menu asked for from the keyboard (Menu key, Shift+F10) opens:
+    // at the selected memo's row, inside the part of the tree in view.
+    QPoint keyboardMenuPoint() const;
+
     static constexpr int kIconSize = 14;
     static constexpr int kIconGap = 4;
     static constexpr int kTextPad = 3;
@@ -78,6 +82,7 @@ signals:
     void structureChanged();
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
