@@ -18,11 +18,11 @@
 #include <QVBoxLayout>
 
 #include "app/forms.h"
-#include "app/pendinghandlers.h"
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/layeredcommands.h"
+#include "memoview/ui/externaleditor.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
@@ -168,6 +168,9 @@ void TForm1::CreateParams() {
     // The default is where the settings folder says: beside the program, or
     // the user's private folder when the settings are the user's.
     if (st.Setting.tempdir.empty() || !dirExists(st.Setting.tempdir)) st.Setting.tempdir = f.tempDir;
+    // The program's own temporary folder is there when first needed; a
+    // folder the user chose is the user's to make.
+    if (st.Setting.tempdir == f.tempDir && !f.tempDir.empty()) ensureWritableDir(f.tempDir);
 }
 
 void TForm1::FormCreate() {
@@ -207,7 +210,7 @@ void TForm1::FormCreate() {
     hotKey_ = env_.hotKey ? env_.hotKey(this) : platform::createHotKey(this);
     connect(hotKey_.get(), &platform::HotKey::activated, this, &TForm1::onHotKey);
     applyKeyBindings();
-    registerHotKeyFromBindings();
+    const QString hotKeyNotice = registerHotKeyFromBindings();
 
     CreateMemoPadCategories(st.document.memoPad);
     setWindowCaption();
@@ -218,7 +221,9 @@ void TForm1::FormCreate() {
     idleTimer_.start();
     qApp->installEventFilter(this);
 
-    if (!startupProblems_.isEmpty()) showStatus(startupProblems_.join(QStringLiteral("; ")));
+    QStringList notices = startupProblems_;
+    if (!hotKeyNotice.isEmpty()) notices << hotKeyNotice;
+    if (!notices.isEmpty()) showStatus(notices.join(QStringLiteral("; ")));
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -324,17 +329,21 @@ void TForm1::applyKeyBindings() {
     if (!error.empty()) startupProblems_ << qs(error);
 }
 
-void TForm1::registerHotKeyFromBindings() {
+QString TForm1::registerHotKeyFromBindings() {
     const ShortCut value = shortCutOf(action("edits"));
-    if (ShortCutToText(value).empty()) return;
+    const std::string text = ShortCutToText(value);
+    if (text.empty()) return {};
     const ShortCutKey k = ShortCutToKey(value);
-    const int key = qtKeyOfVk(k.key);
-    if (!key) return;
     unsigned mods = 0;
     if (k.shift) mods |= platform::kModShift;
     if (k.ctrl) mods |= platform::kModCtrl;
     if (k.alt) mods |= platform::kModAlt;
-    hotKey_->registerHotKey(MainState::hotkeyid, key, mods);
+    const platform::HotKeyResult r = hotKey_->registerHotKey(MainState::hotkeyid, k.key, mods);
+    // The user learns why the hot key does nothing outside the program.
+    const QString shortcut = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (r == platform::HotKeyResult::taken) return QString::fromUtf8(msg::kHotKeyTaken) + shortcut;
+    if (r == platform::HotKeyResult::unavailable) return QString::fromUtf8(msg::kHotKeyUnavailable) + shortcut;
+    return {};
 }
 
 void TForm1::onHotKey(int id) {
@@ -457,6 +466,7 @@ void TForm1::installCommands() {
     searchPad_ = installSearchPad(*this);
     installMemoPad(*this);
     installClipboard(*this);
+    installExternalEditor(*this);
     frameCtl_ = installWindowFrame(*this);
 }
 
@@ -477,7 +487,7 @@ void TForm1::runHandler(const QString& handlerName, QAction* sender) {
     trees_->Edit2Exit();
     auto it = handlers_.constFind(handlerName);
     const bool installed = it != handlers_.constEnd();
-    if (!installed && !isPendingHandler(local(handlerName))) handlerError("no handler installed", handlerName);
+    if (!installed) handlerError("no handler installed", handlerName);
     const bool runs = installed && !blocked(handlerGuard(local(handlerName)));
     if (!runs) restoreCheck(sender);
     uncheckedInGroup_ = nullptr;
@@ -807,7 +817,8 @@ void TForm1::msettingClick() {
         SetPach();
     }
     if (st.DefSet) close();
-    registerHotKeyFromBindings();
+    const QString hotKeyNotice = registerHotKeyFromBindings();
+    if (!hotKeyNotice.isEmpty()) showStatus(hotKeyNotice);
 }
 
 // ------------------------------------------------------------- shut-down

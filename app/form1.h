@@ -74,8 +74,7 @@ public:
 
     // Runs the handler a command table item names, as choosing the item does:
     // nothing when the command's guard refuses it now. A name no part of the
-    // program installs is a programming error, unless the command is still to
-    // be built (app/pendinghandlers.h).
+    // program installs is a programming error.
     void runHandler(const QString& handlerName, QAction* sender = nullptr);
     bool hasHandler(const QString& handlerName) const;
 
@@ -113,7 +112,9 @@ private:
     void saveSettingsAtExit();
     void tellUnstorablePaths();
     void applyKeyBindings();
-    void registerHotKeyFromBindings();
+    // Registers the text-edit command's shortcut as the hot key; what the
+    // user must be told when that failed, or nothing.
+    QString registerHotKeyFromBindings();
 
     void buildMenus();
     void buildToolbars();

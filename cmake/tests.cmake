@@ -22,6 +22,24 @@ if(BQ_BUILD_UI)
   gtest_discover_tests(bq_ui_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/runtime"
     DISCOVERY_EXTRA_ARGS "" )
+
+  # The X11 tests need an X server (ctest runs under xvfb-run) and take its
+  # keyboard and focus, so they run one at a time; without a display they
+  # skip themselves.
+  if(BQ_HAVE_X11)
+    add_executable(bq_fake_editor tests/x11/fakeeditor.cpp)
+    target_link_libraries(bq_fake_editor PRIVATE PkgConfig::BQ_XCB)
+    file(GLOB BQ_X11_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/*_test.cpp
+         ${CMAKE_SOURCE_DIR}/tests/x11/main.cpp ${CMAKE_SOURCE_DIR}/tests/x11/*.h)
+    add_executable(bq_x11_tests ${BQ_X11_TEST_SOURCES})
+    target_link_libraries(bq_x11_tests PRIVATE bq_ui GTest::gtest PkgConfig::BQ_XCB)
+    set_target_properties(bq_x11_tests PROPERTIES AUTOMOC ON)
+    target_compile_definitions(bq_x11_tests PRIVATE BQ_SEED_DIR="${BQ_SEED_DIR}"
+                               BQ_FAKE_EDITOR="$<TARGET_FILE:bq_fake_editor>")
+    add_dependencies(bq_x11_tests bq_seed bq_fake_editor)
+    gtest_discover_tests(bq_x11_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/runtime" RESOURCE_LOCK x11_display)
+  endif()
 endif()
 
 # The installed program as a desktop sees it, and the Debian package.

@@ -26,6 +26,22 @@ foreach(size ${BQ_ICON_SIZES})
 endforeach()
 qt_add_resources(bq_ui bq_icons PREFIX /icons FILES ${_icons})
 
+# The hot key and the external editor's window on an X server; without the
+# X libraries the null hot key and the portable desktop serve alone.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(BQ_XCB IMPORTED_TARGET xcb xcb-xtest xcb-keysyms)
+endif()
+if(BQ_XCB_FOUND)
+  file(GLOB _x11 CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/x11/*.cpp ${CMAKE_SOURCE_DIR}/platform/ui/x11/*.h)
+  target_sources(bq_ui PRIVATE ${_x11})
+  target_compile_definitions(bq_ui PRIVATE BQ_HAVE_X11)
+  target_link_libraries(bq_ui PUBLIC PkgConfig::BQ_XCB)
+  set(BQ_HAVE_X11 ON)
+else()
+  message(STATUS "xcb, xcb-xtest or xcb-keysyms not found: no hot key, no editor windows")
+endif()
+
 add_executable(bquill app/main.cpp)
 target_link_libraries(bquill PRIVATE bq_ui)
 

@@ -210,15 +210,18 @@ ReadOnceResult readFileOnce(const std::string& path)
     return result;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(path)
+AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path)
 {
     // A link is followed, so that the file it points at gets the new content
     // and the link stays a link.
-    if (platform::isLink(path)) {
+    if (links == LinkMode::kFollowLink && platform::isLink(path)) {
         if (std::string resolved = platform::resolvedPath(path); !resolved.empty()) target_ = std::move(resolved);
     }
-    const platform::FileKind kind = platform::kindOf(target_);
-    const bool exists = kind != platform::FileKind::Missing;
+    // A link about to be replaced lends the new file nothing, not even its
+    // target's permission bits.
+    const platform::FileKind kind =
+        links == LinkMode::kFollowLink ? platform::kindOf(target_) : platform::kindOfEntry(target_);
+    const bool exists = kind != platform::FileKind::Missing && kind != platform::FileKind::Link;
     if (kind == platform::FileKind::Folder) {
         error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
@@ -233,15 +236,17 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     folder_ = folderOf(target_);
     removeStaleTemporaries(folder_, nameOf(target_));
     // A rename gives the name a new file: the file's other names would keep
-    // the old content.
-    if (exists && facts.links > 1 && startInPlace()) return;
+    // the old content. Not in a folder others can write: a name linked
+    // there by someone else must never be written through.
+    const bool mayWriteInPlace = exists && links == LinkMode::kFollowLink;
+    if (mayWriteInPlace && facts.links > 1 && startInPlace()) return;
     int err = platform::File::createUnique(folder_, "." + nameOf(target_) + ".", file_, temp_);
     if (err == 0) file_.markInUse();
     if (err == 0 && exists && facts.owner >= 0 && file_.setOwner(facts.owner, facts.group) != 0) {
         // The new file would be the user's, the old owner locked out.
-        if (startInPlace()) return;
+        if (mayWriteInPlace && startInPlace()) return;
     }
-    if (err != 0 && exists && startInPlace()) return;  // the folder takes no new files
+    if (err != 0 && mayWriteInPlace && startInPlace()) return;  // the folder takes no new files
     if (err != 0) {
         error_ = std::string(msg::kFileNoTempFile) + ": " + path + " (" + folder_ + ": " + std::strerror(err) + ")";
         temp_.clear();
@@ -379,9 +384,9 @@ bool isReadOnlyFile(const std::string& path)
     return facts.exists && platform::kindOf(path) == platform::FileKind::Regular && (facts.mode & 0222) == 0;
 }
 
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes)
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes, LinkMode links)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, links);
     writer.append(bytes);
     return writer.commit();
 }

@@ -82,7 +82,14 @@ struct FileWriteResult {
 // Temporary files of an earlier save of the same file, left by a program
 // killed while it saved, are removed: named as this writer names its own,
 // the user's, older than this process, and not in use by another.
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes);
+//
+// A symbolic link at `path` is normally followed, so that the file it points
+// at gets the new content. Files in a folder others can write (the external
+// editor's temporary files) pass kReplaceLink: a link planted there is
+// replaced by the file, never written through.
+enum class LinkMode { kFollowLink, kReplaceLink };
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes,
+                                LinkMode links = LinkMode::kFollowLink);
 
 // True for an existing file nobody may write by its permission bits, as a
 // user marks a file not to be changed. Asked before a save replaces one.
@@ -94,7 +101,7 @@ bool isReadOnlyFile(const std::string& path);
 // without it leaves the old file alone and removes the temporary one.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path);
+    explicit AtomicFileWriter(const std::string& path, LinkMode links = LinkMode::kFollowLink);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

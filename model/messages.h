@@ -191,4 +191,19 @@ inline constexpr const char* kFileNameCaptionLost =
 inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";
 inline constexpr const char* kMemoViewFitted = "メモビューが画面に収まるよう、位置と大きさを直しました: ";
 
+// The external editor (the system's reason or the path follows where there
+// is one).
+inline constexpr const char* kEditTempNotWritten =
+    "外部エディタに渡す一時ファイルを作れませんでした。\r\nメモのタイトルを変えるか、テンポラリフォルダの設定を見直してください。";
+inline constexpr const char* kEditTempNotRead =
+    "外部エディタで編集したファイルを読み込めませんでした。メモは元のままです。";
+inline constexpr const char* kEditorNotStarted = "外部エディタを起動できませんでした: ";
+inline constexpr const char* kEditorNoWindow = "外部エディタのウィンドウが見つからないため、編集保護を解除しました";
+inline constexpr const char* kEditorNotInFront =
+    "外部エディタを前面に出せなかったため、保存と終了のキーを送りませんでした";
+// The system-wide hot key (its shortcut follows).
+inline constexpr const char* kHotKeyTaken = "ほかのプログラムが使っているため、ホットキーを登録できませんでした: ";
+inline constexpr const char* kHotKeyUnavailable =
+    "このウィンドウシステムではホットキーを使えません。テキスト編集はメニューやキーから実行してください: ";
+
 }  // namespace bq::msg

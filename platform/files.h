@@ -71,7 +71,7 @@ private:
     std::intptr_t handle_ = kClosed;  // a descriptor, or whatever the system uses
 };
 
-enum class FileKind { Missing, Regular, Folder, Other };
+enum class FileKind { Missing, Regular, Folder, Link, Other };
 
 // What a replacement must keep of a file, links followed. Owner and group
 // are -1 where the system has none.
@@ -97,8 +97,10 @@ std::int64_t currentUser();
 // A folder for files of the moment, outside any document's folder.
 std::string temporaryFolder();
 
-// What is at `path`, links followed.
+// What is at `path`, links followed (never Link).
 FileKind kindOf(const std::string& path);
+// What is at `path` itself: a symbolic link is Link, whatever it points at.
+FileKind kindOfEntry(const std::string& path);
 // True when `path` itself is a symbolic link.
 bool isLink(const std::string& path);
 // The path with every link resolved, or empty when it cannot be resolved.

@@ -166,6 +166,16 @@ std::string temporaryFolder() {
     return ec ? std::string(".") : t.string();
 }
 
+FileKind kindOfEntry(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) return FileKind::Missing;
+    if (fs::is_symlink(status)) return FileKind::Link;
+    if (fs::is_regular_file(status)) return FileKind::Regular;
+    if (fs::is_directory(status)) return FileKind::Folder;
+    return FileKind::Other;
+}
+
 bool isLink(const std::string& path) {
     std::error_code ec;
     return fs::is_symlink(fs::symlink_status(path, ec));

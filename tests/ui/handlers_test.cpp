@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/pendinghandlers.h"
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -21,20 +20,11 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
-TEST(HandlerTable, EveryHandlerIsInstalledOrListedAsStillToBeBuilt) {
+TEST(HandlerTable, EveryHandlerTheCommandTableNamesIsInstalled) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
-    const std::vector<std::string_view> names = handlerNames();
-    for (std::string_view h : names) {
-        const bool installed = run.form().hasHandler(q(h));
-        if (ui::isPendingHandler(h))
-            EXPECT_FALSE(installed) << h << " is installed: take it off the list of handlers to be built";
-        else
-            EXPECT_TRUE(installed) << h << " is neither installed nor listed as to be built";
-    }
-    for (std::string_view p : ui::kPendingHandlers)
-        EXPECT_NE(std::find(names.begin(), names.end(), p), names.end()) << p << " is named by no command";
+    for (std::string_view h : handlerNames()) EXPECT_TRUE(run.form().hasHandler(q(h))) << h << " is not installed";
 }
 
 TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
@@ -61,11 +51,6 @@ TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
 #endif
     }
     EXPECT_FALSE(form.hasHandler("noSuchClick"));
-
-    // A command still to be built does nothing, and says nothing.
-    HandlerWarnings warnings;
-    form.action("p_copy")->trigger();
-    EXPECT_TRUE(warnings.messages.isEmpty());
 }
 
 // Each item is run under its row's guard: chosen while the memo view window
@@ -143,8 +128,6 @@ TEST(Hooks, ADoubleClickOnAMemoRunsTheExternalEdit) {
         QApplication::sendEvent(view, &e);
     };
     const QPoint onMemo = view->captionRect(memo).center();
-    doubleClick(onMemo);  // nothing provides the external edit yet: nothing happens
-
     int edits = 0;
     form.hooks().editing = [&] { ++edits; };
     doubleClick(onMemo);

@@ -556,9 +556,10 @@ TEST_F(SettingsDialog, ToolbarPageListsTheCatalogueWithDescriptions) {
 class RecordingHotKey : public platform::HotKey {
 public:
     RecordingHotKey(QStringList& log, QObject* parent) : HotKey(parent), log_(log) {}
-    bool registerHotKey(int id, int key, unsigned modifiers) override {
-        log_ << QStringLiteral("register %1 %2 %3").arg(id).arg(QKeySequence(key).toString()).arg(modifiers);
-        return true;
+    platform::HotKeyResult registerHotKey(int id, std::uint8_t virtualKey, unsigned modifiers) override {
+        const QString key = QKeySequence(ui::qtKeyOfVk(virtualKey)).toString();
+        log_ << QStringLiteral("register %1 %2 %3").arg(id).arg(key).arg(modifiers);
+        return platform::HotKeyResult::registered;
     }
     void unregisterHotKey(int id) override { log_ << QStringLiteral("unregister %1").arg(id); }
 

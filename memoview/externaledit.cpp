@@ -1,0 +1,279 @@
+#include "memoview/externaledit.h"
+
+#include <algorithm>
+
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/mainstate.h"
+#include "model/memobytes.h"
+#include "model/messages.h"
+#include "model/syspath.h"
+#include "model/textfile.h"
+#include "settings/shortcut.h"
+
+namespace bq::extedit {
+
+namespace {
+
+bool refusedInName(char32_t c) {
+    if (c < 0x20 || c == 0x7F) return true;
+    // What Windows refuses too, so that the folder can be shared with it.
+    switch (c) {
+    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        return true;
+    default:
+        break;
+    }
+    // A byte that was no CP932 character has no place in a name.
+    return c >= cp932::kRawBytePuaBase && c <= cp932::kRawBytePuaBase + 0xFF;
+}
+
+bool isDeviceName(std::u32string_view name) {
+    // The part before the first dot: "con", "NUL", "com1", "lpt9" ...
+    const std::u32string_view base = name.substr(0, name.find(U'.'));
+    auto upper = [](char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    auto is = [&](std::u32string_view word) {
+        if (base.size() != word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (upper(base[i]) != word[i]) return false;
+        return true;
+    };
+    if (is(U"CON") || is(U"PRN") || is(U"AUX") || is(U"NUL")) return true;
+    if (base.size() == 4 && base[3] >= '1' && base[3] <= '9') {
+        const std::u32string_view stem = base.substr(0, 3);
+        std::u32string up;
+        for (char32_t c : stem) up += upper(c);
+        return up == U"COM" || up == U"LPT";
+    }
+    return false;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+const char* settingsProblem(const TSetting& setting) {
+    if (setting.tempdir.empty()) return msg::kTempDirInvalid;
+    if (!dirExists(setting.tempdir)) return msg::kTempDirMissing;
+    if (!fileExists(setting.editpath)) return msg::kNoExternalEditor;
+    return nullptr;
+}
+
+std::string tempFileName(std::string_view caption) {
+    std::u32string name;
+    for (char32_t c : cp932::toUtf32(caption)) name += refusedInName(c) ? U'_' : c;
+    // A leading dot would hide the file, and dots alone name folders.
+    name.erase(0, std::min(name.find_first_not_of(U'.'), name.size()));
+    if (isDeviceName(name)) name.insert(0, 1, U'_');
+    std::string out;
+    for (char32_t c : name) {
+        std::string one;
+        appendUtf8(one, c);
+        if (out.size() + one.size() > kMaxTempNameBytes) break;
+        out += one;
+    }
+    if (out.empty()) out = "_";
+    return out + ".txt";
+}
+
+std::string tempFilePath(const std::string& tempdir, std::string_view caption) {
+    std::string path = tempdir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + tempFileName(caption);
+}
+
+std::vector<std::string> splitOptions(std::string_view options) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const char c = options[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const std::size_t close = options.find('\'', i + 1);
+            const std::size_t end = close == std::string_view::npos ? options.size() : close;
+            word.append(options.substr(i + 1, end - i - 1));
+            i = end;
+        } else if (c == '"') {
+            for (++i; i < options.size() && options[i] != '"'; ++i) {
+                if (options[i] == '\\' && i + 1 < options.size()) {
+                    const char next = options[i + 1];
+                    if (next == '$' || next == '`' || next == '"' || next == '\\') {
+                        word += next;
+                        ++i;
+                        continue;
+                    }
+                    if (next == '\n') {
+                        ++i;
+                        continue;
+                    }
+                }
+                word += options[i];
+            }
+        } else if (c == '\\') {
+            if (i + 1 < options.size()) {
+                if (options[i + 1] != '\n') word += options[i + 1];
+                ++i;
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+std::vector<std::string> editorCommand(const std::string& editpath, const std::string& editopt,
+                                       const std::string& file) {
+    std::vector<std::string> argv{editpath};
+    for (std::string& a : splitOptions(editopt)) argv.push_back(std::move(a));
+    argv.push_back(file);
+    return argv;
+}
+
+bool addOnce(std::vector<std::string>& outlist, const std::string& path) {
+    if (std::find(outlist.begin(), outlist.end(), path) != outlist.end()) return false;
+    outlist.push_back(path);
+    return true;
+}
+
+std::vector<std::string> shortcutKeyNames(std::string_view text) {
+    std::string rest(text);
+    std::vector<std::string> names;
+    auto take = [&](const std::string& name) {
+        if (rest.find(name) == std::string::npos) return;
+        names.push_back(name);
+        const std::string prefix = name + "+";
+        for (std::size_t at; (at = rest.find(prefix)) != std::string::npos;) rest.erase(at, prefix.size());
+    };
+    take("Shift");
+    take("Ctrl");
+    take("Alt");
+    names.push_back(rest);
+    return names;
+}
+
+std::vector<std::uint8_t> shortcutKeys(std::string_view text) {
+    std::vector<std::uint8_t> keys;
+    for (const std::string& name : shortcutKeyNames(text)) {
+        const std::uint8_t code = static_cast<std::uint8_t>(TextToShortCut(name) & 0xFF);
+        if (code != 0) keys.push_back(code);
+    }
+    return keys;
+}
+
+Sent sendShortcut(Desktop& desktop, WindowId window, std::string_view text) {
+    const std::vector<std::uint8_t> keys = shortcutKeys(text);
+    if (keys.empty()) return Sent::nothing;
+    bool inFront = false;
+    for (int attempt = 0; attempt < kFrontAttempts && !inFront; ++attempt) {
+        inFront = window != 0 && desktop.bringToFront(window);
+        if (!inFront) desktop.pause(kFrontRetryMs);
+    }
+    // Keys sent to whatever else is in front could do anything there.
+    if (!inFront) return Sent::notInFront;
+    if (desktop.programActive()) return Sent::stillActive;
+    for (std::uint8_t k : keys) desktop.key(k, true);
+    for (std::uint8_t k : keys) desktop.key(k, false);
+    return Sent::keys;
+}
+
+ExternalEdit::ExternalEdit(MainState& state) : st_(state) { st_.document.addTreeObserver(this); }
+
+ExternalEdit::~ExternalEdit() { st_.document.removeTreeObserver(this); }
+
+void ExternalEdit::nodeAboutToBeRemoved(TreeNode* node) {
+    if (memo_ && (memo_ == node || memo_->hasAsParent(node))) memo_ = nullptr;
+}
+
+void ExternalEdit::aboutToBeCleared(TreeView* tree) {
+    if (memo_ && memo_->owner() == tree) memo_ = nullptr;
+}
+
+ExternalEdit::Begun ExternalEdit::begin(TreeNode* memo) {
+    Begun out;
+    if (!memo || !memo->data() || st_.editflg != EditFlag::none) return out;
+    if (const char* problem = settingsProblem(st_.Setting)) {
+        out.message = problem;
+        return out;
+    }
+    st_.editflg = EditFlag::starting;
+    editout = tempFilePath(st_.Setting.tempdir, memo->text());
+    std::string scratch;
+    // The folder may be one others can write to: a link planted under the
+    // memo's name is replaced, never written through.
+    const FileWriteResult w = writeFileAtomic(editout, memoBytes(*memo->data(), scratch), LinkMode::kReplaceLink);
+    if (!w.ok) {
+        st_.editflg = EditFlag::none;
+        out.message = msg::kEditTempNotWritten;
+        out.detail = w.error;
+        return out;
+    }
+    addOnce(st_.outlist, editout);
+    memo_ = memo;
+    out.ok = true;
+    out.argv = editorCommand(st_.Setting.editpath, st_.Setting.editopt, editout);
+    return out;
+}
+
+void ExternalEdit::entered(WindowId window) {
+    hMainWnd = window;
+    windowlive = window != 0;
+    st_.editflg = EditFlag::running;
+}
+
+bool ExternalEdit::editorGone(Desktop& desktop) {
+    windowlive = hMainWnd != 0 && desktop.windowExists(hMainWnd);
+    return !windowlive;
+}
+
+ExternalEdit::Ended ExternalEdit::end() {
+    Ended out;
+    if (st_.editflg == EditFlag::none) return out;
+    st_.editflg = EditFlag::none;
+    out.ended = true;
+    TreeNode* memo = memo_;
+    memo_ = nullptr;
+    TextFileLines read = readTextFileLines(editout);
+    if (!read.ok) {
+        out.message = msg::kEditTempNotRead;
+        out.detail = read.detail.empty() ? read.message : read.message + "\n" + read.detail;
+        return out;
+    }
+    if (!memo || !memo->data()) return out;
+    out.memo = memo;
+    out.changed = !(memo->data()->FText == read.lines);
+    if (out.changed) memo->data()->FText = std::move(read.lines);
+    return out;
+}
+
+std::pair<Sent, Sent> ExternalEdit::saveAndQuit(Desktop& desktop) {
+    if (st_.editflg != EditFlag::running) return {Sent::nothing, Sent::nothing};
+    const Sent save = sendShortcut(desktop, hMainWnd, st_.Setting.savekey);
+    const Sent quit = sendShortcut(desktop, hMainWnd, st_.Setting.quitkey);
+    return {save, quit};
+}
+
+}  // namespace bq::extedit

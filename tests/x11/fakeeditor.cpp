@@ -1,0 +1,82 @@
+// A stand-in for an external text editor, for the X11 tests: it shows one
+// window (with _NET_WM_PID, as real programs set it), writes its arguments
+// beside the file it was given, appends a marker line to that file on
+// Ctrl+S and quits on Alt+F4 or when its window is closed.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+
+constexpr const char* kMarker = "saved by the fake editor";
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+void save(const std::string& file) {
+    std::ofstream(file, std::ios::binary | std::ios::app) << kMarker << "\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string file = argv[argc - 1];
+    {
+        std::ofstream args(file + ".args", std::ios::binary);
+        for (int i = 1; i < argc; ++i) args << argv[i] << '\n';
+    }
+    int screenNo = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNo);
+    if (xcb_connection_has_error(c)) return 3;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNo; ++i) xcb_screen_next(&it);
+    xcb_screen_t* screen = it.data;
+
+    const xcb_window_t w = xcb_generate_id(c);
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 600, 100, 320, 200, 1, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const std::string title = "fake editor - " + file;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(title.size()), title.data());
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+
+    xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        const uint8_t type = e->response_type & 0x7F;
+        bool quit = false;
+        if (type == XCB_KEY_PRESS) {
+            const auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+            const xcb_keysym_t sym = xcb_key_symbols_get_keysym(syms, k->detail, 0);
+            if ((k->state & XCB_MOD_MASK_CONTROL) && sym == 's') save(file);
+            if ((k->state & XCB_MOD_MASK_1) && sym == 0xFFC1) quit = true;  // F4
+        } else if (type == XCB_CLIENT_MESSAGE) {
+            const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+            quit = m->type == protocols && m->data.data32[0] == deleteWindow;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            quit = true;
+        }
+        std::free(e);
+        if (quit) break;
+    }
+    xcb_key_symbols_free(syms);
+    xcb_destroy_window(c, w);
+    xcb_disconnect(c);
+    return 0;
+}
