@@ -34,6 +34,7 @@
 #include "model/inifile.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "platform/files.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
 #include "outline/ui/clipboard.h"
@@ -152,11 +153,17 @@ void TForm1::CreateParams() {
             startupProblems_ << qs(r.error);
         } else {
             SettingStreamResult res = loadSettingStream(r.bytes, st.Setting, senv);
-            for (const auto& p : res.problems)
-                startupProblems_ << QStringLiteral("outline.dat: ") + qs(describeProblem(p));
+            if (!res.problems.empty()) {
+                QStringList details;
+                for (const auto& p : res.problems) details << qs(describeProblem(p));
+                startupProblems_ << QString::fromUtf8(msg::kSettingsFileProblems) + QStringLiteral("：") +
+                                        details.join(QStringLiteral("、"));
+            }
         }
     } else {
         st.Setting.DefaulfConf(senv);
+        if (platform::kindOf(dat) != platform::FileKind::Missing)
+            startupProblems_ << QString::fromUtf8(msg::kFileNotRegular) + QStringLiteral(": ") + qs(dat);
     }
     // The custom frame replaces the window system's.
     setWindowFlag(Qt::FramelessWindowHint, st.Setting.winol);
@@ -288,13 +295,14 @@ void TForm1::SetPach() {
     PaintBox1->update();
 }
 
-void TForm1::SetSave() {
+QStringList TForm1::SetSave() {
+    QStringList failures;
     // The user was told at start that nothing can be kept.
-    if (!folders_.writable) return;
+    if (!folders_.writable) return failures;
     const std::string dat = st.SetFileDir + "outline.dat";
     std::vector<std::string> notStored;  // the user heard of them when closing
     FileWriteResult w = writeFileAtomic(dat, writeSettingStream(st.Setting, &notStored));
-    if (!w.ok) startupProblems_ << qs(w.error);
+    if (!w.ok) failures << qs(w.error);
     // What shows now, not what was read at start-up.
     IconVisibility v = iconVisibility_;
     v.fileToolbar = !vtfilet->isHidden();
@@ -303,10 +311,27 @@ void TForm1::SetSave() {
     for (auto name : kToolbarItems)
         if (QAction* a = action(qs(name))) v.items[std::string(name)] = a->isVisible();
     FileWriteResult wi = saveIconIni(st.SetFileDir + "icon.ini", v);
-    if (!wi.ok) startupProblems_ << qs(wi.error);
+    if (!wi.ok) failures << qs(wi.error);
+    return failures;
 }
 
-void TForm1::applyKeyBindings() { applyKeyIni(*this, folders_.readPath("key.ini")); }
+void TForm1::saveSettingsAtExit() {
+    if (settingsSaved_) return;
+    settingsSaved_ = true;
+    if (!st.DefSet) frameCtl_->FormDestroy();
+    const QStringList failures = SetSave();
+    // Told to end from outside, nobody may be there to answer a box.
+    if (failures.isEmpty() || ending_) return;
+    // Said while the window is still there: afterwards nobody would know
+    // that the next start comes up with the old settings.
+    MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") + failures.join(QStringLiteral("\r\n")), 2);
+}
+
+void TForm1::applyKeyBindings() {
+    // No key.ini means the built-in keys; anything else in its place is told.
+    const std::string error = applyKeyIni(*this, folders_.readPath("key.ini"));
+    if (!error.empty()) startupProblems_ << qs(error);
+}
 
 QString TForm1::registerHotKeyFromBindings() {
     const ShortCut value = shortCutOf(action("edits"));
@@ -565,8 +590,11 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     v->addWidget(box);
     setUpTreeView(p.TreeView, note.tree, false);
     note.tree.autoExpand = st.Setting.selexp;
-    Panel9->insertWidget(pageIndex, p.TabSheet);
+    // Put together before it joins the window: moving a widget out of the
+    // window and back walks the window's whole focus chain, which with
+    // thousands of notes made opening a file quadratic.
     trees_->attachNoteTree(p.TreeView, box);
+    Panel9->insertWidget(pageIndex, p.TabSheet);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }
@@ -805,6 +833,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    saveSettingsAtExit();
     e->accept();
     if (memoView_) memoView_->hide();
 }
@@ -853,8 +882,7 @@ void TForm1::FormDestroy() {
     destroyed_ = true;
     idleTimer_.stop();
     qApp->removeEventFilter(this);
-    if (!st.DefSet) frameCtl_->FormDestroy();
-    SetSave();
+    saveSettingsAtExit();
     // A clean close: the changes were saved or declined. A copy written
     // because the program was told to end stays.
     if (recovery_) recovery_->discard();

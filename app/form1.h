@@ -117,7 +117,12 @@ private:
     bool FormClose();  // false: the close was refused
 
     void SetLoad();
-    void SetSave();
+    // Writes outline.dat and icon.ini; what could not be written, each a
+    // Japanese sentence with the path and the system's reason.
+    QStringList SetSave();
+    // Once per run, at the close or, failing that, at destruction; a failed
+    // write is told in the message box.
+    void saveSettingsAtExit();
     void tellUnstorablePaths();
     // The window's position and the tab strip's visibility into the settings.
     void storeWindowState();
@@ -186,6 +191,7 @@ private:
     SettingsFolders folders_;
     bool destroyed_ = false;
     bool ending_ = false;  // told to end: closing asks nothing
+    bool settingsSaved_ = false;
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;

@@ -6,10 +6,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "model/textfile.h"
+#include "platform/files.h"
 
 namespace bq {
 
@@ -162,6 +165,9 @@ std::uint64_t hashLines(const MemoLines& lines) {
 struct Ledger {
     std::mutex mutex;
     std::map<std::string, std::uint64_t> known;
+    // Every text the file held before: a memo still holding one of these
+    // was left behind by an edit through another memo linked to the file.
+    std::map<std::string, std::set<std::uint64_t>> earlier;
 };
 
 Ledger& ledger() {
@@ -171,7 +177,24 @@ Ledger& ledger() {
 
 void rememberHash(const std::string& path, std::uint64_t h) {
     std::lock_guard lock(ledger().mutex);
+    auto [it, fresh] = ledger().known.try_emplace(path, h);
+    if (!fresh && it->second != h) {
+        ledger().earlier[path].insert(it->second);
+        it->second = h;
+    }
+}
+
+// A fresh read of the file: what it held before says nothing any more.
+void rememberRead(const std::string& path, std::uint64_t h) {
+    std::lock_guard lock(ledger().mutex);
     ledger().known[path] = h;
+    ledger().earlier.erase(path);
+}
+
+bool heldEarlier(const std::string& path, std::uint64_t h) {
+    std::lock_guard lock(ledger().mutex);
+    auto it = ledger().earlier.find(path);
+    return it != ledger().earlier.end() && it->second.count(h) != 0;
 }
 
 std::optional<std::uint64_t> rememberedHash(const std::string& path) {
@@ -419,25 +442,38 @@ private:
             if (options_.keepUnreadLinks) data.FFile = path;
             return;
         }
-        const bool fromFiles = !options_.linkedFiles;
-        const LinkedFileContent content = fromFiles ? readFromFileSystem(path) : options_.linkedFiles(path);
-        if (content.state == LinkedFileContent::State::Missing) return;
-        if (content.state == LinkedFileContent::State::Unreadable) {
-            // Keeping the link with no text would let the next save empty
-            // the file, so the link goes, and the user is told.
-            problem(line, msg::kNoteFileLinkUnreadable);
+        if (options_.linkedFiles) {
+            // Content from elsewhere (a fuzzer's map): no file was read, so
+            // nothing is recorded as what the file holds.
+            const LinkedFileContent content = options_.linkedFiles(path);
+            if (content.state == LinkedFileContent::State::Missing) return;
+            data.FFile = path;
+            if (content.state == LinkedFileContent::State::Unreadable) {
+                data.FUnread = true;
+                if (unreadReported_.insert(path).second) problem(line, msg::kNoteFileLinkUnreadable);
+                return;
+            }
+            data.FText.assignText(content.bytes);
+            return;
+        }
+        // A link that names nothing, not even a dangling link, is missing.
+        if (platform::kindOf(path) == platform::FileKind::Missing && !platform::isLink(path)) return;
+        data.FFile = path;
+        TextFileRead content = readTextFile(path);
+        if (!content.ok) {
+            // Dropping the link would lose where the text lives at the next
+            // save; writing the empty memo there would destroy the file (or
+            // replace a folder's or a FIFO's name with a file). It stays a
+            // link that is never written, and each file is told once.
+            data.FUnread = true;
+            if (unreadReported_.insert(path).second)
+                problem(line, std::string(msg::kNoteFileLinkUnreadable) + "\r\n    " +
+                                  (content.message == msg::kTextFileNotRead ? content.detail
+                                                                            : content.message + ": " + content.detail));
             return;
         }
         data.FText.assignText(content.bytes);
-        data.FFile = path;
-        if (fromFiles) rememberHash(path, hashLines(data.FText));
-    }
-
-    static LinkedFileContent readFromFileSystem(const std::string& path) {
-        if (!fileExists(path)) return {};
-        FileReadResult read = readWholeFile(path);
-        if (!read.ok) return {LinkedFileContent::State::Unreadable, {}};
-        return {LinkedFileContent::State::Read, std::move(read.bytes)};
+        rememberRead(path, hashLines(data.FText));
     }
 
     // The text runs to the end marker. When that is missing, the text ends
@@ -529,6 +565,7 @@ private:
     int previousLevel_ = 0;
     int previousIndex_ = 0;
     bool truncationReported_ = false;
+    std::set<std::string> unreadReported_;
     std::vector<TreeView*> updating_;
     std::vector<std::string_view> text_;  // the lines of the memo being read
 };
@@ -596,8 +633,14 @@ std::size_t estimatedSize(const Document& doc) {
 
 void syncLinkedFile(const std::string& path, const MemoLines& lines, SaveResult& result) {
     const std::uint64_t mine = hashLines(lines);
-    if (fileExists(path)) {
-        const FileReadResult current = readWholeFile(path);
+    if (platform::kindOf(path) != platform::FileKind::Missing) {
+        const TextFileRead current = readTextFile(path);
+        if (!current.ok && rememberedHash(path) == mine) {
+            // Nothing of the memo's changed, and what is there now (grown
+            // too large, become unreadable) is not this program's to replace.
+            result.linksKept.push_back({path, msg::kLinkedFileChangedElsewhere, current.detail, {}});
+            return;
+        }
         if (current.ok) {
             // Lines are compared, not bytes: a file that already says what
             // the memo says keeps its bytes and its modification time.
@@ -608,17 +651,57 @@ void syncLinkedFile(const std::string& path, const MemoLines& lines, SaveResult&
                 return;
             }
             if (rememberedHash(path) == mine) {
-                result.linksKept.push_back({path, msg::kLinkedFileChangedElsewhere, {}});
+                result.linksKept.push_back({path, msg::kLinkedFileChangedElsewhere, {}, {}});
                 return;
             }
         }
     }
     const FileWriteResult written = writeFileAtomic(path, lines.bytes());
     if (!written.ok) {
-        result.linkErrors.push_back({path, msg::kLinkedFileNotWritten, written.error});
+        result.linkErrors.push_back({path, msg::kLinkedFileNotWritten, written.error, {}});
         return;
     }
     rememberHash(path, mine);
+}
+
+// What tells two paths to the same file apart from two files: the path
+// with its links resolved, or for a file not there yet its folder's.
+std::string fileIdentity(const std::string& path) {
+    if (std::string r = platform::resolvedPath(path); !r.empty()) return r;
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (std::string r = platform::resolvedPath(folder); !r.empty()) return r + "/" + name;
+    return path;
+}
+
+// Of memos linked to one file, the one whose text goes to it: any of them
+// when they all say the same, else the only one that changed since the
+// file was last read or written (a memo still holding an earlier text of
+// the file did not change); none when several changed differently.
+const TreeNode* sharedLinkWriter(const std::vector<const TreeNode*>& memos) {
+    const TreeNode* first = memos.front();
+    bool allSame = true;
+    for (const TreeNode* n : memos)
+        if (!(n->data()->FText == first->data()->FText)) allSame = false;
+    if (allSame) return first;
+    std::optional<std::uint64_t> known;
+    for (const TreeNode* n : memos)
+        if (!known) known = rememberedHash(n->data()->FFile);
+    if (!known) return nullptr;  // nothing says which one is new
+    const TreeNode* changed = nullptr;
+    const TreeNode* current = nullptr;
+    for (const TreeNode* n : memos) {
+        const std::uint64_t h = hashLines(n->data()->FText);
+        if (h == *known) {
+            current = n;
+            continue;
+        }
+        if (heldEarlier(n->data()->FFile, h)) continue;
+        if (changed && !(changed->data()->FText == n->data()->FText)) return nullptr;
+        changed = changed ? changed : n;
+    }
+    return changed ? changed : current;
 }
 
 }  // namespace
@@ -812,10 +895,39 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
     result.ok = true;
     // After the note file, so that a save that failed changed nothing. The
     // Memo Pad is not part of the document and its links are never written.
+    // Memos reaching one file are written together, in the order of their
+    // first memo, so that no memo's text silently overwrites another's.
+    const std::string noteFile = fileIdentity(FileName);
+    std::vector<std::pair<std::string, std::vector<const TreeNode*>>> groups;
+    std::map<std::string, std::size_t> groupOf;
     for (int i = 0; i < doc.noteCount(); ++i)
         forEachMemo(doc.note(i).tree, [&](const TreeNode* n, int) {
-            if (const TNodeText* d = n->data(); d && !d->FFile.empty()) syncLinkedFile(d->FFile, d->FText, result);
+            const TNodeText* d = n->data();
+            if (!d || d->FFile.empty()) return;
+            if (d->FUnread) {
+                // Text typed into it exists only here.
+                if (!d->FText.empty()) result.linkErrors.push_back({d->FFile, msg::kLinkedFileUnreadNotWritten, {}, {n}});
+                return;
+            }
+            std::string id = fileIdentity(d->FFile);
+            auto [it, fresh] = groupOf.try_emplace(id, groups.size());
+            if (fresh) groups.emplace_back(std::move(id), std::vector<const TreeNode*>{});
+            groups[it->second].second.push_back(n);
         });
+    for (const auto& [id, memos] : groups) {
+        const std::string& path = memos.front()->data()->FFile;
+        if (id == noteFile) {
+            result.linkErrors.push_back({path, msg::kLinkedFileIsNoteFile, {}, memos});
+            continue;
+        }
+        if (const TreeNode* writer = sharedLinkWriter(memos)) {
+            syncLinkedFile(writer->data()->FFile, writer->data()->FText, result);
+            // The others' spelling of the path reaches the same file.
+            for (const TreeNode* n : memos) rememberHash(n->data()->FFile, hashLines(writer->data()->FText));
+        } else {
+            result.linkErrors.push_back({path, msg::kLinkedFileSharedConflict, {}, memos});
+        }
+    }
     return result;
 }
 

@@ -85,7 +85,7 @@ const char* refusalMessage(LoadStatus status);
 struct LinkedFileContent {
     enum class State {
         Missing,     // no such file: the memo becomes an ordinary one without text
-        Unreadable,  // there, but not read: the link goes, and the user is told
+        Unreadable,  // there, but not read: the link stays, never written, and the user is told
         Read,
     };
     State state = State::Missing;
@@ -136,6 +136,10 @@ struct LinkedFileIssue {
     std::string path;     // the memo's FFile: a path in the file system's encoding
     std::string message;  // UTF-8: one of the msg::kLinkedFile... texts
     std::string detail;   // the system's reason, when there is one
+    // The memos concerned, when the issue is between memos (one file linked
+    // from memos that say different things, or from the note file's own
+    // memo); the caller names them by their captions.
+    std::vector<const TreeNode*> memos;
 };
 
 // A text line that the next load would not give back as it stands. The
@@ -178,6 +182,11 @@ struct SaveResult {
 // renamed over it, so the target always holds either the old or the new
 // document. Only after that succeeded are the linked files brought up to
 // date, each on its own; a link that fails is reported and the rest go on.
+// Links are told apart by the file they reach, links resolved: a link to
+// the note file itself is never written (the note file would be lost); a
+// file linked from several memos gets the one text they share, or the one
+// text that changed since the file was read; when several of them changed
+// differently none is written and the issue names them all.
 SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName);
 
 // Records what a linked file held when this program read or wrote it. The

@@ -1,8 +1,11 @@
 #include "model/fileio.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "model/messages.h"
@@ -51,25 +54,70 @@ bool openForReading(const std::string& path, platform::File& file, std::size_t& 
     return true;
 }
 
+// When this process started: a temporary file of ours older than that was
+// left by a save that never finished.
+const std::int64_t kStartedAt = static_cast<std::int64_t>(std::time(nullptr));
+
+bool isTemporaryNameOf(std::string_view entry, std::string_view name)
+{
+    // "." name "." and the six letters or digits mkstemp puts there.
+    if (entry.size() != name.size() + 8 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return false;
+    for (char c : entry.substr(name.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Temporary files of an earlier save of `name` that was killed before it
+// could remove them: each as large as the document. One still being written
+// (by another copy of the program) is marked in use and stays.
+void removeStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    const std::int64_t me = platform::currentUser();
+    for (const std::string& entry : platform::namesIn(folder)) {
+        if (!isTemporaryNameOf(entry, name)) continue;
+        const std::string path = folder + "/" + entry;
+        if (platform::isLink(path) || platform::kindOf(path) != platform::FileKind::Regular) continue;
+        if (platform::factsOf(path).owner != me) continue;
+        if (platform::modifiedAt(path) >= kStartedAt) continue;
+        platform::removeUnlessInUse(path);
+    }
+}
+
 }  // namespace
 
-FileReadResult readWholeFile(const std::string& path)
+FileReadResult readWholeFile(const std::string& path, std::uint64_t limit)
 {
     FileReadResult result;
     std::size_t size = 0;
     platform::File file;
     if (!openForReading(path, file, size, result.error)) return result;
-    result.bytes.reserve(size);
-    char buffer[65536];
-    for (;;) {
-        std::size_t n = 0;
-        if (const int err = file.read(buffer, sizeof buffer, n)) {
-            result.error = systemError(msg::kFileCannotRead, path, err);
-            result.bytes.clear();
-            return result;
+    auto tooLarge = [&](std::uint64_t bytes) {
+        result.error = std::string(msg::kFileTooLarge) + ": " + path + msg::kFileSizeIs + std::to_string(bytes) + msg::kBytes;
+        result.bytes = std::string();
+        return result;
+    };
+    if (size > limit) return tooLarge(size);
+    try {
+        result.bytes.reserve(size);
+        char buffer[65536];
+        for (;;) {
+            std::size_t n = 0;
+            if (const int err = file.read(buffer, sizeof buffer, n)) {
+                result.error = systemError(msg::kFileCannotRead, path, err);
+                result.bytes.clear();
+                return result;
+            }
+            if (n == 0) break;
+            // A file that grows while it is read stops at the limit too.
+            if (result.bytes.size() + n > limit) return tooLarge(result.bytes.size() + n);
+            result.bytes.append(buffer, n);
         }
-        if (n == 0) break;
-        result.bytes.append(buffer, n);
+    } catch (const std::bad_alloc&) {
+        result.bytes = std::string();
+        result.error = systemError(msg::kFileCannotRead, path, ENOMEM);
+        return result;
     }
     result.ok = true;
     return result;
@@ -178,16 +226,105 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : pa
         error_ = std::string(msg::kFileIsFolder) + ": " + path;
         return;
     }
-    mode_ = exists ? platform::permissionsOf(target_) : platform::permissionsForNewFile();
+    // A FIFO or a device is not replaced by a file of the same name.
+    if (kind == platform::FileKind::Other) {
+        error_ = std::string(msg::kFileNotRegularWrite) + ": " + path;
+        return;
+    }
+    const platform::FileFacts facts = exists ? platform::factsOf(target_) : platform::FileFacts{};
+    mode_ = exists ? facts.mode : platform::permissionsForNewFile();
     folder_ = folderOf(target_);
-    if (const int err = platform::File::createUnique(folder_, "." + nameOf(target_) + ".", file_, temp_)) {
+    removeStaleTemporaries(folder_, nameOf(target_));
+    // A rename gives the name a new file: the file's other names would keep
+    // the old content. Not in a folder others can write: a name linked
+    // there by someone else must never be written through.
+    const bool mayWriteInPlace = exists && links == LinkMode::kFollowLink;
+    if (mayWriteInPlace && facts.links > 1 && startInPlace()) return;
+    int err = platform::File::createUnique(folder_, "." + nameOf(target_) + ".", file_, temp_);
+    if (err == 0) file_.markInUse();
+    if (err == 0 && exists && facts.owner >= 0 && file_.setOwner(facts.owner, facts.group) != 0) {
+        // The new file would be the user's, the old owner locked out.
+        if (mayWriteInPlace && startInPlace()) return;
+    }
+    if (err != 0 && mayWriteInPlace && startInPlace()) return;  // the folder takes no new files
+    if (err != 0) {
         error_ = std::string(msg::kFileNoTempFile) + ": " + path + " (" + folder_ + ": " + std::strerror(err) + ")";
         temp_.clear();
     }
 }
 
+// Copies the target aside, then opens it to be written from its start.
+// False, with nothing changed, when either cannot be done; the caller then
+// replaces the file by rename as usual.
+bool AtomicFileWriter::startInPlace()
+{
+    platform::File from;
+    std::uint64_t size = 0;
+    if (platform::File::openForReading(target_, from, size) != 0) return false;
+    platform::File copy;
+    const std::string prefix = "." + nameOf(target_) + ".bak.";
+    if (platform::File::createUnique(folder_, prefix, copy, backup_) != 0 &&
+        platform::File::createUnique(platform::temporaryFolder(), prefix, copy, backup_) != 0) {
+        backup_.clear();
+        return false;
+    }
+    auto giveUp = [&] {
+        copy.close();
+        platform::removeFile(backup_);
+        backup_.clear();
+        return false;
+    };
+    char buffer[65536];
+    for (;;) {
+        std::size_t n = 0;
+        if (from.read(buffer, sizeof buffer, n) != 0) return giveUp();
+        if (n == 0) break;
+        if (copy.writeAll(std::string_view(buffer, n)) != 0) return giveUp();
+    }
+    if (copy.flushToDisk() != 0 || copy.close() != 0) return giveUp();
+    platform::File target;
+    if (platform::File::openForOverwrite(target_, target) != 0) return giveUp();
+    // Whatever was begun the other way goes.
+    file_.close();
+    if (!temp_.empty()) platform::removeFile(temp_);
+    temp_.clear();
+    file_ = std::move(target);
+    inPlace_ = true;
+    return true;
+}
+
+// Puts the old content back after a failed write in place; the copy stays
+// when even that fails, and the error says where it is.
+void AtomicFileWriter::undoInPlace()
+{
+    file_.close();
+    if (backup_.empty()) return;
+    platform::File from;
+    platform::File target;
+    std::uint64_t size = 0;
+    bool restored = platform::File::openForReading(backup_, from, size) == 0 &&
+                    platform::File::openForOverwrite(target_, target) == 0;
+    char buffer[65536];
+    while (restored) {
+        std::size_t n = 0;
+        if (from.read(buffer, sizeof buffer, n) != 0) restored = false;
+        else if (n == 0) break;
+        else if (target.writeAll(std::string_view(buffer, n)) != 0) restored = false;
+    }
+    if (restored && target.flushToDisk() == 0 && target.close() == 0) {
+        platform::removeFile(backup_);
+    } else if (!error_.empty()) {
+        error_ += std::string(" ") + msg::kFileOldContentKept + backup_;
+    }
+    backup_.clear();
+}
+
 AtomicFileWriter::~AtomicFileWriter()
 {
+    if (inPlace_) {
+        undoInPlace();
+        return;
+    }
     file_.close();
     if (!temp_.empty()) platform::removeFile(temp_);
 }
@@ -206,6 +343,22 @@ void AtomicFileWriter::append(std::string_view bytes)
 FileWriteResult AtomicFileWriter::commit()
 {
     FileWriteResult result;
+    if (inPlace_) {
+        if (ok())
+            if (const int err = file_.flushToDisk()) fail(msg::kFileCannotFlush, err);
+        if (file_.isOpen())
+            if (const int err = file_.close()) fail(msg::kFileCannotWrite, err);
+        inPlace_ = false;
+        if (!ok()) {
+            undoInPlace();
+            result.error = error_;
+            return result;
+        }
+        platform::removeFile(backup_);
+        backup_.clear();
+        result.ok = true;
+        return result;
+    }
     if (ok())
         if (const int err = file_.setPermissions(mode_)) fail(msg::kFileCannotSetMode, err);
     if (ok())
@@ -223,6 +376,12 @@ FileWriteResult AtomicFileWriter::commit()
     platform::flushFolder(folder_);
     result.ok = true;
     return result;
+}
+
+bool isReadOnlyFile(const std::string& path)
+{
+    const platform::FileFacts facts = platform::factsOf(path);
+    return facts.exists && platform::kindOf(path) == platform::FileKind::Regular && (facts.mode & 0222) == 0;
 }
 
 FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes, LinkMode links)

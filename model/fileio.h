@@ -2,6 +2,7 @@
 // platform/files.h and platform/memory.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,14 @@ struct FileReadResult {
     std::string error;  // why not, when !ok: a Japanese sentence, the path, the system's reason
 };
 
-// Reads a regular file whole.
-FileReadResult readWholeFile(const std::string& path);
+// The largest file readWholeFile takes unless told otherwise: far more
+// than any settings file, and short of what a wrongly named file (a disk
+// image, a sparse file) would cost in memory.
+inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{256} << 20;
+
+// Reads a regular file whole; a larger file than `limit` is refused before
+// it is read. Never throws for want of memory.
+FileReadResult readWholeFile(const std::string& path, std::uint64_t limit = kMaxWholeFileBytes);
 
 // A file's bytes read whole for one pass from front to back. Memory the
 // reader has gone past can be given back while the pass goes on, so reading
@@ -61,8 +68,20 @@ struct FileWriteResult {
 // holds either the complete old content or the complete new one: the bytes
 // go to a temporary file in the same folder, are flushed to the disk and the
 // temporary file is then renamed over the target. On failure the temporary
-// file is removed and the old file is untouched. An existing file keeps its
-// permission bits; a new one gets the usual ones for new files.
+// file is removed and the old file is untouched. A link is followed and its
+// target replaced. An existing file keeps its permission bits and its owner
+// and group; a new one gets the usual ones for new files.
+//
+// Where a rename would make it another file (it has other names, its owner
+// cannot be kept, its folder takes no new files) the file is written in
+// place instead, after a whole copy of it was made (beside it, or in the
+// temporary folder when its folder takes no new files). A failed write is
+// undone from that copy; should even that fail the copy stays and the
+// error names it.
+//
+// Temporary files of an earlier save of the same file, left by a program
+// killed while it saved, are removed: named as this writer names its own,
+// the user's, older than this process, and not in use by another.
 //
 // A symbolic link at `path` is normally followed, so that the file it points
 // at gets the new content. Files in a folder others can write (the external
@@ -71,6 +90,10 @@ struct FileWriteResult {
 enum class LinkMode { kFollowLink, kReplaceLink };
 FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes,
                                 LinkMode links = LinkMode::kFollowLink);
+
+// True for an existing file nobody may write by its permission bits, as a
+// user marks a file not to be changed. Asked before a save replaces one.
+bool isReadOnlyFile(const std::string& path);
 
 // The same, for content produced in pieces: what is appended goes to the
 // temporary file as it comes, so a large file is never held whole in
@@ -90,6 +113,8 @@ public:
 
 private:
     void fail(const char* what, int err);
+    bool startInPlace();
+    void undoInPlace();
     std::string path_;
     std::string target_;
     std::string folder_;
@@ -97,6 +122,8 @@ private:
     platform::File file_;
     unsigned mode_ = 0;
     std::string error_;
+    bool inPlace_ = false;  // writing the target itself
+    std::string backup_;    // the target's old content while it is written in place
 };
 
 // True for an existing regular file (a folder is not a file).

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/cp932.h"
+#include "platform/files.h"
 
 namespace bq {
 
@@ -295,7 +296,9 @@ bool IniFile::eraseSection(std::string_view section)
 IniLoadResult loadIniFile(const std::string& path)
 {
     IniLoadResult result;
-    if (!fileExists(path) && !dirExists(path)) {
+    // Only a missing file is an empty one: a FIFO or a device in its place
+    // is refused by the reader, and said.
+    if (platform::kindOf(path) == platform::FileKind::Missing) {
         result.ok = true;
         return result;
     }

@@ -38,7 +38,13 @@ inline constexpr const char* kNoteFileEndsEarly =
 // Followed by the number of bytes dropped.
 inline constexpr const char* kNoteFileNulInText =
     "NUL文字（0x00）があるため、そこから本文の終わりまでを読み込みませんでした。読み込まなかったバイト数: ";
-inline constexpr const char* kNoteFileLinkUnreadable = "リンク先のファイルを読み込めないため、リンクのないメモとしました";
+// The path and the reason follow; the memo keeps its link.
+inline constexpr const char* kNoteFileLinkUnreadable =
+    "リンク先のファイルを読み込めません（リンクは残し、保存してもリンク先には書き込みません）";
+// The memo's linked file follows.
+inline constexpr const char* kMemoLinkUnread = "このメモのリンク先のファイルは読み込めなかったため、本文を表示・編集できません: ";
+inline constexpr const char* kLinkedFileUnreadNotWritten =
+    "リンク先のファイルを読み込めなかったメモのため、リンク先には書き込みませんでした";
 // Text lines a save writes but the next load cannot give back.
 inline constexpr const char* kTextLinesNotKept =
     "次のメモには、保存しても次に開いたときに元どおりには読み込めない行があります";
@@ -48,12 +54,19 @@ inline constexpr const char* kTextLineDropped = "「set Begin<<<」だけの行�
 inline constexpr const char* kTextLineStartsMemo =
     "メモの始まりと同じ形の行が続くため、この行から別のメモとして読み込まれます";
 inline constexpr const char* kLinkedFileNotWritten = "リンク先のファイルに保存できませんでした";
+inline constexpr const char* kLinkedFileIsNoteFile =
+    "リンク先が保存するノートファイルそのものであるため、リンク先には書き込みませんでした";
+// The memos' captions follow.
+inline constexpr const char* kLinkedFileSharedConflict =
+    "同じファイルにリンクしている複数のメモが異なる内容に変更されているため、どのメモもリンク先に書き込みませんでした";
 inline constexpr const char* kLinkedFileChangedElsewhere =
     "リンク先のファイルが他のプログラムで変更されているため、上書きしませんでした";
 
 // Note file commands: failures of a save or a load, and file names.
 inline constexpr const char* kNoteFileNotSaved = "ファイルに保存できませんでした";
 inline constexpr const char* kNoteFileNotRead = "ファイルを読み込めませんでした";
+// The path follows.
+inline constexpr const char* kReplaceReadOnlyFile = "読み取り専用のファイルです。上書きしますか？";
 inline constexpr const char* kNoteFileProblems = "ファイルの一部が正しくないため、読み込めなかった部分があります";
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
 inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
@@ -61,17 +74,26 @@ inline constexpr const char* kNoteFileMoreProblems = "ほかの問題の数: ";
 // Reading and writing files (the path and the system's reason follow).
 inline constexpr const char* kFileCannotOpen = "ファイルを開けません";
 inline constexpr const char* kFileCannotRead = "ファイルを読み込めません";
+inline constexpr const char* kFileTooLarge = "ファイルが大きすぎるため読み込めません（256MBまで）";
 inline constexpr const char* kFileNotRegular = "通常のファイルではないため読み込めません";
+inline constexpr const char* kFileNotRegularWrite = "通常のファイルではないため書き込めません";
 inline constexpr const char* kFileIsFolder = "フォルダのため、ファイルとして書き込めません";
 inline constexpr const char* kFileNoTempFile = "ファイルに書き込めません。同じフォルダに一時ファイルを作成できません";
 inline constexpr const char* kFileCannotWrite = "ファイルに書き込めません";
 inline constexpr const char* kFileCannotSetMode = "ファイルの属性を設定できません";
 inline constexpr const char* kFileCannotFlush = "ファイルをディスクに書き出せません";
+// The path of the copy follows.
+inline constexpr const char* kFileOldContentKept = "元の内容のコピーが残っています: ";
 inline constexpr const char* kFileCannotReplace = "ファイルを置き換えられません";
 
 // Before the settings stream's problems (each problem's text follows).
 inline constexpr const char* kSettingsFileProblems =
     "設定ファイル（outline.dat）の一部が正しくないため、読み込めなかった設定があります";
+
+// At exit, when outline.dat or icon.ini could not be written (each file's
+// reason follows).
+inline constexpr const char* kSettingsNotSaved =
+    "設定を保存できませんでした。次回の起動時には、前回保存した設定が使われます";
 
 // The settings folder (the folder and the system's reason follow).
 inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
@@ -146,6 +168,9 @@ inline constexpr const char* kKeyIniNotWritten = "キー割り当て（key.ini�
 // Text files read into memos (file links, dropped files, layered text).
 inline constexpr const char* kTextFileNotRead = "テキストファイルを読み込めませんでした";
 inline constexpr const char* kTextFileTooLarge = "ファイルが大きすぎるため読み込めません（256MBまで）";
+// Between the path and the file's size.
+inline constexpr const char* kFileSizeIs = "、サイズ: ";
+inline constexpr const char* kBytes = " バイト";
 
 // The command catalogue "icon.dat" (problems are shown with their line).
 inline constexpr const char* kCatalogueNotRead = "コマンド一覧（icon.dat）を読み込めませんでした";

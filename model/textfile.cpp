@@ -16,10 +16,10 @@ TextFileRead readTextFile(const std::string& path)
     const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
     if (!ec && size > kMaxTextFileBytes) {
         out.message = msg::kTextFileTooLarge;
-        out.detail = path;
+        out.detail = path + msg::kFileSizeIs + std::to_string(size) + msg::kBytes;
         return out;
     }
-    FileReadResult read = readWholeFile(path);
+    FileReadResult read = readWholeFile(path, kMaxTextFileBytes);
     if (!read.ok) {
         out.message = msg::kTextFileNotRead;
         out.detail = read.error;

@@ -34,6 +34,9 @@ struct TNodeText {
     explicit TNodeText(std::pmr::memory_resource* memory) : FText(memory) {}
     MemoLines FText;           // lines without line ends, CP932
     std::int32_t Fexpand = 0;  // expanded state to restore: 1 or 0
+    // The linked file could not be read (a folder, a FIFO, too large ...):
+    // FText is not its text, so a save never writes it there.
+    bool FUnread = false;
     std::string FFile;         // linked file path, empty for a plain memo
 };
 

@@ -63,7 +63,9 @@ bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0
 
 CaptionMeter::CaptionMeter(MeasureChar measure, void* context) : measure_(measure), context_(context) { reset(); }
 
-void CaptionMeter::reset() { widths_.assign(0x10000, -1); }
+void CaptionMeter::reset() {
+    for (auto& row : widths_) row.reset();
+}
 
 int CaptionMeter::width(std::string_view caption) {
     std::int64_t sum = 0;
@@ -73,7 +75,12 @@ int CaptionMeter::width(std::string_view caption) {
         // shows it.
         const std::size_t len = isLeadByte(c) && i + 1 < caption.size() ? 2 : 1;
         const unsigned code = len == 2 ? (c << 8 | static_cast<unsigned char>(caption[i + 1])) : c;
-        std::int32_t& w = widths_[code];
+        auto& row = widths_[code >> 8];
+        if (!row) {
+            row = std::make_unique<std::int32_t[]>(256);
+            std::fill_n(row.get(), 256, -1);
+        }
+        std::int32_t& w = row[code & 0xFF];
         if (w < 0) w = measure_(context_, caption.substr(i, len));
         sum += w;
         i += len;

@@ -7,6 +7,8 @@
 // it asks about afterwards.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -80,7 +82,10 @@ public:
 private:
     MeasureChar measure_;
     void* context_;
-    std::vector<std::int32_t> widths_;  // by code: single bytes 0..255, pairs lead << 8 | trail
+    // By code (single bytes 0..255, pairs lead << 8 | trail), in rows of 256
+    // made when a code of theirs is first measured: every note has a meter,
+    // and the whole table would cost each a quarter of a megabyte.
+    std::array<std::unique_ptr<std::int32_t[]>, 256> widths_;
 };
 
 }  // namespace bq

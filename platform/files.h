@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bq::platform {
 
@@ -42,12 +43,24 @@ public:
     // with `prefix`; `path` receives its full path.
     static int createUnique(const std::string& folder, const std::string& prefix, File& file, std::string& path);
 
+    // Opens an existing regular file for writing it anew from its start
+    // (emptied), keeping what makes it that file: its name's other links,
+    // its owner and its permission bits.
+    static int openForOverwrite(const std::string& path, File& file);
+
+    // Marks the file as in use by this process for as long as it is open,
+    // where the system can (an advisory lock); 0 when marked.
+    int markInUse();
+
     // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
     int read(char* buffer, std::size_t capacity, std::size_t& got);
     // Writes every byte, or fails.
     int writeAll(std::string_view bytes);
     // Sets the permission bits (0777 style) where the system has them.
     int setPermissions(unsigned mode);
+    // Gives the file the owner and group of another one (FileFacts); EPERM
+    // when the user may not, 0 where the system has no owners.
+    int setOwner(std::int64_t owner, std::int64_t group);
     // Waits until what was written is on the disk, where the system can
     // tell; elsewhere the bytes are at least handed to the system.
     int flushToDisk();
@@ -59,6 +72,30 @@ private:
 };
 
 enum class FileKind { Missing, Regular, Folder, Link, Other };
+
+// What a replacement must keep of a file, links followed. Owner and group
+// are -1 where the system has none.
+struct FileFacts {
+    bool exists = false;
+    std::uint64_t links = 1;  // names the file has
+    std::int64_t owner = -1;
+    std::int64_t group = -1;
+    unsigned mode = 0;  // permission bits
+};
+FileFacts factsOf(const std::string& path);
+// Seconds since the epoch of the last change to what is at `path`; 0 when
+// unknown.
+std::int64_t modifiedAt(const std::string& path);
+// The names in a folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> namesIn(const std::string& folder);
+// Removes the file at `path` unless some process has it marked in use
+// (File::markInUse); 0 when removed.
+int removeUnlessInUse(const std::string& path);
+// The user running the program, as FileFacts::owner tells it (-1 where the
+// system has no owners).
+std::int64_t currentUser();
+// A folder for files of the moment, outside any document's folder.
+std::string temporaryFolder();
 
 // What is at `path`, links followed (never Link).
 FileKind kindOf(const std::string& path);

@@ -156,6 +156,10 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
 }
 
 FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
+    // The user marked it not to be changed; a rename would replace it anyway.
+    if (isReadOnlyFile(path) &&
+        host_.MsgBox(u8(msg::kReplaceReadOnlyFile) + QStringLiteral("\r\n") + fsQString(path), 1) != 1)
+        return Saved::No;
     const SaveResult r = bq::SaveTreeviewToFile(st_.document, path);
     if (!r.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
@@ -167,12 +171,32 @@ FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
             m += (i ? QStringLiteral(", ") : QString()) + fsQString(r.linksKept[i].path);
         host_.showStatus(m);
     }
+    if (!r.linesNotKept.empty()) {
+        // Still in memory, so the user can change them before they are lost
+        // at the next open.
+        QString m = u8(msg::kTextLinesNotKept);
+        const int n = static_cast<int>(r.linesNotKept.size());
+        for (int i = 0; i < std::min(n, kMaxProblemsShown); ++i) {
+            const TextLineNotKept& t = r.linesNotKept[i];
+            m += QStringLiteral("\r\n「") + fromSj(t.memo->text()) + QStringLiteral("」 ") + QString::number(t.line) +
+                 u8(msg::kNoteFileProblemLine) + u8(textLineNotKeptMessage(t.kind));
+        }
+        if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
+        host_.MsgBox(m, 2);
+    }
     if (!r.linkErrors.empty()) {
         // The note file is written; these memos' text exists only here now.
         QString m = u8(msg::kLinkedFileNotWritten);
-        for (const LinkedFileIssue& e : r.linkErrors)
-            m += QStringLiteral("\r\n") + fsQString(e.path) +
-                 (e.detail.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(e.detail) + ')');
+        for (const LinkedFileIssue& e : r.linkErrors) {
+            m += QStringLiteral("\r\n") + fsQString(e.path);
+            if (e.message != msg::kLinkedFileNotWritten) m += QStringLiteral(": ") + QString::fromStdString(e.message);
+            if (!e.memos.empty()) {
+                QStringList names;
+                for (const TreeNode* memo : e.memos) names << QStringLiteral("「") + fromSj(memo->text()) + QStringLiteral("」");
+                m += QStringLiteral(" ") + names.join(QString());
+            }
+            if (!e.detail.empty()) m += QStringLiteral(" (") + QString::fromStdString(e.detail) + ')';
+        }
         host_.MsgBox(m, 2);
         return Saved::NoteOnly;
     }

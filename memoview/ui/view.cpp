@@ -1,6 +1,7 @@
 #include "memoview/ui/view.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLinearGradient>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -245,6 +246,12 @@ void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
     static const MemoLines none;
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
+    // Its file could not be read: what was typed here could never be saved.
+    const bool unread = memo && memo->data() && memo->data()->FUnread;
+    Editor1->setReadOnly(unread);
+    if (unread && host_)
+        host_->showStatus(QString::fromUtf8(msg::kMemoLinkUnread) +
+                          QFile::decodeName(QByteArray::fromStdString(memo->data()->FFile)));
     markStored(memo);
     Editor1Change();
 }

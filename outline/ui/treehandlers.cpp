@@ -89,6 +89,8 @@ void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
 
     view->installEventFilter(this);
     box->viewport()->installEventFilter(this);
+    for (const QObject* o : {static_cast<QObject*>(content), static_cast<QObject*>(view), static_cast<QObject*>(box->viewport())})
+        owners_.insert(o, view);
 
     auto refit = [this, view] {
         if (Attached* a = find(view)) scheduleRefit(*a);
@@ -111,6 +113,7 @@ void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
 }
 
 void TreeHandlers::detachTree(TTreeViewNone* view) {
+    owners_.removeIf([view](const auto& entry) { return entry.value() == view; });
     for (int i = 0; i < trees_.size(); ++i)
         if (trees_[i].view == view || !trees_[i].view) trees_.removeAt(i--);
     if (dragnode && view && dragnode->owner() == view->tree()) dragnode = nullptr;
@@ -418,8 +421,12 @@ bool TreeHandlers::eventFilter(QObject* watched, QEvent* e) {
         if (e->type() == QEvent::FocusOut) Edit2Exit();
         return false;
     }
-    for (Attached& a : trees_) {
-        if (!a.view || !a.box) continue;
+    // Looked up, not searched for: with thousands of notes a search per
+    // event made opening a file quadratic.
+    TTreeViewNone* owner = owners_.value(watched);
+    Attached* found = owner ? find(owner) : nullptr;
+    if (found && found->view && found->box) {
+        Attached& a = *found;
         if (watched == a.box->viewport() && e->type() == QEvent::Resize) {
             scheduleRefit(a);
             return false;
@@ -434,13 +441,13 @@ bool TreeHandlers::eventFilter(QObject* watched, QEvent* e) {
             }
             return false;
         }
-        if (a.memoPad) continue;
+        if (a.memoPad) return false;
         TTreeViewNone* view = a.view;
         if (watched == view && e->type() == QEvent::FocusIn) {
             TreeView0Enter(view);
             return false;
         }
-        if (watched != view) continue;
+        if (watched != view) return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);

@@ -105,6 +105,7 @@ private:
     MainHost& host_;
     MainState& st_;
     QList<Attached> trees_;
+    QHash<const QObject*, TTreeViewNone*> owners_;  // what each watched object belongs to
     bool committing_ = false;
     int editedNote_ = -1;  // number of the note whose memo the caption editor renames
 };

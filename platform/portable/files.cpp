@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -48,6 +49,17 @@ int File::openForReading(const std::string& path, File& file, std::uint64_t& siz
     if (!f) return lastError();
     const auto length = fs::file_size(path, ec);
     size = ec ? 0 : static_cast<std::uint64_t>(length);
+    file.handle_ = handleFor(f, path);
+    return 0;
+}
+
+int File::openForOverwrite(const std::string& path, File& file) {
+    file.close();
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::status(path, ec))) return ec ? errorOf(ec) : kNotRegularFile;
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return lastError();
     file.handle_ = handleFor(f, path);
     return 0;
 }
@@ -108,6 +120,50 @@ FileKind kindOf(const std::string& path) {
     if (fs::is_regular_file(status)) return FileKind::Regular;
     if (fs::is_directory(status)) return FileKind::Folder;
     return FileKind::Other;
+}
+
+int File::setOwner(std::int64_t, std::int64_t) { return 0; }
+
+FileFacts factsOf(const std::string& path) {
+    FileFacts f;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return f;
+    f.exists = true;
+    f.links = fs::hard_link_count(path, ec);
+    if (ec) f.links = 1;
+    f.mode = static_cast<unsigned>(status.permissions()) & 07777;
+    return f;
+}
+
+int File::markInUse() { return 0; }
+
+std::int64_t modifiedAt(const std::string& path) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(path, ec);
+    if (ec) return 0;
+    const auto system = std::chrono::clock_cast<std::chrono::system_clock>(t);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+// Nothing tells here whether another process has the file open; the caller
+// only asks for files older than itself.
+int removeUnlessInUse(const std::string& path) { return removeFile(path); }
+
+std::int64_t currentUser() { return -1; }
+
+std::string temporaryFolder() {
+    std::error_code ec;
+    const fs::path t = fs::temp_directory_path(ec);
+    return ec ? std::string(".") : t.string();
 }
 
 FileKind kindOfEntry(const std::string& path) {

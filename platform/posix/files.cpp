@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,26 @@ int File::openForReading(const std::string& path, File& file, std::uint64_t& siz
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    file.handle_ = fd;
+    return 0;
+}
+
+int File::openForOverwrite(const std::string& path, File& file) {
+    file.close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        return err ? err : kNotRegularFile;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.handle_ = fd;
     return 0;
 }
@@ -73,6 +95,12 @@ int File::setPermissions(unsigned mode) {
     return ::fchmod(fdOf(handle_), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }
 
+int File::setOwner(std::int64_t owner, std::int64_t group) {
+    return ::fchown(fdOf(handle_), static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0 ? 0 : errno;
+}
+
+int File::markInUse() { return ::flock(fdOf(handle_), LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+
 int File::flushToDisk() { return ::fsync(fdOf(handle_)) == 0 ? 0 : errno; }
 
 int File::close() {
@@ -87,6 +115,52 @@ FileKind kindOf(const std::string& path) {
     if (S_ISREG(st.st_mode)) return FileKind::Regular;
     if (S_ISDIR(st.st_mode)) return FileKind::Folder;
     return FileKind::Other;
+}
+
+FileFacts factsOf(const std::string& path) {
+    FileFacts f;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return f;
+    f.exists = true;
+    f.links = static_cast<std::uint64_t>(st.st_nlink);
+    f.owner = static_cast<std::int64_t>(st.st_uid);
+    f.group = static_cast<std::int64_t>(st.st_gid);
+    f.mode = static_cast<unsigned>(st.st_mode & 07777);
+    return f;
+}
+
+std::int64_t modifiedAt(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : 0;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string n = e->d_name; n != "." && n != "..") names.push_back(std::move(n));
+        ::closedir(d);
+    }
+    return names;
+}
+
+int removeUnlessInUse(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        err = errno;
+    else if (::unlink(path.c_str()) != 0)
+        err = errno;
+    ::close(fd);
+    return err;
+}
+
+std::int64_t currentUser() { return static_cast<std::int64_t>(::getuid()); }
+
+std::string temporaryFolder() {
+    const char* t = std::getenv("TMPDIR");
+    return t && *t ? std::string(t) : std::string("/tmp");
 }
 
 FileKind kindOfEntry(const std::string& path) {

@@ -101,11 +101,12 @@ ShortCut shortCutOf(const QAction* item) {
     return item ? static_cast<ShortCut>(item->property(kValueProperty).toInt()) : ShortCut(0);
 }
 
-void applyKeyIni(MainHost& host, const std::string& path) {
+std::string applyKeyIni(MainHost& host, const std::string& path) {
     const IniLoadResult r = loadIniFile(path);
-    if (!r.ok || !r.found) return;
+    if (!r.ok || !r.found) return r.error;
     for (const auto& [name, value] : keybinding::bindingsOf(r.ini))
         if (QAction* a = host.action(QString::fromLatin1(name))) setShortCut(a, value);
+    return {};
 }
 
 }  // namespace bq::ui

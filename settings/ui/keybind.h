@@ -44,6 +44,7 @@ QString plainCaption(const QAction* item);
 // Start-up: the bindings of "key.ini" in the settings folder, in file
 // order; names that are no item of the main window are ignored. A missing
 // or unreadable file binds nothing.
-void applyKeyIni(MainHost& host, const std::string& path);
+// Returns why the file could not be read (empty when it was, or is missing).
+std::string applyKeyIni(MainHost& host, const std::string& path);
 
 }  // namespace bq::ui

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include "files/notefile.h"
@@ -122,6 +123,27 @@ TEST_F(BqtoolNoteFile, CheckReportsProblemsByLineAndRefusesWhatIsNoNoteFile) {
             EXPECT_NE(r.err.find(dir_ + name), std::string::npos) << r.err;
         }
     }
+}
+
+// The inputs that once hung or killed it: a FIFO as the note file, and links
+// to a FIFO and to a 64 GiB sparse file, which the round trip reads.
+TEST_F(BqtoolNoteFile, RoundtripReportsFilesItCannotReadAndKeepsTheirLinks) {
+    ASSERT_EQ(::mkfifo((dir_ + "fifo").c_str(), 0600), 0);
+    const ToolRun refused = run("roundtrip '" + dir_ + "fifo' '" + dir_ + "out.bqn'");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find(dir_ + "fifo"), std::string::npos) << refused.err;
+
+    const std::string huge = put("huge.txt", "x");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{64} << 30), 0);
+    Document doc;
+    newMemo(doc.note(0).tree.Add(nullptr, "fifo"))->data()->FFile = dir_ + "fifo";
+    newMemo(doc.note(0).tree.Add(nullptr, "huge"))->data()->FFile = huge;
+    const std::string file = put("doc.bqn", BuildNoteFile(doc));
+    const ToolRun r = run("roundtrip '" + file + "' '" + dir_ + "out.bqn'");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(dir_ + "fifo"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("68719476736"), std::string::npos) << r.err;
+    EXPECT_EQ(readWholeFile(dir_ + "out.bqn").bytes, readWholeFile(file).bytes);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,6 +124,113 @@ TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile)
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(readWholeFile(path("settings.dat")).bytes, "previous content");
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"settings.dat"});
+}
+
+// What makes a file that file survives its replacement: its other names,
+// its owner and group, its read-only mark; and a FIFO or a device is never
+// replaced by a file.
+TEST_F(FileIoTest, ReplacingKeepsTheFilesIdentity)
+{
+    ASSERT_TRUE(writeFileAtomic(path("doc"), "old").ok);
+    ASSERT_EQ(::link(path("doc").c_str(), path("other-name").c_str()), 0);
+    struct stat before {};
+    ::stat(path("doc").c_str(), &before);
+    ASSERT_TRUE(writeFileAtomic(path("doc"), "new").ok);
+    struct stat after {};
+    ::stat(path("doc").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readWholeFile(path("other-name")).bytes, "new");
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"doc", "other-name"}));  // the copy is gone
+
+    ASSERT_TRUE(writeFileAtomic(path("theirs"), "old").ok);
+    if (::chown(path("theirs").c_str(), 4321, 4321) == 0) {  // only root may
+        ASSERT_TRUE(writeFileAtomic(path("theirs"), "new").ok);
+        ::stat(path("theirs").c_str(), &after);
+        EXPECT_EQ(after.st_uid, 4321u);
+        EXPECT_EQ(after.st_gid, 4321u);
+        EXPECT_EQ(readWholeFile(path("theirs")).bytes, "new");
+    }
+
+    ASSERT_TRUE(writeFileAtomic(path("locked"), "old").ok);
+    ::chmod(path("locked").c_str(), 0444);
+    EXPECT_TRUE(isReadOnlyFile(path("locked")));
+    EXPECT_FALSE(isReadOnlyFile(path("doc")));
+    EXPECT_FALSE(isReadOnlyFile(path("missing")));
+
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    const FileWriteResult r = writeFileAtomic(path("fifo"), "x");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind(msg::kFileNotRegularWrite, 0), 0u) << r.error;
+    ::stat(path("fifo").c_str(), &after);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+}
+
+// Written in place, a write that fails half way is undone from the copy.
+TEST_F(FileIoTest, FailureMidWriteInPlacePutsTheOldContentBack)
+{
+    ASSERT_TRUE(writeFileAtomic(path("doc"), "previous content").ok);
+    ASSERT_EQ(::link(path("doc").c_str(), path("other-name").c_str()), 0);
+    FileWriteResult r;
+    {
+        const test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        r = writeFileAtomic(path("doc"), std::string(100000, 'n'));
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(readWholeFile(path("doc")).bytes, "previous content");
+    EXPECT_EQ(readWholeFile(path("other-name")).bytes, "previous content");
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"doc", "other-name"}));
+
+    // Abandoned half way, the same.
+    {
+        AtomicFileWriter w(path("doc"));
+        w.append("half");
+    }
+    EXPECT_EQ(readWholeFile(path("doc")).bytes, "previous content");
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"doc", "other-name"}));
+}
+
+// Left by a save that was killed: removed at the next save of the same
+// file, unless it may still be another save's own.
+TEST_F(FileIoTest, StaleTemporariesOfAKilledSaveAreRemoved)
+{
+    ASSERT_TRUE(writeFileAtomic(path("doc.bqn"), "old").ok);
+    auto leave = [&](const char* name, bool old) {
+        ASSERT_TRUE(writeFileAtomic(path(name), "left over").ok);
+        if (old) {
+            const timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimes(path(name).c_str(), past), 0);
+        }
+    };
+    leave(".doc.bqn.Ab12Cd", true);       // ours, from before this process: goes
+    leave(".doc.bqn.Zz99Yy", false);      // as new as this process: may be another save's
+    leave(".doc.bqn.bak.Ab12Cd", true);   // a copy kept after a failed write: the user's
+    leave(".doc.bqnx.Ab12Cd", true);      // another file's
+    leave(".other.bqn.Ab12Cd", true);
+    leave(".doc.bqn.Held01", true);       // being written by another copy of the program
+    platform::File held;
+    std::uint64_t size = 0;
+    ASSERT_EQ(platform::File::openForReading(path(".doc.bqn.Held01"), held, size), 0);
+    ASSERT_EQ(held.markInUse(), 0);
+
+    ASSERT_TRUE(writeFileAtomic(path("doc.bqn"), "new").ok);
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{".doc.bqn.Held01", ".doc.bqn.Zz99Yy", ".doc.bqn.bak.Ab12Cd",
+                                                       ".doc.bqnx.Ab12Cd", ".other.bqn.Ab12Cd", "doc.bqn"}));
+}
+
+// A file far larger than any the program reads is refused before it is
+// read, naming its size; no read ever throws for want of memory.
+TEST_F(FileIoTest, FilesAboveTheLimitAreRefusedWithTheirSize)
+{
+    ASSERT_TRUE(writeFileAtomic(path("huge"), "x").ok);
+    ASSERT_EQ(::truncate(path("huge").c_str(), off_t{64} << 30), 0);  // sparse
+    const FileReadResult r = readWholeFile(path("huge"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind(msg::kFileTooLarge, 0), 0u) << r.error;
+    EXPECT_NE(r.error.find("68719476736"), std::string::npos) << r.error;
+    ASSERT_TRUE(writeFileAtomic(path("five"), "12345").ok);
+    EXPECT_FALSE(readWholeFile(path("five"), 4).ok);
+    EXPECT_TRUE(readWholeFile(path("five"), 5).ok);
 }
 
 // Every failure says what went wrong in a Japanese sentence, then names the

@@ -781,6 +781,134 @@ TEST_F(NoteFileDir, UnwritableLinkedFileIsReportedByNameAndTheRestIsSaved) {
     EXPECT_EQ(outline(back.doc), (std::vector<std::string>{"[NoTitle]", "0:bad", "0:good"}));
 }
 
+TEST_F(NoteFileDir, OneFileLinkedFromTwoMemosGetsTheTextThatChanged) {
+    put(path("shared.txt"), "old\r\n");
+    ::symlink(path("shared.txt").c_str(), path("alias.txt").c_str());
+    // The second memo reaches the file by another spelling of its path.
+    const std::string file = kHeader + block("0-:::-t", "0", "A", {}, path("shared.txt")) +
+                             block("0-:::-t", "0", "B", {}, dir_ + "./alias.txt");
+    for (int edited : {0, 1}) {
+        put(path("shared.txt"), "old\r\n");
+        Loaded l;
+        load(l, file);
+        TreeView& tv = l.doc.note(0).tree;
+        tv.item(edited)->data()->FText = {"new"};
+        const SaveResult r = SaveTreeviewToFile(l.doc, path("doc.bqn"));
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.linkErrors.empty()) << edited;
+        EXPECT_EQ(get(path("shared.txt")), "new\r\n") << "edited memo " << edited;
+        // Saved again unchanged, the other memo's older text must not win.
+        ASSERT_TRUE(SaveTreeviewToFile(l.doc, path("doc.bqn")).ok);
+        EXPECT_EQ(get(path("shared.txt")), "new\r\n") << "edited memo " << edited;
+    }
+
+    // Both edited differently: neither is written, and both are named.
+    put(path("shared.txt"), "old\r\n");
+    Loaded l;
+    load(l, file);
+    TreeView& tv = l.doc.note(0).tree;
+    tv.item(0)->data()->FText = {"a"};
+    tv.item(1)->data()->FText = {"b"};
+    const SaveResult r = SaveTreeviewToFile(l.doc, path("doc.bqn"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.linkErrors.size(), 1u);
+    EXPECT_STREQ(r.linkErrors[0].message.c_str(), msg::kLinkedFileSharedConflict);
+    EXPECT_EQ(r.linkErrors[0].memos, (std::vector<const TreeNode*>{tv.item(0), tv.item(1)}));
+    EXPECT_EQ(get(path("shared.txt")), "old\r\n");
+}
+
+TEST_F(NoteFileDir, ALinkToTheNoteFileItselfNeverOverwritesIt) {
+    Document doc;
+    memo(doc.note(0).tree, nullptr, "plain", {"text"});
+    TreeNode* self = memo(doc.note(0).tree, nullptr, "self", {"not a note file"});
+    ::symlink(path("doc.bqn").c_str(), path("link-to-doc").c_str());
+    for (const std::string& link : {path("doc.bqn"), path("link-to-doc")}) {
+        self->data()->FFile = link;
+        const SaveResult r = SaveTreeviewToFile(doc, path("doc.bqn"));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.linkErrors.size(), 1u) << link;
+        EXPECT_STREQ(r.linkErrors[0].message.c_str(), msg::kLinkedFileIsNoteFile);
+        EXPECT_EQ(r.linkErrors[0].memos, std::vector<const TreeNode*>{self});
+        Loaded back;
+        load(back, get(path("doc.bqn")), {.treeselect = true, .treeexp = true, .readLinkedFiles = false});
+        EXPECT_TRUE(back.result.ok()) << link;
+        EXPECT_EQ(outline(back.doc), (std::vector<std::string>{"[NoTitle]", "0:plain", "0:self"})) << link;
+    }
+}
+
+TEST_F(NoteFileDir, LinksThatCannotBeReadKeepTheirPathAndAreNeverWritten) {
+    ::mkdir(path("folder").c_str(), 0755);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    ::symlink(path("loop").c_str(), path("loop").c_str());
+    put(path("huge.txt"), "x");
+    // Sparse: as large as it says, without the disk space.
+    ASSERT_EQ(::truncate(path("huge.txt").c_str(), off_t{64} << 30), 0);
+    put(path("locked.txt"), "secret\r\n");
+    ::chmod(path("locked.txt").c_str(), 0);
+    const bool canReadAnything = ::access(path("locked.txt").c_str(), R_OK) == 0;  // root
+    struct Case {
+        std::string link;
+        std::string reason;  // a part of what the report says
+    };
+    std::vector<Case> cases = {
+        {path("folder"), msg::kFileNotRegular},
+        {path("fifo"), msg::kFileNotRegular},
+        {path("loop"), "symbolic links"},
+        {"/dev/zero", msg::kFileNotRegular},
+        {path("huge.txt"), "68719476736"},
+    };
+    if (!canReadAnything) cases.push_back({path("locked.txt"), "Permission denied"});
+    std::string file = kHeader;
+    for (const Case& c : cases) file += block("0-:::-t", "0", "m", {}, c.link);
+    file += block("0-:::-t", "0", "again", {}, path("fifo"));  // the same file twice: told once
+    Loaded l;
+    load(l, file);  // must neither hang on the FIFO nor read 64 GiB
+    ASSERT_TRUE(l.result.ok());
+    ASSERT_EQ(l.result.problems.size(), cases.size());
+    TreeView& tv = l.doc.note(0).tree;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TNodeText* d = tv.item(static_cast<int>(i))->data();
+        EXPECT_EQ(d->FFile, cases[i].link);
+        EXPECT_TRUE(d->FUnread) << cases[i].link;
+        EXPECT_TRUE(d->FText.empty());
+        const std::string& told = l.result.problems[i].message;
+        EXPECT_EQ(told.rfind(msg::kNoteFileLinkUnreadable, 0), 0u) << told;
+        EXPECT_NE(told.find(cases[i].link), std::string::npos) << told;
+        EXPECT_NE(told.find(cases[i].reason), std::string::npos) << told;
+    }
+
+    // Saved, even with text typed into one of them, nothing is written
+    // there, and the links come back.
+    tv.item(0)->data()->FText = {"typed"};
+    const SaveResult r = SaveTreeviewToFile(l.doc, path("doc.bqn"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.linkErrors.size(), 1u);
+    EXPECT_STREQ(r.linkErrors[0].message.c_str(), msg::kLinkedFileUnreadNotWritten);
+    EXPECT_EQ(r.linkErrors[0].memos, std::vector<const TreeNode*>{tv.item(0)});
+    struct stat st {};
+    EXPECT_TRUE(::stat(path("folder").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    EXPECT_TRUE(::stat(path("fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(::lstat(path("loop").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_TRUE(::stat(path("huge.txt").c_str(), &st) == 0 && st.st_size == off_t{64} << 30);
+    Loaded back;
+    load(back, get(path("doc.bqn")), {.treeselect = true, .treeexp = true, .readLinkedFiles = false, .keepUnreadLinks = true});
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(back.doc.note(0).tree.item(static_cast<int>(i))->data()->FFile, cases[i].link);
+    ::chmod(path("locked.txt").c_str(), 0644);
+}
+
+TEST_F(NoteFileDir, ALinkedFileGrownTooLargeSinceItWasReadIsLeftAlone) {
+    put(path("grows.txt"), "small\r\n");
+    Loaded l;
+    load(l, kHeader + block("0-:::-t", "0", "L", {}, path("grows.txt")));
+    ASSERT_EQ(::truncate(path("grows.txt").c_str(), off_t{64} << 30), 0);
+    const SaveResult r = SaveTreeviewToFile(l.doc, path("doc.bqn"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.linksKept.size(), 1u);
+    struct stat st {};
+    EXPECT_TRUE(::stat(path("grows.txt").c_str(), &st) == 0 && st.st_size == off_t{64} << 30);
+}
+
 TEST_F(NoteFileDir, LoadFromFileReadsReplaceOrAddModeByLoadType) {
     Document src;
     memo(src.note(0).tree, nullptr, "f");

@@ -436,6 +436,50 @@ TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
     EXPECT_EQ(st().Setting.lastfile, fs(file("broken.bqn")));
 }
 
+TEST_F(FileCommandsTest, SaveNamesTheMemosWhoseTextOrLinkItCannotKeep) {
+    addMemo(doc().note(0), "終わりの行", {"before", ">>>EOM;", "after"});
+    answers << file("lines.bqn");
+    command("SaveAs");
+    const QString told = box().lastMessage;
+    EXPECT_TRUE(told.startsWith(u(msg::kTextLinesNotKept))) << told.toStdString();
+    EXPECT_TRUE(told.contains(u("「終わりの行」 2") + u(msg::kNoteFileProblemLine) + u(msg::kTextLineEndsMemo)))
+        << told.toStdString();
+
+    // A memo linked to the note file itself: named, and the file survives.
+    box().lastMessage.clear();
+    doc().note(0).tree.item(0)->data()->FText = {"plain"};
+    addMemo(doc().note(0), "自分自身", {"would replace the note file"});
+    doc().note(0).tree.item(1)->data()->FFile = fs(file("lines.bqn"));
+    st().edittree = true;
+    command("Save");
+    EXPECT_TRUE(box().lastMessage.contains(u(msg::kLinkedFileIsNoteFile) + u(" 「自分自身」"))) << box().lastMessage.toStdString();
+    EXPECT_TRUE(st().edittree);
+    EXPECT_EQ(readWholeFile(fs(file("lines.bqn"))).bytes.rfind("BranchQuill data\r\n", 0), 0u);
+}
+
+TEST_F(FileCommandsTest, AReadOnlyNoteFileIsReplacedOnlyWhenTheUserSaysSo) {
+    addMemo(doc().note(0), "first");
+    answers << file("locked.bqn");
+    command("SaveAs");
+    const std::string path = fs(file("locked.bqn"));
+    const std::string before = readWholeFile(path).bytes;
+    ASSERT_TRUE(QFile::setPermissions(file("locked.bqn"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    addMemo(doc().note(0), "second");
+    st().edittree = true;
+
+    box().scriptedAnswer = 7;  // "No"
+    command("Save");
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kReplaceReadOnlyFile))) << box().lastMessage.toStdString();
+    EXPECT_EQ(readWholeFile(path).bytes, before);
+    EXPECT_TRUE(st().edittree);
+
+    box().scriptedAnswer = 1;  // "Yes": replaced, and still read-only
+    command("Save");
+    EXPECT_NE(readWholeFile(path).bytes, before);
+    EXPECT_FALSE(st().edittree);
+    EXPECT_TRUE(isReadOnlyFile(path));
+}
+
 // ------------------------------------------------------------- start-up
 
 // A first run that leaves `last` as the file to reopen at the next start.

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "model/cp932.h"
+#include "model/messages.h"
 #include "model/fileio.h"
 #include "model/messages.h"
 #include "model/settingstream.h"
@@ -86,7 +87,9 @@ TEST(Startup, DamagedSettingsStartWithDefaultsAndSayWhy)
     defaults.DefaulfConf();
     EXPECT_EQ(run.state->Setting.alpha, defaults.alpha);
     EXPECT_EQ(run.state->Setting.tabsize, defaults.tabsize);
-    EXPECT_TRUE(run.form().statusText().contains("outline.dat")) << run.form().statusText().toStdString();
+    // A Japanese sentence first, what was wrong after it.
+    EXPECT_TRUE(run.form().statusText().startsWith(QString::fromUtf8(msg::kSettingsFileProblems)))
+        << run.form().statusText().toStdString();
 }
 
 TEST(Startup, CaptionAndFirstNote)
@@ -278,6 +281,23 @@ TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)
     // "No" throws the changes away as asked.
     ui::forms().CForms2->scriptedAnswer = 7;
     EXPECT_TRUE(run.close());
+}
+
+TEST(Shutdown, SettingsThatCannotBeWrittenAreToldBeforeTheWindowGoes)
+{
+    ProgramFolder folder;
+    ProgramRun run(folder);
+    run.show();
+    // A folder where outline.dat should be: no rename can replace it.
+    ASSERT_TRUE(QFile::remove(folder.settings() + "outline.dat"));
+    ASSERT_TRUE(QDir().mkdir(folder.settings() + "outline.dat"));
+    ui::forms().CForms2->scriptedAnswer = 1;
+    ASSERT_TRUE(run.form().close());
+    // Told by the close itself, while the window was still there.
+    const QString told = ui::forms().CForms2->lastMessage;
+    EXPECT_TRUE(told.startsWith(QString::fromUtf8(msg::kSettingsNotSaved))) << told.toStdString();
+    EXPECT_TRUE(told.contains("outline.dat")) << told.toStdString();
+    run.finish();
 }
 
 }  // namespace
