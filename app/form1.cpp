@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -22,6 +23,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/layeredcommands.h"
+#include "files/ui/recovery.h"
 #include "memoview/ui/externaleditor.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/searchpad.h"
@@ -247,6 +249,7 @@ void TForm1::FormShow() {
     // Told once, before anything else can fail for the same reason.
     if (const std::string notice = folders_.notice(); !notice.empty()) MsgBox(qs(notice), 2);
     files_->openAtStartup();
+    recovery_->offerAtStartup();
 }
 
 // ------------------------------------------------------------- settings
@@ -444,6 +447,7 @@ void TForm1::installCommands() {
     installClipboard(*this);
     installExternalEditor(*this);
     frameCtl_ = installWindowFrame(*this);
+    recovery_ = new Recovery(*this, *files_);
 }
 
 void TForm1::setHandler(const QString& handlerName, Handler fn) {
@@ -808,16 +812,18 @@ void TForm1::closeEvent(QCloseEvent* e) {
 bool TForm1::FormClose() {
     // A caption still being edited is part of the changes the question is about.
     trees_->Edit2Exit();
-    if (!EditChecks()) return false;
-    // A save the user asked for that did not happen (it failed, or its
-    // dialog was cancelled) keeps the window open: closing now would lose
-    // the changes the user meant to keep.
-    if (saveAsked_ && st.edittree) return false;
-    tellUnstorablePaths();
-    if (!st.DefSet) {
-        frameCtl_->FormClose();
-        if (QAction* a = action("tabvis")) st.Setting.tabvis = a->isChecked();
+    if (ending_) {
+        // Told to end: no question; what is unsaved goes to the recovery copy.
+        recovery_->writeNow();
+    } else {
+        if (!EditChecks()) return false;
+        // A save the user asked for that did not happen (it failed, or its
+        // dialog was cancelled) keeps the window open: closing now would lose
+        // the changes the user meant to keep.
+        if (saveAsked_ && st.edittree) return false;
+        tellUnstorablePaths();
     }
+    storeWindowState();
     for (const std::string& f : st.outlist) std::remove(f.c_str());
     st.outlist.clear();
     return true;
@@ -836,6 +842,12 @@ void TForm1::tellUnstorablePaths() {
     MsgBox(QString::fromUtf8(msg::kPathsNotStored) + names.join(QStringLiteral(", ")), 2);
 }
 
+void TForm1::storeWindowState() {
+    if (st.DefSet) return;
+    frameCtl_->FormClose();
+    if (QAction* a = action("tabvis")) st.Setting.tabvis = a->isChecked();
+}
+
 void TForm1::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
@@ -843,7 +855,40 @@ void TForm1::FormDestroy() {
     qApp->removeEventFilter(this);
     if (!st.DefSet) frameCtl_->FormDestroy();
     SetSave();
+    // A clean close: the changes were saved or declined. A copy written
+    // because the program was told to end stays.
+    if (recovery_) recovery_->discard();
     if (hotKey_) hotKey_->unregisterHotKey(MainState::hotkeyid);
+}
+
+void TForm1::endByRequest() {
+    if (destroyed_) return;
+    ending_ = true;
+    // A caption being edited is part of the document.
+    trees_->Edit2Exit();
+    // Whatever waits for an answer now gets none; its caller goes on as
+    // after Cancel, and the loops it runs end with the program's.
+    for (int guard = 0; QWidget* m = QApplication::activeModalWidget(); ++guard) {
+        if (guard > 16) break;
+        if (auto* d = qobject_cast<QDialog*>(m))
+            d->reject();
+        else
+            m->close();
+        if (QApplication::activeModalWidget() == m) m->hide();
+    }
+    if (QWidget* p = QApplication::activePopupWidget()) p->close();
+    close();
+    QCoreApplication::exit(0);
+}
+
+void TForm1::commitSession() {
+    if (destroyed_) return;
+    ending_ = true;
+    trees_->Edit2Exit();
+    recovery_->writeNow();
+    storeWindowState();
+    if (!st.DefSet) frameCtl_->FormDestroy();
+    SetSave();
 }
 
 }  // namespace bq::ui

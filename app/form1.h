@@ -27,6 +27,7 @@ namespace bq::ui {
 class FileCommands;
 class MemoViewController;
 class NoteCommands;
+class Recovery;
 class SearchPad;
 class WindowFrame;
 
@@ -82,6 +83,18 @@ public:
     // Destruction's first step, which saves the settings; runs once.
     void FormDestroy();
 
+    // The program is told to end from outside (a termination signal): it
+    // closes as the user would close it but asks nothing. Unsaved changes
+    // go to the recovery copy, never into the user's file, and the copy
+    // stays for the next start. Dialogs and menus open now are closed
+    // unanswered.
+    void endByRequest();
+    // The desktop session is ending: the settings and, with unsaved
+    // changes, the recovery copy are written now; closing from here on asks
+    // nothing (the session may still be cancelled, and a later close then
+    // brings the copy up to date again).
+    void commitSession();
+
     // Commands of this window.
     void ExitAppClick();
     void versionClick();
@@ -107,6 +120,8 @@ private:
     void SetLoad();
     void SetSave();
     void tellUnstorablePaths();
+    // The window's position and the tab strip's visibility into the settings.
+    void storeWindowState();
     void applyKeyBindings();
     // Registers the text-edit command's shortcut as the hot key; what the
     // user must be told when that failed, or nothing.
@@ -157,6 +172,7 @@ private:
     FileCommands* files_ = nullptr;
     MemoViewController* memoViewCtl_ = nullptr;
     SearchPad* searchPad_ = nullptr;
+    Recovery* recovery_ = nullptr;
     WindowFrame* frameCtl_ = nullptr;
     TForm2* memoView_ = nullptr;
 
@@ -170,6 +186,7 @@ private:
     bool outlineDatExisted_ = false;
     SettingsFolders folders_;
     bool destroyed_ = false;
+    bool ending_ = false;  // told to end: closing asks nothing
     bool saveAsked_ = false;  // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;

@@ -1,22 +1,14 @@
 // bquill: the program.
-#include <QAbstractEventDispatcher>
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMessageBox>
-#include <QWindow>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 
 #include "app/appicon.h"
-#include "app/form1.h"
-#include "app/forms.h"
+#include "app/program.h"
 #include "app/translation.h"
-#include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 
@@ -72,58 +64,5 @@ int main(int argc, char** argv) {
     args.removeFirst();
     env.args = args;
 
-    bq::MainState state;
-    bq::ui::createForms(state, env);
-    bq::ui::TForm1* main = bq::ui::forms().Form1;
-    QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
-    // Closing the main window ends the loop; destruction then saves.
-    main->setAttribute(Qt::WA_DeleteOnClose, false);
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-    app.setQuitOnLastWindowClosed(true);
-    // For the start-up benchmark and the install check: the first time the
-    // event loop waits with the window (or a message box of the start-up) on
-    // screen, say so on standard output and end at once, leaving every file
-    // as it was. With the value "document", first tell the window's caption,
-    // how many memos the notes hold and the text of a message box that is
-    // open, so that a check can see what became of the file it named. "hold"
-    // ends only when standard input does, so the benchmark can look at the
-    // process first; "new" runs the New command at that moment and reports
-    // (and holds) once it is done.
-    if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
-        const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
-        const bool document = mode == "document";
-        const bool hold = mode == "hold" || mode == "new";
-        auto runNew = std::make_shared<bool>(mode == "new");
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
-                         [main, document, hold, runNew, &state] {
-            auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
-            QWidget* box = QApplication::activeModalWidget();
-            if (!onScreen(main) && !onScreen(box)) return;
-            if (*runNew) {
-                *runNew = false;
-                if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
-                    QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
-                return;
-            }
-            if (document) {
-                int memos = 0;
-                for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
-                std::printf("caption: %s\nmemos: %d\n", main->windowTitle().toUtf8().constData(), memos);
-                if (box)
-                    for (const QLabel* label : box->findChildren<QLabel*>())
-                        if (!label->text().isEmpty())
-                            std::printf("message: %s\n", label->text().simplified().toUtf8().constData());
-            }
-            std::fputs("idle\n", stdout);
-            std::fflush(stdout);
-            if (hold)
-                while (std::fgetc(stdin) != EOF) {
-                }
-            std::_Exit(0);
-        });
-    }
-    main->show();
-    const int rc = app.exec();
-    bq::ui::destroyForms();
-    return rc;
+    return bq::ui::runProgram(app, env);
 }

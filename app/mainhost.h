@@ -54,6 +54,7 @@ struct AppEnvironment {
     QString fallbackBase;  // empty: ~/.config/branchquill/
     QString tempBase;      // empty: the per-user runtime folder, else ~/.cache/branchquill/
     QStringList args;      // command-line arguments after the program name
+    int recoveryIntervalMs = 0;  // how often unsaved changes are copied; 0: every two minutes
     // Makes the system-wide hot key; unset: the platform's own.
     std::function<std::unique_ptr<platform::HotKey>(QObject* parent)> hotKey;
 };

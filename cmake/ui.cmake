@@ -10,6 +10,12 @@ endforeach()
 file(GLOB _app CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
 list(REMOVE_ITEM _app ${CMAKE_SOURCE_DIR}/app/main.cpp)
 file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/*.cpp ${CMAKE_SOURCE_DIR}/platform/ui/*.h)
+# A part with a POSIX implementation has a null one for other systems.
+if(BQ_PLATFORM STREQUAL "posix")
+  list(FILTER _platform EXCLUDE REGEX "/endrequests_null\\.cpp$")
+else()
+  list(FILTER _platform EXCLUDE REGEX "_posix\\.cpp$")
+endif()
 list(APPEND BQ_UI_SOURCES ${_app} ${_platform})
 
 add_library(bq_ui STATIC ${BQ_UI_SOURCES})

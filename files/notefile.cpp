@@ -419,9 +419,10 @@ private:
             if (options_.keepUnreadLinks) data.FFile = path;
             return;
         }
-        if (!fileExists(path)) return;
-        FileReadResult content = readWholeFile(path);
-        if (!content.ok) {
+        const bool fromFiles = !options_.linkedFiles;
+        const LinkedFileContent content = fromFiles ? readFromFileSystem(path) : options_.linkedFiles(path);
+        if (content.state == LinkedFileContent::State::Missing) return;
+        if (content.state == LinkedFileContent::State::Unreadable) {
             // Keeping the link with no text would let the next save empty
             // the file, so the link goes, and the user is told.
             problem(line, msg::kNoteFileLinkUnreadable);
@@ -429,7 +430,14 @@ private:
         }
         data.FText.assignText(content.bytes);
         data.FFile = path;
-        rememberHash(path, hashLines(data.FText));
+        if (fromFiles) rememberHash(path, hashLines(data.FText));
+    }
+
+    static LinkedFileContent readFromFileSystem(const std::string& path) {
+        if (!fileExists(path)) return {};
+        FileReadResult read = readWholeFile(path);
+        if (!read.ok) return {LinkedFileContent::State::Unreadable, {}};
+        return {LinkedFileContent::State::Read, std::move(read.bytes)};
     }
 
     // The text runs to the end marker. When that is missing, the text ends

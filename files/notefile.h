@@ -32,6 +32,7 @@
 // `edittree` set when a save reports linked files it could not write.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,17 @@ LoadStatus noteFileHeaderStatus(std::string_view bytes);
 // msg::kBqn... texts, or for ReadError msg::kNoteFileNotRead.
 const char* refusalMessage(LoadStatus status);
 
+// What a linked file holds, from wherever the reader is told to take it.
+struct LinkedFileContent {
+    enum class State {
+        Missing,     // no such file: the memo becomes an ordinary one without text
+        Unreadable,  // there, but not read: the link goes, and the user is told
+        Read,
+    };
+    State state = State::Missing;
+    std::string bytes;  // the file's content, when Read
+};
+
 struct LoadOptions {
     bool treeselect = true;  // restore the selected memo and the active note
     bool treeexp = true;     // restore every memo's expanded state
@@ -90,6 +102,10 @@ struct LoadOptions {
     // then has no text, instead of dropping the link. For looking at a file
     // as it stands, never for a document that is going to be saved.
     bool keepUnreadLinks = false;
+    // With readLinkedFiles on: where linked files come from; unset, the
+    // file system. Content taken from elsewhere is not recorded as what the
+    // file holds, since no file was read.
+    std::function<LinkedFileContent(const std::string& path)> linkedFiles;
 };
 
 // Reads note-file content into `doc`. `tv` receives the file's first note;

@@ -161,6 +161,17 @@ inline constexpr const char* kDroppedFileUnreadable = "ドロップされたフ�
 inline constexpr const char* kFileNameCaptionLost =
     "ファイル名にShift_JISで表せない文字があるため、メモのタイトルでは「?」にしました: ";
 
+// The recovery copy of a document with unsaved changes.
+inline constexpr const char* kRecoveryOffer =
+    "前回は変更を保存しないまま終了しました\r\n残っていた変更を復元しますか？";
+inline constexpr const char* kRecoveryOfferFile = "ファイル: ";
+inline constexpr const char* kRecoveryOfferUntitled = "（まだ保存されていない文書）";
+inline constexpr const char* kRecoveryOfferTime = "時刻: ";
+inline constexpr const char* kRecoveryOfferDeclined = "復元しない場合、この変更は次の場所に移します: ";
+inline constexpr const char* kRecoveryRestored =
+    "前回の変更を復元しました。元のファイルにはまだ保存されていません";
+inline constexpr const char* kRecoveryNotWritten = "復元用のコピーを書き込めませんでした";
+
 // A window restored from the settings that would not have been on a screen
 // (the place before and after follow).
 inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";

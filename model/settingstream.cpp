@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "model/cp932.h"
 #include "model/syspath.h"
@@ -406,6 +408,14 @@ private:
             text = cp932::fromUtf8(readBytes(readLittleEndian(4, v.offset, what), v.offset, what), &unmappable);
             break;
         }
+        // No text of the program holds a NUL, the codec's Unicode forms
+        // included: kept, it would make a file that does not read back.
+        // In CP932 a NUL is never part of a two-byte character.
+        for (char& c : text)
+            if (c == '\0') {
+                c = '?';
+                unmappable.push_back(U'\u2400');
+            }
         if (!unmappable.empty()) {
             report(Kind::BadValue, v.offset,
                    std::string(what) + "にShift_JISで表せない文字が" + std::to_string(unmappable.size()) +
@@ -694,6 +704,25 @@ SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, con
                p.kind != SettingStreamProblem::Kind::OutOfRange;
     });
     if (!damaged) {
+        // What the stream lacks: a string or the toolbar list was saved
+        // empty (the writer leaves those out) and stays so; anything else
+        // comes from an older or hand-written file and takes its default,
+        // not the zero of a new record (a hide delay of no time, a window
+        // of no size, a memo view of no opacity).
+        TSetting defaults;
+        defaults.DefaulfConf(env);
+        std::vector<bool> stored(kSettingProperties.size(), false);
+        for (std::size_t i : result.readOrder) stored[i] = true;
+        for (std::size_t i = 0; i < kSettingProperties.size(); ++i) {
+            if (stored[i]) continue;
+            std::visit(
+                [&](auto field) {
+                    using Value = std::remove_reference_t<decltype(fresh.*field)>;
+                    if constexpr (!std::is_same_v<Value, std::string> && !std::is_same_v<Value, std::vector<std::string>>)
+                        fresh.*field = defaults.*field;
+                },
+                kSettingProperties[i].field);
+        }
         out = std::move(fresh);
         return result;
     }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing from Debian's archive, builds, then either starts
-# the program ("run") or runs every test ("test").
+# the program ("run") or runs every test ("test"). The tests run twice: the
+# whole suite on the normal build, then the core's tests and a short run of
+# every fuzz target on a second build with ASan and UBSan (clang).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BQ_BUILD_DIR:-$here/build}"
+sanitized="${BQ_SAN_BUILD_DIR:-$here/build-san}"
 what="${1:-run}"
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev
-          fonts-ipafont qt6-translations-l10n xvfb xauth
+          fonts-ipafont qt6-translations-l10n xvfb xauth clang libclang-rt-dev
           desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -30,9 +33,14 @@ case "$what" in
         exec "$build/bquill" "${@:2}"
         ;;
     test)
-        cd "$build"
         # X11 tests need a display; everything else runs offscreen.
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+        (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
+        # The core under the sanitizers: any report fails its test.
+        CXX=clang++ cmake -S "$here" -B "$sanitized" -G Ninja -DBQ_BUILD_UI=OFF -DBQ_BUILD_BENCH=OFF -DBQ_BUILD_FUZZ=ON
+        cmake --build "$sanitized" -j"$(nproc)"
+        cd "$sanitized"
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        exec ctest --output-on-failure -j"$(nproc)"
         ;;
     *)
         echo "usage: $0 [run|test]" >&2

@@ -61,7 +61,7 @@ TEST(LayeredTextTest, ImportPlacesNodeLinesByTheDepthTable) {
         {"nothing but blank lines", "\r\n \r\n", nullptr},
         {"empty", "", nullptr},
         {"the text ends at a NUL byte", std::string("\r\n\0.A\r\n", 6), nullptr},
-        {"a NUL byte after a node line", std::string(".A\0x\r\n.B", 10), "A"},
+        {"a NUL byte after a node line", std::string(".A\0x\r\n.B", 8), "A"},
     };
     for (const auto& c : cases) {
         Document doc;

@@ -570,6 +570,26 @@ TEST(SettingStreamTest, TextCp932CannotHoldIsReported)
     EXPECT_TRUE(s.winol);
 }
 
+// No text of the program holds a NUL: one in a byte string would be
+// written as a Unicode character CP932 has no code for, so the written
+// file would not read back clean.
+TEST(SettingStreamTest, NulInAByteStringIsReportedAndWritesBackClean)
+{
+    const std::string half = "\xA8";  // a half-width katakana: not ASCII, so written as Unicode
+    for (const std::string& value : {str6("Ct" + half + std::string("/#\0", 3)), lstr(std::string("a\0b", 3))}) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        TSetting s;
+        const auto r = readSettingStream(stream(entry("Psavekey", value) + entry("Pwinol", T)), s);
+        ASSERT_EQ(r.problems.size(), 1u) << problemsText(r);
+        EXPECT_EQ(r.problems[0].kind, Kind::BadValue);
+        EXPECT_EQ(s.savekey.find('\0'), std::string::npos);
+        EXPECT_TRUE(s.winol);
+        TSetting back;
+        EXPECT_TRUE(readSettingStream(writeSettingStream(s), back).clean());
+        EXPECT_EQ(back.savekey, s.savekey);
+    }
+}
+
 TEST(SettingStreamTest, DeeplyNestedListsAreSkippedWithoutRecursion)
 {
     const std::size_t depth = 200000;
@@ -655,6 +675,28 @@ TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile)
     const auto r2 = loadSettingStream(withExtra, loaded);
     EXPECT_EQ(r2.problems.size(), 1u);
     EXPECT_EQ(loaded.savekey, "");
+}
+
+// A sound file that lacks properties (older, or written by hand): a string
+// is absent because it was saved empty and stays so, but anything else
+// takes its default, never the zero of an empty record: a hide delay of
+// 0 seconds, a window of no size, a memo view of no opacity.
+TEST(SettingStreamTest, LoadGivesWhatASoundFileLacksItsDefault)
+{
+    const TSetting d = defaults();
+    TSetting loaded = unusual();
+    const auto r = loadSettingStream(stream(entry("Ptabdel", T) + entry("Ptabsize", i8(33))), loaded);
+    EXPECT_TRUE(r.clean()) << problemsText(r);
+    EXPECT_TRUE(loaded.tabdel);
+    EXPECT_EQ(loaded.tabsize, 33);
+    EXPECT_EQ(loaded.memopx, d.memopx);
+    EXPECT_EQ(loaded.windowW, d.windowW);
+    EXPECT_EQ(loaded.alpha, d.alpha);
+    EXPECT_EQ(loaded.bootopen, d.bootopen);
+    EXPECT_EQ(loaded.al, d.al);
+    EXPECT_EQ(loaded.savekey, "");
+    EXPECT_TRUE(loaded.tooldock.empty());
+    EXPECT_TRUE(clampToRanges(loaded).empty());
 }
 
 // What start-up takes from a file is within reason: a window of 2^31

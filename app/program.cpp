@@ -1,0 +1,89 @@
+#include "app/program.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/form1.h"
+#include "app/forms.h"
+#include "model/mainstate.h"
+#include "platform/ui/endrequests.h"
+
+namespace bq::ui {
+
+int runProgram(QApplication& app, const AppEnvironment& env) {
+    // Listening before the windows exist: a request that comes during
+    // start-up waits in the event loop's queue.
+    platform::EndRequests* ends = platform::EndRequests::install(&app);
+
+    MainState state;
+    createForms(state, env);
+    TForm1* main = forms().Form1;
+    QObject::connect(main, &QObject::destroyed, &app, &QApplication::quit);
+    // Closing the main window ends the loop; destruction then saves.
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    app.setQuitOnLastWindowClosed(true);
+    QObject::connect(ends, &platform::EndRequests::endRequested, main, [main](int) { main->endByRequest(); });
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
+                     [main](QSessionManager&) { main->commitSession(); });
+#endif
+    // For the start-up benchmark and the install check: the first time the
+    // event loop waits with the window (or a message box of the start-up) on
+    // screen, say so on standard output and end at once, leaving every file
+    // as it was. With the value "document", first tell the window's caption,
+    // how many memos the notes hold and the text of a message box that is
+    // open, so that a check can see what became of the file it named. "hold"
+    // ends only when standard input does, so the benchmark can look at the
+    // process first; "new" runs the New command at that moment and reports
+    // (and holds) once it is done.
+    if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
+        const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
+        const bool document = mode == "document";
+        const bool hold = mode == "hold" || mode == "new";
+        auto runNew = std::make_shared<bool>(mode == "new");
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
+                         [main, document, hold, runNew, &state] {
+            auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
+            QWidget* box = QApplication::activeModalWidget();
+            if (!onScreen(main) && !onScreen(box)) return;
+            if (*runNew) {
+                *runNew = false;
+                if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
+                    QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+                return;
+            }
+            if (document) {
+                int memos = 0;
+                for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
+                std::printf("caption: %s\nmemos: %d\n", main->windowTitle().toUtf8().constData(), memos);
+                if (box)
+                    for (const QLabel* label : box->findChildren<QLabel*>())
+                        if (!label->text().isEmpty())
+                            std::printf("message: %s\n", label->text().simplified().toUtf8().constData());
+            }
+            std::fputs("idle\n", stdout);
+            std::fflush(stdout);
+            if (hold)
+                while (std::fgetc(stdin) != EOF) {
+                }
+            std::_Exit(0);
+        });
+    }
+    main->show();
+    const int rc = app.exec();
+    destroyForms();
+    delete ends;
+    return rc;
+}
+
+}  // namespace bq::ui
