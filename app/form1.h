@@ -41,6 +41,7 @@ public:
     MainState& state() override { return st; }
     QMainWindow& mainWindow() override { return *this; }
     const AppEnvironment& environment() const override { return env_; }
+    const SettingsFolders& settingsFolders() const override { return folders_; }
     void setHandler(const QString& handlerName, Handler fn) override;
     QAction* action(const QString& name) const override;
     QMenu* menu(const QString& name) const override;

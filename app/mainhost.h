@@ -30,6 +30,7 @@ class QWidget;
 
 namespace bq {
 class MainState;
+struct SettingsFolders;
 }
 
 namespace bq::platform {
@@ -107,6 +108,9 @@ public:
     virtual MainState& state() = 0;
     virtual QMainWindow& mainWindow() = 0;  // parent of dialogs and of the modules
     virtual const AppEnvironment& environment() const = 0;
+    // Where settings files are kept and read from; with nowhere to keep
+    // them, they are read from the shipped defaults (readPath).
+    virtual const SettingsFolders& settingsFolders() const = 0;
 
     // ------------------------------------------------------------ commands
     // Installs the handler of a command table name; each name is installed

@@ -44,23 +44,18 @@ bool spliceEditorBlocks(MemoLines& lines, std::size_t blocksBefore, std::size_t 
     std::vector<std::string> encoded;
     encoded.reserve(blocks.size());
     std::vector<char32_t> lost;
-    std::size_t bytes = lines.byteSize();
     for (const std::u16string& b : blocks) {
         if (b.find_first_of(u"\r\n\u2028\u2029") != std::u16string::npos) return false;
         encoded.push_back(cp932::fromUtf16(b, &lost));
-        bytes += encoded.back().size() + 2;
     }
-    // Only the edited lines are encoded; the others are copied as bytes,
-    // which costs a small part of encoding the whole text again.
-    MemoLines fresh(lines.resource());
-    fresh.reserve(count - removed + encoded.size(), bytes);
-    if (!wasEmpty)
-        for (std::size_t i = 0; i < first; ++i) fresh.push_back(lines[i]);
-    for (const std::string& e : encoded) fresh.push_back(e);
-    if (!wasEmpty)
-        for (std::size_t i = first + removed; i < count; ++i) fresh.push_back(lines[i]);
-    if (fresh.size() == 1 && fresh.front().empty()) fresh.clear();
-    lines.swap(fresh);
+    // Only the edited lines are encoded, and the others stay where they are
+    // in the memo's buffer: a key costs the same in any size of memo.
+    // An empty memo's one block was no line, so whatever replaced it is all.
+    if (wasEmpty)
+        lines.replace(0, 0, encoded);
+    else
+        lines.replace(first, removed, encoded);
+    if (lines.size() == 1 && lines.front().empty()) lines.clear();
     if (unmappable) unmappable->insert(unmappable->end(), lost.begin(), lost.end());
     return true;
 }

@@ -169,6 +169,90 @@ void MemoLines::push_back(std::string_view line) {
     grow(count, line.size() + 2 * count, [&] { forEachLine(line, false, [&](std::string_view piece) { appendLine(piece); }); });
 }
 
+void MemoLines::replace(std::size_t first, std::size_t count, std::span<const std::string_view> lines) {
+    if (first > lines_ || count > lines_ - first) throw std::out_of_range("memo lines out of range");
+    // Moving the later bytes would overwrite a line given from this very
+    // memo before it is copied; such lines are copied out first.
+    const char* const lo = block_;
+    const char* const hi = block_ ? block_ + blockSize() : nullptr;
+    for (std::string_view line : lines)
+        if (!line.empty() && line.data() >= lo && line.data() < hi) {
+            const std::vector<std::string> owned(lines.begin(), lines.end());
+            replace(first, count, owned);
+            return;
+        }
+
+    std::size_t addLines = 0, addBytes = 0;
+    for (std::string_view line : lines) {
+        if (!holdsBreak(line)) {
+            ++addLines;
+            addBytes += line.size() + 2;
+        } else {
+            forEachLine(line, false, [&](std::string_view piece) {
+                ++addLines;
+                addBytes += piece.size() + 2;
+            });
+        }
+    }
+    const std::uint32_t* e = ends();
+    const std::size_t from = first == 0 ? 0 : e[first - 1];
+    const std::size_t to = first + count == 0 ? 0 : e[first + count - 1];
+    const std::size_t tailLines = lines_ - first - count;
+    const std::size_t tailBytes = bytes_ - to;
+    const std::size_t needLines = std::size_t(lines_) - count + addLines;
+    const std::size_t needBytes = std::size_t(bytes_) - (to - from) + addBytes;
+    if (needLines > kMaxBytes || needBytes > kMaxBytes) throw std::length_error("memo text too long");
+    // Offsets after the range move by the change in bytes; unsigned
+    // arithmetic wraps to the right value when they move down.
+    const std::uint32_t shift = static_cast<std::uint32_t>(from + addBytes - to);
+
+    char* const old = block_;
+    const std::size_t oldSize = blockSize();
+    std::uint32_t* outEnds = ends();
+    char* outText = text();
+    if (needLines > lineCap_ || needBytes > byteCap_) {
+        const std::size_t lineCap =
+            needLines <= lineCap_ ? lineCap_ : std::min(kMaxBytes, std::max({needLines, std::size_t(lineCap_) * 2, std::size_t(4)}));
+        const std::size_t byteCap =
+            needBytes <= byteCap_ ? byteCap_ : std::min(kMaxBytes, std::max({needBytes, std::size_t(byteCap_) * 2, std::size_t(64)}));
+        char* fresh = static_cast<char*>(resource_->allocate(lineCap * sizeof(std::uint32_t) + byteCap, kAlign));
+        outEnds = reinterpret_cast<std::uint32_t*>(fresh);
+        outText = fresh + lineCap * sizeof(std::uint32_t);
+        if (first) std::memcpy(outEnds, e, first * sizeof(std::uint32_t));
+        if (from) std::memcpy(outText, text(), from);
+        for (std::size_t i = 0; i < tailLines; ++i) outEnds[first + addLines + i] = e[first + count + i] + shift;
+        if (tailBytes) std::memcpy(outText + from + addBytes, text() + to, tailBytes);
+        block_ = fresh;
+        lineCap_ = static_cast<std::uint32_t>(lineCap);
+        byteCap_ = static_cast<std::uint32_t>(byteCap);
+    } else {
+        if (tailBytes && addBytes != to - from) std::memmove(outText + from + addBytes, outText + to, tailBytes);
+        std::uint32_t* tail = outEnds + first + addLines;
+        if (tailLines && addLines != count) std::memmove(tail, outEnds + first + count, tailLines * sizeof(std::uint32_t));
+        if (shift)
+            for (std::size_t i = 0; i < tailLines; ++i) tail[i] += shift;
+    }
+
+    std::size_t at = from;
+    std::uint32_t* end = outEnds + first;
+    auto put = [&](std::string_view piece) {
+        if (!piece.empty()) std::memcpy(outText + at, piece.data(), piece.size());
+        outText[at + piece.size()] = '\r';
+        outText[at + piece.size() + 1] = '\n';
+        at += piece.size() + 2;
+        *end++ = static_cast<std::uint32_t>(at);
+    };
+    for (std::string_view line : lines) {
+        if (!holdsBreak(line))
+            put(line);
+        else
+            forEachLine(line, false, put);
+    }
+    lines_ = static_cast<std::uint32_t>(needLines);
+    bytes_ = static_cast<std::uint32_t>(needBytes);
+    if (block_ != old && old) resource_->deallocate(old, oldSize, kAlign);
+}
+
 void MemoLines::assign(std::size_t count, std::string_view line) {
     MemoLines fresh(resource_);
     fresh.reserve(count, count * (line.size() + 2));

@@ -25,7 +25,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory_resource>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -118,6 +120,25 @@ public:
     const_iterator end() const { return {this, lines_}; }
 
     void push_back(std::string_view line);
+
+    // Replaces the lines [first, first + count) with `lines` (each split as
+    // push_back splits). The lines after them move within the buffer, which
+    // grows by doubling when it must, so an edit costs a move of the bytes
+    // behind it rather than a new buffer: typing into a memo of megabytes
+    // stays as quick as into a short one. `lines` may be views into this
+    // memo. Throws std::out_of_range when the range is not within the lines;
+    // the memo is then unchanged, as it is when memory runs out.
+    void replace(std::size_t first, std::size_t count, std::span<const std::string_view> lines);
+    void replace(std::size_t first, std::size_t count, std::initializer_list<std::string_view> lines) {
+        replace(first, count, std::span<const std::string_view>(lines.begin(), lines.size()));
+    }
+    template <class Range>
+        requires(!std::is_convertible_v<const Range&, std::span<const std::string_view>>)
+    void replace(std::size_t first, std::size_t count, const Range& lines) {
+        std::vector<std::string_view> views;
+        for (const auto& line : lines) views.emplace_back(line);
+        replace(first, count, std::span<const std::string_view>(views));
+    }
     void clear() { lines_ = bytes_ = 0; }
     // Room for `lines` lines of `bytes` bytes in all, line ends included.
     void reserve(std::size_t lines, std::size_t bytes);

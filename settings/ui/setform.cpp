@@ -29,6 +29,7 @@
 #include "model/inifile.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "model/settingsfolder.h"
 #include "model/settingstream.h"
 #include "model/syspath.h"
 #include "settings/ui/keybind.h"
@@ -486,9 +487,9 @@ void TCForms1::FormCreate() {
 // ------------------------------------------------------------ the record
 
 void TCForms1::SetRead() {
-    const MainState& st = host_.state();
-    if (!fileExists(st.SetFileDir + "outline.dat")) return;
-    setValues(setdialog::SetRead(st.Setting));
+    // With nowhere to keep settings, the record came from the shipped file.
+    if (!fileExists(host_.settingsFolders().readPath("outline.dat"))) return;
+    setValues(setdialog::SetRead(host_.state().Setting));
 }
 
 void TCForms1::SetData() { setdialog::SetData(values(), host_.state().Setting); }
@@ -859,14 +860,18 @@ void TCForms1::showRows() {
 }
 
 std::string TCForms1::writeKeyIni() {
-    const std::string path = host_.state().SetFileDir + "key.ini";
-    IniLoadResult loaded = loadIniFile(path);
+    const SettingsFolders& folders = host_.settingsFolders();
+    // Other sections of the file the bindings came from outlive the rewrite.
+    IniLoadResult loaded = loadIniFile(folders.readPath("key.ini"));
     for (const catalogue::ChooserItem& c : catalogue_.chooser)
         if (c.data.Fkey == 1) setShortCut(host_.action(QString::fromLatin1(c.data.Fmenu)), 0);
     for (const keybinding::Row& r : rows_)
         setShortCut(host_.action(QString::fromLatin1(r.menu)), TextToShortCut(r.keyText));
+    // The user was told at start that nothing can be kept; the bindings
+    // still hold for this run.
+    if (!folders.writable) return {};
     keybinding::writeRows(loaded.ini, rows_);
-    const FileWriteResult w = saveIniFile(path, loaded.ini);
+    const FileWriteResult w = saveIniFile(folders.SetFileDir + "key.ini", loaded.ini);
     if (w.ok) return {};
     return std::string(msg::kKeyIniNotWritten) + "\r\n" + w.error;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,102 @@ TEST(MemoLines, CopiesOutliveTheirTree) {
     EXPECT_EQ(copied, (MemoLines{"kept", "after", "the tree"}));
     EXPECT_EQ(moved, copied);
     EXPECT_EQ(moved.resource(), std::pmr::get_default_resource());
+}
+
+// Replacing a range of lines leaves the lines and bytes a list splice
+// would, whether the buffer has room (the later lines move within it), must
+// grow, or belongs to a tree.
+struct ReplaceCase {
+    const char* name;
+    std::vector<std::string> before;
+    std::size_t first, count;
+    std::vector<std::string> given;
+    std::vector<std::string> want;
+};
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoLinesReplace : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(MemoLinesReplace, GivesWhatASpliceOfTheLinesGives) {
+    const ReplaceCase& c = GetParam();
+    TreeView tv;
+    TreeNode* memo = newMemo(tv.Add(nullptr, "m"));
+    MemoLines measured, roomy;
+    MemoLines& inTree = memo->data()->FText;
+    for (MemoLines* m : {&measured, &roomy, &inTree}) *m = c.before;
+    roomy.reserve(64, 4096);
+    for (auto [m, how] : {std::pair{&measured, "made to measure"}, {&roomy, "with room"}, {&inTree, "in a tree"}}) {
+        m->replace(c.first, c.count, c.given);
+        EXPECT_EQ(linesOf(*m), c.want) << how;
+        EXPECT_EQ(m->bytes(), cp932::joinLinesCrLf(c.want)) << how;
+        EXPECT_EQ(m->byteSize(), m->bytes().size()) << how;
+        // Later edits build on the moved offsets.
+        m->push_back("end");
+        EXPECT_EQ(m->back(), "end") << how;
+        EXPECT_EQ(m->size(), c.want.size() + 1) << how;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MemoLines, MemoLinesReplace,
+    testing::Values(
+        ReplaceCase{"first_line", {"one", "two", "three"}, 0, 1, {"ONE!"}, {"ONE!", "two", "three"}},
+        ReplaceCase{"last_line", {"one", "two", "three"}, 2, 1, {"3"}, {"one", "two", "3"}},
+        ReplaceCase{"middle_grows", {"one", "two", "three"}, 1, 1, {std::string(300, 'm')},
+                    {"one", std::string(300, 'm'), "three"}},
+        ReplaceCase{"middle_shrinks", {"one", "a longer second line", "three"}, 1, 1, {""}, {"one", "", "three"}},
+        ReplaceCase{"removing_lines", {"one", "two", "three", "four"}, 1, 2, {}, {"one", "four"}},
+        ReplaceCase{"removing_all", {"one", "two"}, 0, 2, {}, {}},
+        ReplaceCase{"adding_lines", {"one", "two"}, 1, 0, {"new a", "new b", ""}, {"one", "new a", "new b", "", "two"}},
+        ReplaceCase{"appending", {"one"}, 1, 0, {"two"}, {"one", "two"}},
+        ReplaceCase{"empty_memo", {}, 0, 0, {"first", "second"}, {"first", "second"}},
+        ReplaceCase{"nothing_for_nothing", {}, 0, 0, {}, {}},
+        ReplaceCase{"breaks_split", {"one", "two"}, 0, 1, {"a\r\nb\nc"}, {"a", "b", "c", "two"}},
+        ReplaceCase{"invalid_cp932_kept", {"\x81", "x", "\xff\x80\xa0"}, 1, 1, {"\x82", "\xfd\xfe"},
+                    {"\x81", "\x82", "\xfd\xfe", "\xff\x80\xa0"}},
+        ReplaceCase{"nul_kept", {"a", "b"}, 1, 1, {"x\0y"s}, {"a", "x\0y"s}}),
+    [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+
+// Lines given from the memo itself survive the move of the lines behind
+// them; a range outside the lines changes nothing.
+TEST(MemoLines, ReplaceTakesItsOwnLinesAndRefusesBadRanges) {
+    MemoLines m{"alpha", "beta", "gamma"};
+    m.reserve(16, 1024);
+    m.replace(0, 1, {m[2], m[1], m[0]});
+    EXPECT_EQ(m, (MemoLines{"gamma", "beta", "alpha", "beta", "gamma"}));
+    MemoLines full{"alpha", "beta"};  // made to measure: must grow
+    full.replace(0, 0, {full[1], full[0], full[1]});
+    EXPECT_EQ(full, (MemoLines{"beta", "alpha", "beta", "alpha", "beta"}));
+
+    MemoLines kept{"a", "b"};
+    EXPECT_THROW(kept.replace(3, 0, {"x"}), std::out_of_range);
+    EXPECT_THROW(kept.replace(1, 2, {"x"}), std::out_of_range);
+    EXPECT_EQ(kept, (MemoLines{"a", "b"}));
+}
+
+// Many edits in a row, growing and shrinking, in a tree's memory, against
+// the same edits on a list of lines.
+TEST(MemoLines, ReplaceAgreesWithAListOverManyEdits) {
+    std::mt19937 rng(29);
+    TreeView tv;
+    TreeNode* memo = newMemo(tv.Add(nullptr, "m"));
+    MemoLines& m = memo->data()->FText;
+    std::vector<std::string> want;
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t first = rng() % (want.size() + 1);
+        const std::size_t count = std::min<std::size_t>(want.size() - first, rng() % 4);
+        std::vector<std::string> given(rng() % (step % 500 < 250 ? 5 : 3));
+        for (auto& g : given) g = std::string(rng() % 90, static_cast<char>('a' + rng() % 26)) + "\x82\xa0";
+        m.replace(first, count, given);
+        want.erase(want.begin() + static_cast<std::ptrdiff_t>(first),
+                   want.begin() + static_cast<std::ptrdiff_t>(first + count));
+        want.insert(want.begin() + static_cast<std::ptrdiff_t>(first), given.begin(), given.end());
+        ASSERT_EQ(m.size(), want.size()) << step;
+        if (step % 50 == 0) {
+            ASSERT_EQ(m.bytes(), cp932::joinLinesCrLf(want)) << step;
+        }
+    }
+    EXPECT_EQ(linesOf(m), want);
 }
 
 // ------------------------------------------------------------- the memory

@@ -20,8 +20,10 @@
 
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
+#include "model/messages.h"
 #include "model/settingstream.h"
 #include "platform/ui/hotkey.h"
+#include "settings/setdialog.h"
 #include "settings/shortcut.h"
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
@@ -400,6 +402,62 @@ TEST_F(SettingsDialog, OkWritesOneLinePerRowInListOrderAndAppliesThem) {
     // The next opening lists what was applied.
     open();
     EXPECT_EQ(listedRows(), rows);
+}
+
+// Nowhere to keep settings: the dialog shows the record and the bindings
+// the program runs on, the shipped ones, and OK applies the edits for this
+// run without a complaint each time (the user heard at start that nothing
+// is kept) and without writing anything. The per-user folders would have to
+// lie inside a plain file, which no account can make folders in.
+TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForTheRun) {
+    ProgramFolder data;
+    QTemporaryDir home;
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProgramRun run(data, {}, [&](ui::AppEnvironment& env) {
+        env.programDir = home.path() + "/blocker/bin/";
+        env.dataDir = data.path();
+        env.fallbackBase = home.path() + "/blocker/config/";
+        env.tempBase = home.path() + "/blocker/run/";
+    });
+    ui::TCForms2* box = ui::forms().CForms2;
+    box->scriptedAnswer = 1;
+    run.show();
+    ASSERT_TRUE(box->lastMessage.startsWith(QString::fromUtf8(msg::kSettingsNotKept)));
+    box->lastMessage.clear();
+
+    // A record unlike the dialog's first values, so showing it is seen.
+    run.state->Setting.saved = !setdialog::initialValues().checks.at("Tch1");
+    TCForms1* dialog = ui::forms().CForms1;
+    dialog->SetRead();
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->values(), setdialog::SetRead(run.state->Setting));
+    std::map<std::string, ShortCut> shipped;
+    for (const KeyBinding& b : defaultKeyBindings()) shipped[b.item] = TextToShortCut(b.shortcut);
+    ASSERT_FALSE(dialog->bindingRows().empty());
+    bool saveListed = false;
+    for (const keybinding::Row& r : dialog->bindingRows()) {
+        SCOPED_TRACE(r.menu);
+        ASSERT_TRUE(shipped.count(r.menu));
+        EXPECT_EQ(TextToShortCut(r.keyText), shipped[r.menu]);
+        saveListed = saveListed || r.menu == "Save";
+    }
+    EXPECT_TRUE(saveListed);
+
+    // OK with one binding removed.
+    QTreeWidgetItem* exitRow = dialog->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
+    dialog->ListView1->setCurrentItem(exitRow);
+    dialog->ListView1DblClick();
+    dialog->TBXButton1Click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(box->lastMessage.isEmpty()) << box->lastMessage.toStdString();
+    EXPECT_TRUE(run.form().action("ExitApp")->shortcuts().isEmpty());
+    EXPECT_EQ(run.form().action("Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(run.close());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"blocker"});
+    EXPECT_EQ(QDir(data.path() + "opt").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"default"});
 }
 
 TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
