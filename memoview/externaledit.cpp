@@ -48,24 +48,6 @@ bool isDeviceName(std::u32string_view name) {
     return false;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 const char* settingsProblem(const TSetting& setting) {
@@ -84,7 +66,7 @@ std::string tempFileName(std::string_view caption) {
     std::string out;
     for (char32_t c : name) {
         std::string one;
-        appendUtf8(one, c);
+        syspath::appendUtf8(one, c);
         if (out.size() + one.size() > kMaxTempNameBytes) break;
         out += one;
     }

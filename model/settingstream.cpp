@@ -60,6 +60,21 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Unicode text in whichever of the stream's two kinds is shorter (the wide
+// one only where `wideAllowed`).
+void putUnicode(std::string& out, const std::u16string& wide, std::string_view utf8, bool wideAllowed)
+{
+    if (wideAllowed && utf8.size() >= 2 * wide.size()) {
+        putTag(out, StreamTag::WideString);
+        putLittleEndian(out, static_cast<std::uint32_t>(wide.size()), 4);
+        for (char16_t unit : wide) putLittleEndian(out, unit, 2);
+    } else {
+        putTag(out, StreamTag::Utf8String);
+        putLittleEndian(out, static_cast<std::uint32_t>(utf8.size()), 4);
+        out += utf8;
+    }
+}
+
 // Text of only ASCII goes out as its bytes; any other text is converted to
 // Unicode first, since the stream's string kinds for it are Unicode ones.
 // List entries never use the wide form.
@@ -78,15 +93,7 @@ void putString(std::string& out, std::string_view text, bool listEntry)
     }
     const std::u16string wide = cp932::toUtf16(text);
     const std::string utf8 = cp932::toUtf8(text);
-    if (!listEntry && utf8.size() >= 2 * wide.size()) {
-        putTag(out, StreamTag::WideString);
-        putLittleEndian(out, static_cast<std::uint32_t>(wide.size()), 4);
-        for (char16_t unit : wide) putLittleEndian(out, unit, 2);
-    } else {
-        putTag(out, StreamTag::Utf8String);
-        putLittleEndian(out, static_cast<std::uint32_t>(utf8.size()), 4);
-        out += utf8;
-    }
+    putUnicode(out, wide, utf8, !listEntry);
 }
 
 // The system's text (a path, a command line) is kept as the file system's
@@ -101,15 +108,7 @@ bool putSystemString(std::string& out, std::string_view bytes)
     }
     if (!syspath::isUtf8(bytes)) return false;
     const std::u16string wide = syspath::utf16FromUtf8(bytes);
-    if (bytes.size() >= 2 * wide.size()) {
-        putTag(out, StreamTag::WideString);
-        putLittleEndian(out, static_cast<std::uint32_t>(wide.size()), 4);
-        for (char16_t unit : wide) putLittleEndian(out, unit, 2);
-    } else {
-        putTag(out, StreamTag::Utf8String);
-        putLittleEndian(out, static_cast<std::uint32_t>(bytes.size()), 4);
-        out += bytes;
-    }
+    putUnicode(out, wide, bytes, true);
     return true;
 }
 

@@ -34,6 +34,19 @@ std::size_t sequenceAt(const unsigned char* p, std::size_t n, char32_t& c) {
     return 0;
 }
 
+template <class F>
+void forEachCodePoint(std::string_view bytes, F&& f) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t len = sequenceAt(p + i, bytes.size() - i, c);
+        f(len ? c : char32_t{0xFFFD}, len != 0);
+        i += len ? len : 1;
+    }
+}
+
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -51,19 +64,6 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-template <class F>
-void forEachCodePoint(std::string_view bytes, F&& f) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size();) {
-        char32_t c = 0;
-        const std::size_t len = sequenceAt(p + i, bytes.size() - i, c);
-        f(len ? c : char32_t{0xFFFD}, len != 0);
-        i += len ? len : 1;
-    }
-}
-
-}  // namespace
 
 bool isUtf8(std::string_view bytes) {
     bool ok = true;

@@ -37,4 +37,7 @@ struct Caption {
 };
 Caption captionFromFileName(std::string_view path);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 }  // namespace bq::syspath

@@ -457,22 +457,21 @@ void WindowFrame::applyPadVisibility() {
 // setting says what shows now, whichever was chosen.
 void WindowFrame::vsearchClick() {
     TSetting& s = host_.state().Setting;
-    s.vsearch = !s.vsearch;
-    host_.action("vsearch")->setChecked(s.vsearch);
-    if (s.vsearch) {
-        host_.action("vmemo")->setChecked(false);
-        s.vmemo = false;
-    }
-    applyPadVisibility();
+    togglePad(s.vsearch, "vsearch", s.vmemo, "vmemo");
 }
 
 void WindowFrame::vmemoClick() {
     TSetting& s = host_.state().Setting;
-    s.vmemo = !s.vmemo;
-    host_.action("vmemo")->setChecked(s.vmemo);
-    if (s.vmemo) {
-        host_.action("vsearch")->setChecked(false);
-        s.vsearch = false;
+    togglePad(s.vmemo, "vmemo", s.vsearch, "vsearch");
+}
+
+// At most one pad shows: the one turned on hides the other.
+void WindowFrame::togglePad(bool& shown, const char* item, bool& other, const char* otherItem) {
+    shown = !shown;
+    host_.action(item)->setChecked(shown);
+    if (shown) {
+        host_.action(otherItem)->setChecked(false);
+        other = false;
     }
     applyPadVisibility();
 }

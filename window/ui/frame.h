@@ -56,6 +56,7 @@ public:
     void LabelGMouseUp(QWidget* header);
     void vsearchClick();
     void vmemoClick();
+    void togglePad(bool& shown, const char* item, bool& other, const char* otherItem);
     void vtfileClick(QAction* item);
     void toolbarsetClick();
     void hmodeClick(QAction* item);
