@@ -2,13 +2,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "app/appicon.h"
 #include "app/program.h"
 #include "app/translation.h"
+#include "model/fileio.h"
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 
@@ -63,6 +66,10 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args.removeFirst();
     env.args = args;
+    // Read while the windows are built; start-up takes it for the same path.
+    if (!args.isEmpty())
+        env.readAhead =
+            std::make_shared<bq::ReadAhead>(QFile::encodeName(QFileInfo(args.constFirst()).absoluteFilePath()).toStdString());
 
     return bq::ui::runProgram(app, env);
 }

@@ -106,21 +106,12 @@ private:
     std::size_t offsetOf(std::string_view line) const {
         return static_cast<std::size_t>(line.data() - content_.data());
     }
-    // The next CR and LF at or after pos_ are found with memchr and kept
-    // until splitting passes them, so that each byte is searched once even
-    // in a file whose lines all end the same one of the two ways.
-    std::size_t nextOf(char c, std::size_t& cached) const {
-        if (cached != kUnknown && cached >= pos_) return cached;
-        const void* at = std::memchr(content_.data() + pos_, c, content_.size() - pos_);
-        cached = at ? static_cast<std::size_t>(static_cast<const char*>(at) - content_.data()) : content_.size();
-        return cached;
-    }
     bool splitNext() {
         const std::size_t n = content_.size();
         if (pos_ >= n) return false;
-        const std::size_t cr = nextOf('\r', nextCr_);
-        const std::size_t lf = nextOf('\n', nextLf_);
-        const std::size_t end = std::min(cr, lf);
+        // One pass for both breaks: a pair of memchr calls per line costs
+        // several times more on files of short lines.
+        const std::size_t end = cp932::findLineBreak(content_, pos_);
         const std::string_view line = content_.substr(pos_, end - pos_);
         if (const std::string_view t = trimmed(line); !t.empty()) {
             lastNonBlank_ = base_ + (lines_.size() - head_);
@@ -128,14 +119,12 @@ private:
         }
         lines_.push_back(line);
         std::size_t after = end + 1;
-        if (end == cr && lf == cr + 1) ++after;  // CR LF is one break
+        if (end + 1 < n && content_[end] == '\r' && content_[end + 1] == '\n') ++after;  // CR LF is one break
         pos_ = std::min(after, n);
         return true;
     }
 
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-    std::size_t nextCr_ = kUnknown;
-    std::size_t nextLf_ = kUnknown;
     std::string_view content_;
     Release release_;
     void* context_;
@@ -311,7 +300,8 @@ public:
         }
         reportTruncation(anyBlock);
         if (receiving_->name() == Document::kMemoPadName) return;
-        if (options_.treeexp) Expands(doc_);
+        // Adding to a document restores the expanded state of every note.
+        if (options_.treeexp && addMode_) Expands(doc_);
         if (!addMode_) {
             const int v = result_.activeNoteValue;
             doc_.setActive(options_.treeselect && v >= 0 && v < doc_.noteCount() ? v : 0);
@@ -412,6 +402,11 @@ private:
         return part.substr(0, nul);
     }
 
+    // The Memo Pad keeps its memos folded.
+    bool expandWhileReading() const {
+        return options_.treeexp && !addMode_ && receiving_->name() != Document::kMemoPadName;
+    }
+
     // The level only says where the memo goes relative to the previous one:
     // a jump down by several levels still lands one level deeper.
     TreeNode* place(int level, std::string caption) {
@@ -424,6 +419,9 @@ private:
         } else if (level > previousLevel_) {
             node = receiving_->AddChild(previous_, std::move(caption));
             ++previousLevel_;
+            // Its first child: now it can take its stored expanded state,
+            // which spares a walk over every memo once the file is read.
+            if (expandWhileReading() && previous_->data()->Fexpand != 0) previous_->setExpanded(true);
         } else {
             TreeNode* up = previous_;
             while (previousLevel_ > 0 && level < previousLevel_) {
@@ -517,7 +515,7 @@ private:
         std::size_t bytes = 0;
         for (std::string_view l : text_) bytes += l.size() + 2;
         data.FText.reserve(text_.size(), bytes);
-        for (std::string_view l : text_) data.FText.push_back(l);
+        for (std::string_view l : text_) data.FText.pushSplitLine(l);
         if (nulAt) problem(nulLine, nulMessage(lines_.bytesBetween(nulAt, j)));
         // The scan goes on after the end marker; at a block start it goes
         // on from that line.

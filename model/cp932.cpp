@@ -50,6 +50,10 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -534,6 +538,17 @@ std::size_t findLineBreak(std::string_view text, std::size_t from) {
     const char* const p = text.data();
     const std::size_t n = text.size();
     std::size_t i = from;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes at a time where the processor has the instructions
+    // (every x86-64 does): reading a large note file splits every line.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (hits) return i + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     // Eight bytes at a time: a word with no byte below 0x0E (CR is 0x0D, LF

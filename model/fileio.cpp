@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "model/messages.h"
@@ -155,10 +156,13 @@ void ReadOnceBuffer::reset()
 void ReadOnceBuffer::releaseBefore(std::size_t offset)
 {
     if (!mapped_) return;
-    const std::size_t page = platform::pageSize();
-    const std::size_t upTo = std::min(offset, size_) / page * page;
-    // Giving back a little at a time would cost a system call per memo.
-    if (upTo < released_ + 64 * page) return;
+    // Whole large pages only: giving back part of one splits it, and the
+    // rest of it then costs a fault per small page when the reader reaches
+    // it, which on a large file costs more than the read itself. Small pages
+    // go back 64 at a time, not a system call per memo.
+    const std::size_t unit = std::max(platform::largePageSize(), 64 * platform::pageSize());
+    const std::size_t upTo = std::min(offset, size_) / unit * unit;
+    if (upTo <= released_) return;
     platform::discardPages(data_ + released_, upTo - released_);
     released_ = upTo;
 }
@@ -208,6 +212,31 @@ ReadOnceResult readFileOnce(const std::string& path)
     }
     result.ok = true;
     return result;
+}
+
+ReadAhead::ReadAhead(std::string path) : path_(std::move(path))
+{
+    try {
+        pending_ = std::async(std::launch::async, [p = path_] { return readFileOnce(p); });
+    } catch (const std::system_error&) {
+        // No thread to spare: take() finds nothing and the caller reads.
+    }
+}
+
+ReadAhead::~ReadAhead()
+{
+    if (pending_.valid()) pending_.wait();
+}
+
+std::optional<ReadOnceResult> ReadAhead::take(const std::string& path)
+{
+    if (path != path_ || !pending_.valid()) return std::nullopt;
+    return pending_.get();
+}
+
+void ReadAhead::discard()
+{
+    if (pending_.valid()) pending_.get();
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path)

@@ -1,6 +1,7 @@
 #include "model/memolines.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -156,6 +157,11 @@ void MemoLines::appendLine(std::string_view line) {
     at[line.size() + 1] = '\n';
     bytes_ += static_cast<std::uint32_t>(line.size() + 2);
     ends()[lines_++] = bytes_;
+}
+
+void MemoLines::pushSplitLine(std::string_view line) {
+    assert(!holdsBreak(line));
+    grow(1, line.size() + 2, [&] { appendLine(line); });
 }
 
 void MemoLines::push_back(std::string_view line) {

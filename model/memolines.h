@@ -120,6 +120,9 @@ public:
     const_iterator end() const { return {this, lines_}; }
 
     void push_back(std::string_view line);
+    // push_back for a line already known to hold no CR or LF, as a reader
+    // that split the text itself has: it is not looked through again.
+    void pushSplitLine(std::string_view line);
 
     // Replaces the lines [first, first + count) with `lines` (each split as
     // push_back splits). The lines after them move within the buffer, which

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <optional>
 
 #include "app/mainhost.h"
 #include "files/notefile.h"
@@ -111,7 +112,9 @@ void FileCommands::setBqnCaption(const std::string& lastfile) {
 }
 
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
-    ReadOnceResult file = readFileOnce(path);
+    std::optional<ReadOnceResult> ahead;
+    if (ReadAhead* r = host_.environment().readAhead.get()) ahead = r->take(path);
+    ReadOnceResult file = ahead ? std::move(*ahead) : readFileOnce(path);
     if (!file.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
         return false;
@@ -344,6 +347,7 @@ void FileCommands::openAtStartup() {
             }
         }
     }
+    if (ReadAhead* r = host_.environment().readAhead.get()) r->discard();
 }
 
 FileCommands* installFileCommands(MainHost& host) {

@@ -313,14 +313,15 @@ TEST_F(FileIoTest, PiecewiseWriterReplacesOnlyOnCommit)
 TEST_F(FileIoTest, ReadOnceBufferGivesTheFileAndKeepsWhatIsAhead)
 {
     std::string big;
-    for (int i = 0; big.size() < 3u << 20; ++i) big += std::to_string(i) + ',';
+    // Several large pages, so that whole ones are given back.
+    for (int i = 0; big.size() < 7u << 20; ++i) big += std::to_string(i) + ',';
     ASSERT_TRUE(writeFileAtomic(path("big"), big).ok);
     ASSERT_TRUE(writeFileAtomic(path("empty"), "").ok);
 
     ReadOnceResult r = readFileOnce(path("big"));
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.buffer.bytes(), big);
-    const std::size_t half = big.size() / 2 + 123;
+    const std::size_t half = big.size() / 4 * 3 + 123;
     r.buffer.releaseBefore(half);
     EXPECT_EQ(r.buffer.bytes().substr(half), std::string_view(big).substr(half));
 
@@ -329,6 +330,34 @@ TEST_F(FileIoTest, ReadOnceBufferGivesTheFileAndKeepsWhatIsAhead)
     EXPECT_TRUE(e.buffer.bytes().empty());
     EXPECT_FALSE(readFileOnce(path("missing")).ok);
     EXPECT_FALSE(readFileOnce(dir_).ok);
+}
+
+// The file read ahead goes to the first caller asking for the same path,
+// once; a read that failed is given as it is, for the caller to report.
+TEST_F(FileIoTest, ReadAheadGivesItsReadOnceAndOnlyForItsPath)
+{
+    ASSERT_TRUE(writeFileAtomic(path("doc"), "bytes").ok);
+    {
+        ReadAhead ahead(path("doc"));
+        EXPECT_FALSE(ahead.take(path("other")));
+        std::optional<ReadOnceResult> r = ahead.take(path("doc"));
+        ASSERT_TRUE(r && r->ok);
+        EXPECT_EQ(r->buffer.bytes(), "bytes");
+        EXPECT_FALSE(ahead.take(path("doc")));
+    }
+    {
+        ReadAhead ahead(path("missing"));
+        std::optional<ReadOnceResult> r = ahead.take(path("missing"));
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->ok);
+        EXPECT_NE(r->error.find(path("missing")), std::string::npos);
+    }
+    {
+        ReadAhead ahead(path("doc"));
+        ahead.discard();
+        EXPECT_FALSE(ahead.take(path("doc")));
+    }
+    ReadAhead neverTaken(path("doc"));  // waits for its read when it goes
 }
 
 }  // namespace

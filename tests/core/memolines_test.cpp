@@ -79,14 +79,15 @@ TEST(MemoLines, TextSplitsLikeTheCodec) {
     }
 }
 
-// The word-at-a-time search for a break, at every position within and
-// across words, among bytes that look like breaks to a careless test.
+// The block-at-a-time search for a break, at every position within and
+// across blocks of 16 and 8 bytes and in the tail, among bytes that look like
+// breaks to a careless test.
 TEST(MemoLines, LineBreakFoundWherePlaced) {
     const std::string filler = "\x0e\x0f\t\x0b\x0c\x8d\x8a\xff\x80 a\x1f\x7f";
     for (char brk : {'\r', '\n'})
-        for (std::size_t at = 0; at < 24; ++at) {
+        for (std::size_t at = 0; at < 45; ++at) {
             std::string s;
-            for (std::size_t i = 0; i < 24; ++i) s += filler[i % filler.size()];
+            for (std::size_t i = 0; i < 45; ++i) s += filler[i % filler.size()];
             s[at] = brk;
             for (std::size_t from = 0; from <= at; ++from)
                 ASSERT_EQ(cp932::findLineBreak(s, from), at) << "break at " << at << " from " << from;

@@ -324,16 +324,39 @@ TEST(NoteFileReader, ActiveNoteAndSelectionFollowTheSettings) {
     }
 }
 
+// Only a memo with children can be expanded; its stored state counts
+// whatever its depth, and the Memo Pad keeps its memos folded.
 TEST(NoteFileReader, ExpandedStatesAreRestoredOnlyWithTreeexp) {
-    std::string file = kHeader + block("0-:::-t", "0", "p") + block("0-:::-t", "1", "c");
-    file.replace(file.find("p\r\n0\r\n0\r\n0"), 10, "p\r\n0\r\n0\r\n1");
+    auto memoWith = [](std::string_view level, std::string_view caption, bool expand) {
+        std::string b = block("0-:::-t", level, caption);
+        if (expand) b.replace(b.find(std::string(caption) + "\r\n0\r\n0\r\n0"), caption.size() + 9,
+                              std::string(caption) + "\r\n0\r\n0\r\n1");
+        return b;
+    };
+    const std::string file = kHeader + memoWith("0", "a", true) + memoWith("1", "b", true) + memoWith("2", "c", true) +
+                             memoWith("0", "d", true) + memoWith("0", "e", false) + memoWith("1", "f", true);
+    struct Case {
+        const char* caption;
+        bool expanded;
+    };
+    const Case cases[] = {{"a", true}, {"b", true}, {"c", false}, {"d", false}, {"e", false}, {"f", false}};
     for (bool treeexp : {true, false}) {
         Loaded l;
         load(l, file, {.treeselect = true, .treeexp = treeexp});
-        TreeNode* p = l.doc.note(0).tree.item(0);
-        EXPECT_EQ(p->data()->Fexpand, 1);
-        EXPECT_EQ(p->expanded(), treeexp);
+        const TreeView& tree = l.doc.note(0).tree;
+        ASSERT_EQ(tree.Count(), 6);
+        for (int i = 0; i < 6; ++i) {
+            const TreeNode* n = tree.item(i);
+            ASSERT_EQ(n->text(), cases[i].caption);
+            EXPECT_EQ(n->expanded(), treeexp && cases[i].expanded) << n->text() << " treeexp " << treeexp;
+        }
+        EXPECT_EQ(tree.item(0)->data()->Fexpand, 1);
     }
+    Document doc;
+    int tabcount = 0;
+    ASSERT_TRUE(LoadTreeviewFromBytes(doc, tabcount, &doc.memoPad, file, false, {.treeselect = true, .treeexp = true}).ok());
+    ASSERT_EQ(doc.memoPad.Count(), 6);
+    EXPECT_FALSE(doc.memoPad.item(0)->expanded());
 }
 
 TEST(NoteFileReader, AddModeKeepsTheDocumentAndAppendsTheFilesNotes) {
