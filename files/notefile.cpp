@@ -113,9 +113,11 @@ private:
         // several times more on files of short lines.
         const std::size_t end = cp932::findLineBreak(content_, pos_);
         const std::string_view line = content_.substr(pos_, end - pos_);
-        if (const std::string_view t = trimmed(line); !t.empty()) {
+        // Most lines start with what they hold: trimmed only when needed.
+        const bool plain = !line.empty() && static_cast<unsigned char>(line.front()) > 32;
+        if (plain || !trimmed(line).empty()) {
             lastNonBlank_ = base_ + (lines_.size() - head_);
-            lastNonBlankIsTextEnd_ = t == ">>>EOM;";
+            lastNonBlankIsTextEnd_ = (!plain || line.front() == '>') && trimmed(line) == ">>>EOM;";
         }
         lines_.push_back(line);
         std::size_t after = end + 1;
