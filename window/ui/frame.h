@@ -56,7 +56,6 @@ public:
     void LabelGMouseUp(QWidget* header);
     void vsearchClick();
     void vmemoClick();
-    void togglePad(bool& shown, const char* item, bool& other, const char* otherItem);
     void vtfileClick(QAction* item);
     void toolbarsetClick();
     void hmodeClick(QAction* item);
@@ -92,6 +91,7 @@ protected:
 
 private:
     bool ownFrame() const;
+    void togglePad(bool& shown, const char* item, bool& other, const char* otherItem);
     void applyToolbarLayout();
     void storeToolbarLayout();
     void applyPadVisibility();
