@@ -11,7 +11,7 @@
 #include "app/appicon.h"
 #include "app/program.h"
 #include "app/translation.h"
-#include "model/fileio.h"
+#include "files/notefile.h"
 #include "model/messages.h"
 #include "model/settingsfolder.h"
 
@@ -66,10 +66,15 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args.removeFirst();
     env.args = args;
-    // Read while the windows are built; start-up takes it for the same path.
-    if (!args.isEmpty())
-        env.readAhead =
-            std::make_shared<bq::ReadAhead>(QFile::encodeName(QFileInfo(args.constFirst()).absoluteFilePath()).toStdString());
+    // Read and built while the windows are built, with the shipped settings'
+    // options; start-up takes it when it would read the file so.
+    if (!args.isEmpty()) {
+        bq::LoadOptions options;
+        options.treeselect = true;
+        options.treeexp = true;
+        env.noteFileAhead = std::make_shared<bq::NoteFileAhead>(
+            QFile::encodeName(QFileInfo(args.constFirst()).absoluteFilePath()).toStdString(), options);
+    }
 
     return bq::ui::runProgram(app, env);
 }

@@ -30,7 +30,7 @@ class QWidget;
 
 namespace bq {
 class MainState;
-class ReadAhead;
+class NoteFileAhead;
 struct SettingsFolders;
 }
 
@@ -55,9 +55,9 @@ struct AppEnvironment {
     QString fallbackBase;  // empty: ~/.config/branchquill/
     QString tempBase;      // empty: the per-user runtime folder, else ~/.cache/branchquill/
     QStringList args;      // command-line arguments after the program name
-    // The file the command line names, being read while the windows are
-    // built; null when there is none.
-    std::shared_ptr<ReadAhead> readAhead;
+    // The file the command line names, being read and built while the
+    // windows are built; null when there is none.
+    std::shared_ptr<NoteFileAhead> noteFileAhead;
     int recoveryIntervalMs = 0;  // how often unsaved changes are copied; 0: every two minutes
     // Makes the system-wide hot key; unset: the platform's own.
     std::function<std::unique_ptr<platform::HotKey>(QObject* parent)> hotKey;

@@ -1,12 +1,15 @@
 #include "files/notefile.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <utility>
 
 #include "model/cp932.h"
 #include "model/fileio.h"
@@ -814,6 +817,35 @@ LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, cons
         return result;
     }
     return LoadTreeviewFromBuffer(doc, tabcount, tv, file.buffer, !LoadType.empty(), options);
+}
+
+NoteFileAhead::NoteFileAhead(std::string path, LoadOptions options) : path_(std::move(path)), options_(std::move(options)) {
+    try {
+        pending_ = std::async(std::launch::async, [p = path_, o = options_] {
+            auto built = std::make_unique<Built>();
+            built->result = LoadTreeviewFromFile(built->doc, built->tabcount, nullptr, p, std::string(), o);
+            return built;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: take() finds nothing and the caller reads.
+    }
+}
+
+NoteFileAhead::~NoteFileAhead() {
+    if (pending_.valid()) pending_.wait();
+}
+
+std::unique_ptr<NoteFileAhead::Built> NoteFileAhead::take(const std::string& path) {
+    if (path != path_ || !pending_.valid()) return nullptr;
+    return pending_.get();
+}
+
+void NoteFileAhead::discard() {
+    if (pending_.valid()) pending_.get();
+}
+
+bool NoteFileAhead::ready() const {
+    return !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 namespace {

@@ -33,6 +33,8 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +126,38 @@ LoadResult LoadTreeviewFromBuffer(Document& doc, int& tabcount, TreeView* tv, Re
 // (the callers pass "Add") add mode.
 LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, const std::string& FileName,
                                 const std::string& LoadType, const LoadOptions& options = {});
+
+// A note file read and built into a document of its own on a thread of its
+// own, started at once, so that the file named on the command line is read
+// while the windows are built. The window's document then takes the notes
+// whole (TreeView::takeMemosOf) when it wants them read with the same
+// options; otherwise it reads the file itself.
+class NoteFileAhead {
+public:
+    NoteFileAhead(std::string path, LoadOptions options);
+    ~NoteFileAhead();  // waits for the thread
+    NoteFileAhead(const NoteFileAhead&) = delete;
+    NoteFileAhead& operator=(const NoteFileAhead&) = delete;
+
+    struct Built {
+        Document doc;
+        int tabcount = 0;
+        LoadResult result;
+    };
+    const LoadOptions& options() const { return options_; }
+    // What was built from `path`, waiting for it; nothing for another path,
+    // when it was taken already or when there was no thread to build it.
+    std::unique_ptr<Built> take(const std::string& path);
+    // What was built and not taken is not wanted: its memory goes back.
+    void discard();
+    // The thread is done (or there was none).
+    bool ready() const;
+
+private:
+    std::string path_;
+    LoadOptions options_;
+    std::future<std::unique_ptr<Built>> pending_;
+};
 
 // The complete file content for the document. Touches no file.
 std::string BuildNoteFile(const Document& doc);

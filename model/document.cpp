@@ -20,7 +20,7 @@ std::string Note::scrollBoxName() const { return "ScrollBox" + std::to_string(nu
 std::string Note::treeName() const { return "TreeView" + std::to_string(number); }
 
 Document::Document() {
-    notes_.push_back(std::make_unique<Note>(0, "NoTitle"));
+    notes_.push_back(std::make_unique<Note>(0, kFirstNoteTitle));
 }
 
 void Document::setUpTree(Note& n) {

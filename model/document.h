@@ -40,6 +40,7 @@ public:
 class Document {
 public:
     static constexpr const char* kMemoPadName = "TreeMemoPad";
+    static constexpr const char* kFirstNoteTitle = "NoTitle";  // a new document's note
 
     Document();
     Document(const Document&) = delete;

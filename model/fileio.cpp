@@ -6,7 +6,6 @@
 #include <ctime>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "model/messages.h"
@@ -212,31 +211,6 @@ ReadOnceResult readFileOnce(const std::string& path)
     }
     result.ok = true;
     return result;
-}
-
-ReadAhead::ReadAhead(std::string path) : path_(std::move(path))
-{
-    try {
-        pending_ = std::async(std::launch::async, [p = path_] { return readFileOnce(p); });
-    } catch (const std::system_error&) {
-        // No thread to spare: take() finds nothing and the caller reads.
-    }
-}
-
-ReadAhead::~ReadAhead()
-{
-    if (pending_.valid()) pending_.wait();
-}
-
-std::optional<ReadOnceResult> ReadAhead::take(const std::string& path)
-{
-    if (path != path_ || !pending_.valid()) return std::nullopt;
-    return pending_.get();
-}
-
-void ReadAhead::discard()
-{
-    if (pending_.valid()) pending_.get();
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path)

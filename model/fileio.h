@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,27 +58,6 @@ struct ReadOnceResult {
 };
 
 ReadOnceResult readFileOnce(const std::string& path);
-
-// A file read by readFileOnce on a thread of its own, started at once, so
-// that reading the file named on the command line overlaps the building of
-// the windows. The result goes to the first take() for the same path.
-class ReadAhead {
-public:
-    explicit ReadAhead(std::string path);
-    ~ReadAhead();  // waits for the read
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // The read of `path`, waiting for it; nothing for another path or when
-    // it was taken already.
-    std::optional<ReadOnceResult> take(const std::string& path);
-    // What was read and not taken is not wanted: its memory goes back.
-    void discard();
-
-private:
-    std::string path_;
-    std::future<ReadOnceResult> pending_;
-};
 
 struct FileWriteResult {
     bool ok = false;

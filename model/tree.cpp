@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
 
 namespace bq {
 
@@ -154,8 +156,8 @@ void TreeView::removeObserver(TreeObserver* o) {
 }
 
 TreeNode* TreeView::newNode(std::string_view caption) {
-    void* place = memory_.allocate(sizeof(TreeNode), alignof(TreeNode));
-    auto* n = new (place) TreeNode(this, &memory_);
+    void* place = memory_->allocate(sizeof(TreeNode), alignof(TreeNode));
+    auto* n = new (place) TreeNode(this, memory_.get());
     storeCaption(n, caption);
     return n;
 }
@@ -165,11 +167,11 @@ void TreeView::storeCaption(TreeNode* node, std::string_view caption) {
     if (caption.size() > UINT32_MAX) throw std::length_error("caption too long");
     const char* kept = "";
     if (!caption.empty()) {
-        char* p = static_cast<char*>(memory_.allocate(caption.size(), 1));
+        char* p = static_cast<char*>(memory_->allocate(caption.size(), 1));
         std::memcpy(p, caption.data(), caption.size());
         kept = p;
     }
-    if (node->captionSize_) memory_.deallocate(const_cast<char*>(node->caption_), node->captionSize_, 1);
+    if (node->captionSize_) memory_->deallocate(const_cast<char*>(node->caption_), node->captionSize_, 1);
     node->caption_ = kept;
     node->captionSize_ = static_cast<std::uint32_t>(caption.size());
 }
@@ -182,10 +184,10 @@ void TreeView::destroySubtree(TreeNode* top) {
         TreeNode* n = stack.back();
         stack.pop_back();
         stack.insert(stack.end(), n->children_.begin(), n->children_.end());
-        n->children_.release(memory_);
-        if (n->captionSize_) memory_.deallocate(const_cast<char*>(n->caption_), n->captionSize_, 1);
+        n->children_.release(*memory_);
+        if (n->captionSize_) memory_->deallocate(const_cast<char*>(n->caption_), n->captionSize_, 1);
         n->~TreeNode();
-        memory_.deallocate(n, sizeof(TreeNode), alignof(TreeNode));
+        memory_->deallocate(n, sizeof(TreeNode), alignof(TreeNode));
     }
 }
 
@@ -219,7 +221,7 @@ TreeNode* TreeView::attach(TreeNode* n, TreeNode* parent, int row) {
     auto& sib = parent->children_;
     row = std::clamp(row, 0, static_cast<int>(sib.size()));
     n->parent_ = parent;
-    sib.insert(memory_, static_cast<std::size_t>(row), n);
+    sib.insert(*memory_, static_cast<std::size_t>(row), n);
     for (std::size_t i = row; i < sib.size(); ++i) sib[i]->row_ = static_cast<int>(i);
     invalidateAt(n);
     return n;
@@ -419,7 +421,7 @@ void TreeView::Clear() {
     std::vector<TreeNode*>().swap(order_);
     // Every node goes, so all of the tree's memory goes back to the system.
     destroySubtree(root_);
-    memory_.release();
+    memory_->release();
     root_ = newNode({});
     notify([this](TreeObserver* o) { o->cleared(this); });
 }
@@ -442,6 +444,24 @@ void TreeView::FullExpand() {
 
 void TreeView::FullCollapse() {
     for (TreeNode* n = GetFirstNode(); n; n = n->getNext()) n->setExpanded(false);
+}
+
+void TreeView::takeMemosOf(TreeView& other) {
+    if (&other == this || !empty()) throw std::logic_error("memos taken into a tree that has some");
+    UpdateGuard guard(*this);
+    notify([](TreeObserver* o) { o->nodesAboutToBeInserted(nullptr, 0); });
+    std::swap(memory_, other.memory_);
+    std::swap(root_, other.root_);
+    std::swap(count_, other.count_);
+    selected_ = std::exchange(other.selected_, nullptr);
+    order_.clear();
+    validUpTo_ = 0;
+    other.order_.clear();
+    other.validUpTo_ = 0;
+    other.root_->owner_ = &other;
+    for (TreeNode* n = root_; n; n = n->getNext()) n->owner_ = this;
+    notify([](TreeObserver* o) { o->nodesInserted(nullptr, 0); });
+    if (selected_) notify([this](TreeObserver* o) { o->selectionChanged(nullptr, selected_); });
 }
 
 void TreeView::BeginUpdate() {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <memory_resource>
 #include <stdexcept>
 #include <string>
@@ -230,7 +231,13 @@ public:
     void removeObserver(TreeObserver* o);
 
     // Bytes of memory the tree holds from the system for its memos.
-    std::size_t memoryHeld() const { return memory_.systemBytes(); }
+    std::size_t memoryHeld() const { return memory_->systemBytes(); }
+
+    // Takes every memo of `other`, with its selection and expanded states,
+    // into this tree, which must be empty; `other` is left empty. For a tree
+    // built where nobody watched it (on another thread) and handed over
+    // whole: its memos and their memory change trees, nothing is copied.
+    void takeMemosOf(TreeView& other);
 
 private:
     friend class TreeNode;
@@ -247,7 +254,9 @@ private:
     template <class F> void notify(F&& f);
 
     std::string name_;
-    MemoArena memory_;         // every node of the tree and what it holds
+    // Every node of the tree and what it holds; on the heap, so that the
+    // memos can change trees with it.
+    std::unique_ptr<MemoArena> memory_ = std::make_unique<MemoArena>();
     TreeNode* root_ = nullptr;  // hidden; its children are the roots
     int count_ = 0;
     TreeNode* selected_ = nullptr;

@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QWidget>
-#include <optional>
+#include <memory>
 
 #include "app/mainhost.h"
 #include "files/notefile.h"
@@ -112,9 +112,8 @@ void FileCommands::setBqnCaption(const std::string& lastfile) {
 }
 
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
-    std::optional<ReadOnceResult> ahead;
-    if (ReadAhead* r = host_.environment().readAhead.get()) ahead = r->take(path);
-    ReadOnceResult file = ahead ? std::move(*ahead) : readFileOnce(path);
+    if (takeBuiltAhead(tv, path, LoadType)) return true;
+    ReadOnceResult file = readFileOnce(path);
     if (!file.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
         return false;
@@ -136,6 +135,39 @@ bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::s
     options.treeselect = st_.Setting.treeselect;
     options.treeexp = st_.Setting.treeexp;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
+    return afterLoad(r, target, path, addMode);
+}
+
+bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const std::string& LoadType) {
+    NoteFileAhead* ahead = host_.environment().noteFileAhead.get();
+    if (!ahead) return false;
+    const std::unique_ptr<NoteFileAhead::Built> built = ahead->take(path);
+    Document& doc = st_.document;
+    TreeView& first = doc.note(0).tree;
+    // Only what reading here would have built: replace mode into a new
+    // document's only note, the same options, no expanding on selection.
+    // Anything else, a refusal and a read error included, is read here.
+    if (!built || !built->result.ok() || !LoadType.empty() || (tv && tv != &first) || doc.noteCount() != 1 ||
+        doc.note(0).title != Document::kFirstNoteTitle || first.autoExpand ||
+        ahead->options().treeselect != st_.Setting.treeselect || ahead->options().treeexp != st_.Setting.treeexp)
+        return false;
+    st_.openflg = false;
+    struct LoadOver {
+        MainState& st;
+        ~LoadOver() { st.openflg = true; }
+    } over{st_};
+    // What the reader does to the document, with the memos taken whole.
+    first.Clear();
+    for (int i = 0; i < built->doc.noteCount(); ++i) {
+        if (i > 0) doc.addNote(std::string{}, st_.tabcount);
+        if (doc.note(i).title != built->doc.note(i).title) doc.setTitle(i, built->doc.note(i).title);
+        doc.note(i).tree.takeMemosOf(built->doc.note(i).tree);
+    }
+    doc.setActive(built->doc.activeIndex());
+    return afterLoad(built->result, &first, path, false);
+}
+
+bool FileCommands::afterLoad(const LoadResult& r, TreeView* target, const std::string& path, bool addMode) {
     if (!r.ok()) {
         host_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
@@ -347,7 +379,7 @@ void FileCommands::openAtStartup() {
             }
         }
     }
-    if (ReadAhead* r = host_.environment().readAhead.get()) r->discard();
+    if (NoteFileAhead* ahead = host_.environment().noteFileAhead.get()) ahead->discard();
 }
 
 FileCommands* installFileCommands(MainHost& host) {

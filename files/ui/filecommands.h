@@ -17,6 +17,7 @@ namespace bq {
 class TreeView;
 class MainState;
 class ReadOnceBuffer;
+struct LoadResult;
 }  // namespace bq
 
 namespace bq::ui {
@@ -98,6 +99,11 @@ public:
 
 private:
     bool loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& fsPath, bool addMode);
+    // The file built ahead while the windows were built, when it was built
+    // as this load would build it; false: nothing taken, read it here.
+    bool takeBuiltAhead(TreeView* tv, const std::string& fsPath, const std::string& LoadType);
+    // What every load does once the reader is done.
+    bool afterLoad(const LoadResult& r, TreeView* target, const std::string& fsPath, bool addMode);
     bool documentEmpty() const;
     void newOrClose();
     void clearNoteEditor();

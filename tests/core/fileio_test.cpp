@@ -332,33 +332,5 @@ TEST_F(FileIoTest, ReadOnceBufferGivesTheFileAndKeepsWhatIsAhead)
     EXPECT_FALSE(readFileOnce(dir_).ok);
 }
 
-// The file read ahead goes to the first caller asking for the same path,
-// once; a read that failed is given as it is, for the caller to report.
-TEST_F(FileIoTest, ReadAheadGivesItsReadOnceAndOnlyForItsPath)
-{
-    ASSERT_TRUE(writeFileAtomic(path("doc"), "bytes").ok);
-    {
-        ReadAhead ahead(path("doc"));
-        EXPECT_FALSE(ahead.take(path("other")));
-        std::optional<ReadOnceResult> r = ahead.take(path("doc"));
-        ASSERT_TRUE(r && r->ok);
-        EXPECT_EQ(r->buffer.bytes(), "bytes");
-        EXPECT_FALSE(ahead.take(path("doc")));
-    }
-    {
-        ReadAhead ahead(path("missing"));
-        std::optional<ReadOnceResult> r = ahead.take(path("missing"));
-        ASSERT_TRUE(r);
-        EXPECT_FALSE(r->ok);
-        EXPECT_NE(r->error.find(path("missing")), std::string::npos);
-    }
-    {
-        ReadAhead ahead(path("doc"));
-        ahead.discard();
-        EXPECT_FALSE(ahead.take(path("doc")));
-    }
-    ReadAhead neverTaken(path("doc"));  // waits for its read when it goes
-}
-
 }  // namespace
 }  // namespace bq

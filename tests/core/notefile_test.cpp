@@ -990,6 +990,58 @@ TEST(NoteFileReader, EveryKindOfLineEndSplitsLines) {
 // disk, every memo comes back whole, and a last block without its end
 // marker still gets its lines, though the reader had to look ahead to the
 // end of the file for the marker.
+// Everything the reader makes of a file, as one text.
+std::string describe(const Document& doc) {
+    std::string out = "active " + std::to_string(doc.activeIndex()) + "\n";
+    for (int i = 0; i < doc.noteCount(); ++i) {
+        out += "note " + doc.note(i).title + "\n";
+        const TreeView& tree = doc.note(i).tree;
+        for (const TreeNode* n = tree.GetFirstNode(); n; n = n->getNext())
+            out += std::to_string(n->level()) + " [" + std::string(n->text()) + "] " +
+                   std::to_string(n->data()->Fexpand) + (n->expanded() ? "+" : "-") + (n->selected() ? "*" : " ") +
+                   std::string(n->data()->FText.bytes()) + "|\n";
+    }
+    return out;
+}
+
+// A file built ahead on a thread of its own is what reading it here builds,
+// problems included, and goes once to the caller naming the same path.
+TEST_F(NoteFileDir, NoteFileBuiltAheadIsWhatReadingItHereBuilds) {
+    std::string file = crlf({"BranchQuill data", "v0.12", "1", ""}) + block("0-:::-A", "0", "p", {"one", "", "two"}) +
+                       block("0-:::-A", "1", "c", {"x"}) + block("1-:::-B", "0", "q", {"y"});
+    file.replace(file.find("p\r\n0\r\n0\r\n0"), 10, "p\r\n0\r\n0\r\n1");  // p expanded
+    file.replace(file.find("q\r\n0\r\n0"), 7, "q\r\n0\r\n1");           // q selected
+    file += "stray\r\n";                                                // a problem at the end
+    put(path("doc.bqn"), file);
+    const LoadOptions options{.treeselect = true, .treeexp = true};
+
+    Document here;
+    int tabs = 0;
+    const LoadResult r = LoadTreeviewFromFile(here, tabs, nullptr, path("doc.bqn"), "", options);
+    ASSERT_TRUE(r.ok());
+    ASSERT_FALSE(r.problems.empty());
+
+    NoteFileAhead ahead(path("doc.bqn"), options);
+    EXPECT_EQ(ahead.take(path("other.bqn")), nullptr);
+    const std::unique_ptr<NoteFileAhead::Built> built = ahead.take(path("doc.bqn"));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(describe(built->doc), describe(here));
+    EXPECT_EQ(built->result.problems.size(), r.problems.size());
+    EXPECT_EQ(built->result.problems.front().line, r.problems.front().line);
+    EXPECT_EQ(ahead.take(path("doc.bqn")), nullptr);
+
+    NoteFileAhead missing(path("missing.bqn"), options);
+    const std::unique_ptr<NoteFileAhead::Built> m = missing.take(path("missing.bqn"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->result.status, LoadStatus::ReadError);
+    EXPECT_NE(m->result.error.find(path("missing.bqn")), std::string::npos);
+
+    NoteFileAhead dropped(path("doc.bqn"), options);
+    dropped.discard();
+    EXPECT_EQ(dropped.take(path("doc.bqn")), nullptr);
+    NoteFileAhead neverTaken(path("doc.bqn"), options);  // waits for its thread when it goes
+}
+
 TEST_F(NoteFileDir, LargeFileReadsWholeWhileItsBytesAreGivenBack) {
     Document src;
     TreeView& tv = src.note(0).tree;

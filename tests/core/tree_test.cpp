@@ -304,6 +304,46 @@ TEST(Tree, ObserversSeeEveryStructuralChange) {
     tv.removeObserver(&rec);
 }
 
+// Memos built in a tree nobody watched change trees whole: every memo,
+// its text, expanded state and the selection, owned and edited by the new
+// tree from then on, the old one empty and usable; the new tree's watchers
+// hear of it as one insertion.
+TEST(Tree, MemosTakenWholeBelongToTheTreeThatTookThem) {
+    TreeView built;
+    buildFixture(built);
+    find(built, "A")->data()->FText.push_back("text of A");
+    find(built, "A")->setExpanded(true);
+    built.Select(find(built, "C"));
+    const int count = built.Count();
+
+    TreeView tv;
+    RecordingObserver rec;
+    tv.addObserver(&rec);
+    tv.takeMemosOf(built);
+    tv.removeObserver(&rec);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"+?-0", "+-0"}));
+    EXPECT_EQ(tv.Count(), count);
+    EXPECT_TRUE(built.empty());
+    EXPECT_EQ(built.Selected(), nullptr);
+    int n = 0;
+    for (TreeNode* x = tv.GetFirstNode(); x; x = x->getNext(), ++n) {
+        EXPECT_EQ(x->owner(), &tv);
+        EXPECT_EQ(tv.item(n), x);
+    }
+    EXPECT_EQ(n, count);
+    EXPECT_EQ(tv.Selected(), find(tv, "C"));
+    EXPECT_TRUE(find(tv, "A")->expanded());
+    EXPECT_EQ(find(tv, "A")->data()->FText[0], "text of A");
+
+    // Both trees go on working, each with its own memory.
+    tv.Delete(find(tv, "B"));
+    tv.AddChild(find(tv, "A"), "new");
+    built.Add(nullptr, "fresh");
+    EXPECT_EQ(built.Count(), 1);
+    EXPECT_EQ(find(tv, "new")->owner(), &tv);
+    EXPECT_THROW(tv.takeMemosOf(built), std::logic_error);
+}
+
 TEST(Document, NoteNumbersAreNeverReused) {
     Document doc;
     int tabcount = 0;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QThread>
 
 #include "dialogs/ui/msgbox.h"
 #include "files/notefile.h"
@@ -29,6 +30,12 @@ std::string fs(const QString& path) { return QFile::encodeName(path).toStdString
 void addMemo(Note& note, const char* caption, std::vector<std::string> lines = {}) {
     TreeNode* n = newMemo(note.tree.Add(nullptr, sj(caption)));
     n->data()->FText = std::move(lines);
+}
+
+std::string crlfLines(std::initializer_list<std::string_view> lines) {
+    std::string s;
+    for (std::string_view l : lines) (s += l) += "\r\n";
+    return s;
 }
 
 std::vector<std::string> captions(const TreeView& tv) {
@@ -538,6 +545,73 @@ TEST(FileStartup, CommandLineFileWinsAndAFileWithoutMemosLeavesNoFile) {
     EXPECT_EQ(ui::forms().CForms2->lastMessage, u(msg::kNotBqnFormat));
     EXPECT_TRUE(run.state->Setting.lastfile.empty());
     EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - BlankNote / NoTitle"));
+}
+
+// The file named on the command line, built while the windows were built,
+// opens as reading it at start-up would open it: its notes, titles, texts,
+// selection, expanded states and active note, the caption and the problems
+// told. With settings it was not built for, start-up reads the file itself.
+TEST(FileStartup, FileBuiltAheadOpensAsReadingItAtStartupWould) {
+    ProgramFolder folder;
+    const QString arg = folder.path() + "arg.bqn";
+    std::string bytes = crlfLines({"BranchQuill data", "v0.12", "1", ""});
+    auto block = [](const char* index, const char* level, const char* caption, const char* selected,
+                    const char* expand, const char* text) {
+        return crlfLines({"::/memo/::", index, level, caption, "0", selected, expand, "", "", "", "set Begin<<<", text,
+                          ">>>EOM;", ""});
+    };
+    bytes += block("0-:::-first", "0", "a", "0", "1", "text a") + block("0-:::-first", "1", "b", "0", "0", "text b") +
+             block("1-:::-second", "0", "c", "0", "1", "text c") + block("1-:::-second", "1", "d", "1", "0", "text d") +
+             "stray\r\n";
+    auto write = [&](const std::string& b) {
+        QFile f(arg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.data(), static_cast<qint64>(b.size()));
+    };
+    auto describe = [](ProgramRun& run) {
+        const Document& doc = run.state->document;
+        std::string out = "active " + std::to_string(doc.activeIndex()) + " " +
+                          run.form().windowTitle().toStdString() + "\n" +
+                          ui::forms().CForms2->lastMessage.toStdString() + "\n";
+        for (int i = 0; i < doc.noteCount(); ++i) {
+            out += "note " + doc.note(i).title + "\n";
+            for (const TreeNode* n = doc.note(i).tree.GetFirstNode(); n; n = n->getNext())
+                out += std::to_string(n->level()) + std::string(n->text()) + (n->expanded() ? "+" : "-") +
+                       (n->selected() ? "*" : " ") + std::string(n->data()->FText.bytes()) + "\n";
+        }
+        return out;
+    };
+    const LoadOptions shipped{.treeselect = true, .treeexp = true};
+    write(bytes);
+    std::string readHere;
+    {
+        ProgramRun run(folder, {arg});
+        ui::forms().CForms2->scriptedAnswer = 1;
+        run.show();
+        readHere = describe(run);
+        ASSERT_NE(readHere.find("note second"), std::string::npos);
+        ASSERT_TRUE(run.close());
+    }
+    // Built ahead, then the file changes: what opens is what was built.
+    auto ahead = std::make_shared<NoteFileAhead>(fs(arg), shipped);
+    while (!ahead->ready()) QThread::msleep(5);
+    write(crlfLines({"BranchQuill data", "v0.12", "0", ""}) + block("0-:::-later", "0", "z", "0", "0", "later"));
+    {
+        ProgramRun run(folder, {arg}, [&](ui::AppEnvironment& env) { env.noteFileAhead = ahead; });
+        ui::forms().CForms2->scriptedAnswer = 1;
+        run.show();
+        EXPECT_EQ(describe(run), readHere);
+        EXPECT_EQ(run.state->Setting.lastfile, fs(arg));
+        ASSERT_TRUE(run.close());
+    }
+    // Settings it was not built for: the file is read at start-up.
+    auto unused = std::make_shared<NoteFileAhead>(fs(arg), LoadOptions{.treeselect = false, .treeexp = true});
+    while (!unused->ready()) QThread::msleep(5);
+    write(bytes);
+    ProgramRun run(folder, {arg}, [&](ui::AppEnvironment& env) { env.noteFileAhead = unused; });
+    ui::forms().CForms2->scriptedAnswer = 1;
+    run.show();
+    EXPECT_EQ(describe(run), readHere);
 }
 
 }  // namespace
