@@ -113,13 +113,22 @@ int File::close() {
     return err;
 }
 
-FileKind kindOf(const std::string& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+namespace {
+
+FileKind kindFrom(const fs::file_status& status, const std::error_code& ec) {
     if (ec || !fs::exists(status)) return FileKind::Missing;
+    if (fs::is_symlink(status)) return FileKind::Link;
     if (fs::is_regular_file(status)) return FileKind::Regular;
     if (fs::is_directory(status)) return FileKind::Folder;
     return FileKind::Other;
+}
+
+}  // namespace
+
+FileKind kindOf(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return kindFrom(status, ec);
 }
 
 int File::setOwner(std::int64_t, std::int64_t) { return 0; }
@@ -142,7 +151,7 @@ std::int64_t modifiedAt(const std::string& path) {
     std::error_code ec;
     const auto t = fs::last_write_time(path, ec);
     if (ec) return 0;
-    const auto system = std::chrono::clock_cast<std::chrono::system_clock>(t);
+    const auto system = std::chrono::file_clock::to_sys(t);
     return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
@@ -169,11 +178,7 @@ std::string temporaryFolder() {
 FileKind kindOfEntry(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec || !fs::exists(status)) return FileKind::Missing;
-    if (fs::is_symlink(status)) return FileKind::Link;
-    if (fs::is_regular_file(status)) return FileKind::Regular;
-    if (fs::is_directory(status)) return FileKind::Folder;
-    return FileKind::Other;
+    return kindFrom(status, ec);
 }
 
 bool isLink(const std::string& path) {
