@@ -121,20 +121,23 @@ bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, c
     return loadBuffer(tv, file.buffer, path, !LoadType.empty());
 }
 
-bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& path, bool addMode) {
-    // The reader's selections must not move text while it builds the trees;
-    // once it is done, a selection loads its memo again, or the user's first
-    // click would show nothing and take typing nowhere.
-    st_.openflg = false;
-    struct LoadOver {
-        MainState& st;
-        ~LoadOver() { st.openflg = true; }
-    } over{st_};
-    TreeView* target = tv ? tv : &st_.document.note(0).tree;
+// The reader's selections must not move text while it builds the trees;
+// once it is done, a selection loads its memo again, or the user's first
+// click would show nothing and take typing nowhere.
+FileCommands::Loading::Loading(MainState& st) : st_(st) { st_.openflg = false; }
+FileCommands::Loading::~Loading() { st_.openflg = true; }
+
+LoadOptions FileCommands::loadOptions() const {
     LoadOptions options;
     options.treeselect = st_.Setting.treeselect;
     options.treeexp = st_.Setting.treeexp;
-    const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, options);
+    return options;
+}
+
+bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& path, bool addMode) {
+    const Loading loading(st_);
+    TreeView* target = tv ? tv : &st_.document.note(0).tree;
+    const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, loadOptions());
     return afterLoad(r, target, path, addMode);
 }
 
@@ -147,15 +150,12 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
     // Only what reading here would have built: replace mode into a new
     // document's only note, the same options, no expanding on selection.
     // Anything else, a refusal and a read error included, is read here.
+    const LoadOptions options = loadOptions();
     if (!built || !built->result.ok() || !LoadType.empty() || (tv && tv != &first) || doc.noteCount() != 1 ||
         doc.note(0).title != Document::kFirstNoteTitle || first.autoExpand ||
-        ahead->options().treeselect != st_.Setting.treeselect || ahead->options().treeexp != st_.Setting.treeexp)
+        ahead->options().treeselect != options.treeselect || ahead->options().treeexp != options.treeexp)
         return false;
-    st_.openflg = false;
-    struct LoadOver {
-        MainState& st;
-        ~LoadOver() { st.openflg = true; }
-    } over{st_};
+    const Loading loading(st_);
     // What the reader does to the document, with the memos taken whole.
     first.Clear();
     for (int i = 0; i < built->doc.noteCount(); ++i) {

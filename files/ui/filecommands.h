@@ -18,6 +18,7 @@ class TreeView;
 class MainState;
 class ReadOnceBuffer;
 struct LoadResult;
+struct LoadOptions;
 }  // namespace bq
 
 namespace bq::ui {
@@ -102,6 +103,19 @@ private:
     // The file built ahead while the windows were built, when it was built
     // as this load would build it; false: nothing taken, read it here.
     bool takeBuiltAhead(TreeView* tv, const std::string& fsPath, const std::string& LoadType);
+    // While a load builds the trees (openflg off).
+    class Loading {
+    public:
+        explicit Loading(MainState& st);
+        ~Loading();
+        Loading(const Loading&) = delete;
+        Loading& operator=(const Loading&) = delete;
+
+    private:
+        MainState& st_;
+    };
+    // The reader's options from the settings.
+    LoadOptions loadOptions() const;
     // What every load does once the reader is done.
     bool afterLoad(const LoadResult& r, TreeView* target, const std::string& fsPath, bool addMode);
     bool documentEmpty() const;
