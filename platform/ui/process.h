@@ -17,10 +17,14 @@ using ProcessId = long long;
 // `error`.
 ProcessId startProgram(const std::vector<std::string>& argv, std::string& error);
 
-// Whether a program startProgram started is still running. Ended programs
-// are reaped here, so none is left behind as a zombie.
+// Whether a program startProgram started is still running. A started
+// program is reaped as soon as it ends (the event loop hears of it), so none
+// is left behind as a zombie.
 bool programRunning(ProcessId id);
 // Reaps every started program that has ended.
 void reapPrograms();
+// The processes `id` started and those they started, as far as the system
+// tells (Linux); empty elsewhere.
+std::vector<ProcessId> descendantsOf(ProcessId id);
 
 }  // namespace bq::platform
