@@ -111,6 +111,10 @@ unsigned permissionsOf(const std::string& path);
 unsigned permissionsForNewFile();
 // True for a regular file the user may run.
 bool isExecutable(const std::string& path);
+// 0 when `path` is a regular file the user may run, otherwise why not:
+// ENOENT (or ENOTDIR ...) when nothing is there, EISDIR for a folder,
+// EACCES for a file without the right to run it.
+int runAccess(const std::string& path);
 // 0 when files can be created in the folder, otherwise why not.
 int createAccess(const std::string& folder);
 

@@ -221,6 +221,16 @@ bool isExecutable(const std::string& path) {
     return !ec && fs::is_regular_file(status) && (status.permissions() & anyExec) != fs::perms::none;
 }
 
+int runAccess(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) return ec.value() != 0 ? ec.value() : ENOENT;
+    if (fs::is_directory(status)) return EISDIR;
+    if (!isExecutable(path)) return EACCES;
+    return 0;
+}
+
 int createAccess(const std::string& folder) {
     File probe;
     std::string path;

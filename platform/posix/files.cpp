@@ -202,6 +202,15 @@ bool isExecutable(const std::string& path) {
     return ::access(path.c_str(), X_OK) == 0 && kindOf(path) == FileKind::Regular;
 }
 
+int runAccess(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
+}
+
 int createAccess(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno; }
 
 int makeFolder(const std::string& path, unsigned mode) {
