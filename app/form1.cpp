@@ -199,7 +199,12 @@ void TForm1::FormCreate() {
 
     st.showflg = true;
     st.outlist.clear();
-    if (st.Setting.editpath.empty()) st.Setting.editpath = findDefaultEditor();
+    if (st.Setting.editpath.empty()) {
+        st.Setting.editpath = findDefaultEditor();
+        // Editors that would hand the file to a copy of themselves already
+        // running are kept to their own process, which the edit follows.
+        if (st.Setting.editopt.empty()) st.Setting.editopt = extedit::defaultEditorOptions(st.Setting.editpath);
+    }
 
     st.edittree = false;
     st.editflg = EditFlag::none;
@@ -264,6 +269,9 @@ void TForm1::FormShow() {
 void TForm1::SetLoad() {
     IconIniLoadResult r = loadIconIni(folders_.readPath("icon.ini"));
     if (!r.ok && !r.error.empty()) startupProblems_ << qs(r.error);
+    const extedit::EditorIniLoad e = extedit::loadEditorIni(folders_.readPath("editor.ini"));
+    if (!e.ok && !e.error.empty()) startupProblems_ << qs(e.error);
+    st.Setting.editcode = e.code;
     iconVisibility_ = r.visibility;
     vtfilet->setVisible(iconVisibility_.fileToolbar);
     if (QAction* a = action("vview")) a->setVisible(iconVisibility_.viewMenuItem);
@@ -312,6 +320,8 @@ QStringList TForm1::SetSave() {
         if (QAction* a = action(qs(name))) v.items[std::string(name)] = a->isVisible();
     FileWriteResult wi = saveIconIni(st.SetFileDir + "icon.ini", v);
     if (!wi.ok) failures << qs(wi.error);
+    FileWriteResult we = extedit::saveEditorIni(st.SetFileDir + "editor.ini", st.Setting.editcode);
+    if (!we.ok) failures << qs(we.error);
     return failures;
 }
 
@@ -818,7 +828,13 @@ void TForm1::msettingClick() {
     // Released so that its keys can be captured in the dialog.
     hotKey_->unregisterHotKey(MainState::hotkeyid);
     if (dialog->exec() == QDialog::Accepted) {
+        const EditorEncoding code = st.Setting.editcode;
         dialog->SetData();
+        // Kept at once: it is not part of what the settings file holds.
+        if (st.Setting.editcode != code && folders_.writable)
+            if (const FileWriteResult w = extedit::saveEditorIni(st.SetFileDir + "editor.ini", st.Setting.editcode);
+                !w.ok)
+                MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") + qs(w.error), 2);
         SetPach();
     }
     if (st.DefSet) close();
@@ -841,6 +857,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 bool TForm1::FormClose() {
     // A caption still being edited is part of the changes the question is about.
     trees_->Edit2Exit();
+    // So is the text an external editor has saved; and a file an editor
+    // still has open is not deleted under it.
+    if (hooks_.closing && !hooks_.closing(ending_)) return false;
     if (ending_) {
         // Told to end: no question; what is unsaved goes to the recovery copy.
         recovery_->writeNow();

@@ -100,6 +100,10 @@ struct HostHooks {
     // Reads `lastfile` as layered text into the first note at start-up.
     // Unset: a layered last file is left unopened and stays recorded.
     std::function<void()> layimpoLastfile;
+    // The window is closing (`ending`: told to end from outside, nobody is
+    // asked). An external edit under way is settled first: false when the
+    // close must not go on now. Unset: the close goes on.
+    std::function<bool(bool ending)> closing;
 };
 
 class MainHost {

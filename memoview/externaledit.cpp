@@ -1,14 +1,18 @@
 #include "memoview/externaledit.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "model/cp932.h"
 #include "model/fileio.h"
+#include "model/inifile.h"
 #include "model/mainstate.h"
 #include "model/memobytes.h"
 #include "model/messages.h"
 #include "model/syspath.h"
 #include "model/textfile.h"
+#include "platform/files.h"
 #include "settings/shortcut.h"
 
 namespace bq::extedit {
@@ -50,11 +54,92 @@ bool isDeviceName(std::u32string_view name) {
 
 }  // namespace
 
-const char* settingsProblem(const TSetting& setting) {
-    if (setting.tempdir.empty()) return msg::kTempDirInvalid;
-    if (!dirExists(setting.tempdir)) return msg::kTempDirMissing;
-    if (!fileExists(setting.editpath)) return msg::kNoExternalEditor;
-    return nullptr;
+Problem settingsProblem(const TSetting& setting) {
+    if (setting.tempdir.empty()) return {msg::kTempDirInvalid, {}};
+    if (!dirExists(setting.tempdir)) return {msg::kTempDirMissing, {}};
+    if (const int err = platform::runAccess(setting.editpath)) {
+        const bool noFile = err != EACCES && err != EPERM;
+        return {noFile ? msg::kNoExternalEditor : msg::kEditorNotStarted,
+                syspath::forDisplay(setting.editpath) + " (" + std::strerror(err) + ")"};
+    }
+    return {};
+}
+
+std::string editorFileBytes(std::string_view memoBytes, EditorEncoding code) {
+    if (code == EditorEncoding::cp932) return std::string(memoBytes);
+    return cp932::toUtf8(memoBytes);
+}
+
+ReadBack memoFromEditorFile(std::string_view fileBytes, EditorEncoding code) {
+    ReadBack out;
+    // The text ends at a NUL byte, before any conversion would take it for
+    // a character.
+    if (const std::size_t nul = fileBytes.find('\0'); nul != std::string_view::npos)
+        fileBytes = fileBytes.substr(0, nul);
+    if (code == EditorEncoding::utf8) {
+        constexpr std::string_view bom = "\xEF\xBB\xBF";
+        std::string_view text = fileBytes;
+        if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
+        if (syspath::isUtf8(text)) {
+            out.lines.assignText(cp932::fromUtf8(text, &out.unmappable));
+            return out;
+        }
+        out.notUtf8 = true;
+    }
+    out.lines.assignText(fileBytes);
+    return out;
+}
+
+namespace {
+constexpr std::string_view kEditorSection = "editor";
+constexpr std::string_view kCodeKey = "code";
+constexpr std::string_view kUtf8Name = "UTF-8";
+constexpr std::string_view kCp932Name = "Shift_JIS";
+
+bool sameName(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return fold(x) == fold(y);
+           });
+}
+}  // namespace
+
+EditorIniLoad loadEditorIni(const std::string& path) {
+    EditorIniLoad out;
+    IniLoadResult loaded = loadIniFile(path);
+    if (!loaded.ok) {
+        out.ok = false;
+        out.error = std::move(loaded.error);
+        return out;
+    }
+    const std::string code = loaded.ini.readString(kEditorSection, kCodeKey, kUtf8Name);
+    for (std::string_view other : {kCp932Name, std::string_view("Shift-JIS"), std::string_view("SJIS"),
+                                   std::string_view("CP932")})
+        if (sameName(code, other)) out.code = EditorEncoding::cp932;
+    return out;
+}
+
+FileWriteResult saveEditorIni(const std::string& path, EditorEncoding code) {
+    IniLoadResult loaded = loadIniFile(path);
+    IniFile ini = loaded.ok ? std::move(loaded.ini) : IniFile{};
+    ini.set(kEditorSection, kCodeKey, code == EditorEncoding::cp932 ? kCp932Name : kUtf8Name);
+    return saveIniFile(path, ini);
+}
+
+std::string defaultEditorOptions(std::string_view editorPath) {
+    const std::string_view name = editorPath.substr(editorPath.find_last_of('/') + 1);
+    // Each of these otherwise hands a file to a copy of itself already
+    // running on the desktop and ends at once.
+    static const std::pair<std::string_view, std::string_view> kOptions[] = {
+        {"mousepad", "--disable-server"},
+        {"gedit", "--standalone"},
+        {"gnome-text-editor", "--standalone"},
+        {"gvim", "-f"},
+        {"geany", "--new-instance"},
+    };
+    for (const auto& [editor, options] : kOptions)
+        if (name == editor) return std::string(options);
+    return {};
 }
 
 std::string tempFileName(std::string_view caption) {
@@ -197,16 +282,18 @@ void ExternalEdit::aboutToBeCleared(TreeView* tree) {
 ExternalEdit::Begun ExternalEdit::begin(TreeNode* memo) {
     Begun out;
     if (!memo || !memo->data() || st_.editflg != EditFlag::none) return out;
-    if (const char* problem = settingsProblem(st_.Setting)) {
-        out.message = problem;
+    if (Problem problem = settingsProblem(st_.Setting)) {
+        out.message = problem.message;
+        out.detail = std::move(problem.detail);
         return out;
     }
     st_.editflg = EditFlag::starting;
     editout = tempFilePath(st_.Setting.tempdir, memo->text());
     std::string scratch;
+    const std::string bytes = editorFileBytes(memoBytes(*memo->data(), scratch), st_.Setting.editcode);
     // The folder may be one others can write to: a link planted under the
     // memo's name is replaced, never written through.
-    const FileWriteResult w = writeFileAtomic(editout, memoBytes(*memo->data(), scratch), LinkMode::kReplaceLink);
+    const FileWriteResult w = writeFileAtomic(editout, bytes, LinkMode::kReplaceLink);
     if (!w.ok) {
         st_.editflg = EditFlag::none;
         out.message = msg::kEditTempNotWritten;
@@ -220,15 +307,56 @@ ExternalEdit::Begun ExternalEdit::begin(TreeNode* memo) {
     return out;
 }
 
-void ExternalEdit::entered(WindowId window) {
-    hMainWnd = window;
-    windowlive = window != 0;
+std::string ExternalEdit::fileName() const { return editout.substr(editout.find_last_of('/') + 1); }
+
+void ExternalEdit::abandon() {
+    if (st_.editflg == EditFlag::starting) st_.editflg = EditFlag::none;
+    memo_ = nullptr;
+}
+
+void ExternalEdit::entered(Desktop& desktop, ProcessId started) {
+    process = started;
+    hMainWnd = 0;
+    windowlive = true;
+    windowShown = false;
+    raised_ = false;
+    handedTo_.clear();
+    startedAt_ = desktop.clockMs();
+    // A window that already showed the name (an earlier edit's editor left
+    // open) is not the one this editor hands the file to.
+    namedBefore_ = desktop.seesWindows() ? desktop.windowsNaming(fileName()) : std::vector<WindowId>{};
+    if (!editout.empty()) started_.emplace_back(editout, started);
     st_.editflg = EditFlag::running;
 }
 
-bool ExternalEdit::editorGone(Desktop& desktop) {
-    windowlive = hMainWnd != 0 && desktop.windowExists(hMainWnd);
-    return !windowlive;
+ExternalEdit::Watch ExternalEdit::watch(Desktop& desktop) {
+    Watch out;
+    if (st_.editflg != EditFlag::running) return out;
+    const bool alive = process != 0 && desktop.running(process);
+    const bool sees = desktop.seesWindows();
+    const std::vector<WindowId> own = sees && process != 0 ? desktop.windowsOf(process) : std::vector<WindowId>{};
+    // An editor that ended without a window of its own may have handed the
+    // file to another program that has not shown it yet.
+    const bool mayStillShow = sees && !windowShown && desktop.clockMs() - startedAt_ < handOffWaitMs;
+    if (!own.empty()) {
+        handedTo_.clear();
+        hMainWnd = own.front();
+    } else if (sees) {
+        std::erase_if(handedTo_, [&](WindowId w) { return !desktop.windowExists(w); });
+        if (handedTo_.empty() && (alive || mayStillShow))
+            for (WindowId w : desktop.windowsNaming(fileName()))
+                if (std::find(namedBefore_.begin(), namedBefore_.end(), w) == namedBefore_.end())
+                    handedTo_.push_back(w);
+        hMainWnd = handedTo_.empty() ? 0 : handedTo_.front();
+    }
+    windowlive = alive || !own.empty() || !handedTo_.empty();
+    if (hMainWnd != 0) windowShown = true;
+    out.over = !windowlive && !mayStillShow;
+    if (hMainWnd != 0 && !raised_) {
+        raised_ = true;
+        out.raise = hMainWnd;
+    }
+    return out;
 }
 
 ExternalEdit::Ended ExternalEdit::end() {
@@ -238,17 +366,31 @@ ExternalEdit::Ended ExternalEdit::end() {
     out.ended = true;
     TreeNode* memo = memo_;
     memo_ = nullptr;
-    TextFileLines read = readTextFileLines(editout);
+    TextFileRead read = readTextFile(editout);
     if (!read.ok) {
         out.message = msg::kEditTempNotRead;
         out.detail = read.detail.empty() ? read.message : read.message + "\n" + read.detail;
         return out;
     }
     if (!memo || !memo->data()) return out;
+    ReadBack back = memoFromEditorFile(read.bytes, st_.Setting.editcode);
     out.memo = memo;
-    out.changed = !(memo->data()->FText == read.lines);
-    if (out.changed) memo->data()->FText = std::move(read.lines);
+    // Each character once, in the order the text has them.
+    for (char32_t c : back.unmappable)
+        if (std::find(out.unmappable.begin(), out.unmappable.end(), c) == out.unmappable.end())
+            out.unmappable.push_back(c);
+    out.notUtf8 = back.notUtf8;
+    out.changed = !(memo->data()->FText == back.lines);
+    if (out.changed) memo->data()->FText = std::move(back.lines);
     return out;
+}
+
+std::vector<std::string> ExternalEdit::heldFiles(Desktop& desktop) const {
+    std::vector<std::string> held;
+    if (st_.editflg != EditFlag::none && !editout.empty()) held.push_back(editout);
+    for (const auto& [file, pid] : started_)
+        if (std::find(held.begin(), held.end(), file) == held.end() && desktop.running(pid)) held.push_back(file);
+    return held;
 }
 
 std::pair<Sent, Sent> ExternalEdit::saveAndQuit(Desktop& desktop) {

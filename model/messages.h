@@ -208,8 +208,24 @@ inline constexpr const char* kEditTempNotWritten =
     "外部エディタに渡す一時ファイルを作れませんでした。\r\nメモのタイトルを変えるか、テンポラリフォルダの設定を見直してください。";
 inline constexpr const char* kEditTempNotRead =
     "外部エディタで編集したファイルを読み込めませんでした。メモは元のままです。";
-inline constexpr const char* kEditorNotStarted = "外部エディタを起動できませんでした: ";
-inline constexpr const char* kEditorNoWindow = "外部エディタのウィンドウが見つからないため、編集保護を解除しました";
+inline constexpr const char* kEditorNotStarted = "外部エディタを起動できませんでした。\r\n設定を見直してください。";
+inline constexpr const char* kEditorNoWindow =
+    "外部エディタがウィンドウを出さずに終了したため、編集保護を解除しました。"
+    "この後エディタで保存した内容は読み込まれません";
+// The characters follow.
+inline constexpr const char* kEditorTextUnmappable =
+    "外部エディタで編集したテキストに、Shift_JISで表せない文字がありました。"
+    "メモではそれらを「?」にしています。\r\n表せない文字: ";
+inline constexpr const char* kEditorTextNotUtf8 =
+    "外部エディタで保存されたファイルがUTF-8ではなかったため、Shift_JISとして読み込みました。\r\n"
+    "エディタがShift_JISで保存する場合は、設定の「外部エディタ」で一時ファイルをShift_JISにしてください。";
+// Closing the main window while the editor has the memo's file.
+inline constexpr const char* kEditorStillOpen =
+    "外部エディタで編集中です。\r\n"
+    "「はい」: エディタが閉じるのを待ってから終了します\r\n"
+    "「いいえ」: 今のファイルの内容をメモに読み込んで終了します（エディタとそのファイルはそのまま残ります）\r\n"
+    "「取消」: 終了しません";
+inline constexpr const char* kEditorAwaited = "外部エディタが閉じたら終了します";
 inline constexpr const char* kEditorNotInFront =
     "外部エディタを前面に出せなかったため、保存と終了のキーを送りませんでした";
 // The system-wide hot key (its shortcut follows).

@@ -138,6 +138,7 @@ void TSetting::DefaulfConf(const SettingEnvironment& env)
     vmemo = false;
     savekey = "Ctrl+S";
     quitkey = "Alt+F4";
+    editcode = EditorEncoding::utf8;
     winstyle.clear();
     toolbarv = false;
     winol = false;

@@ -25,6 +25,11 @@ enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alC
 // Kind of the current file.
 enum class TFileTypes : std::uint8_t { fLayer, fBqn, fOther };
 
+// How the external editor's temporary file is encoded: UTF-8, what the
+// desktop's editors expect, or the document's own Shift_JIS (CP932) for
+// editors that want that.
+enum class EditorEncoding : std::uint8_t { utf8, cp932 };
+
 std::string_view alignName(TAlign value);
 std::optional<TAlign> alignFromName(std::string_view name);  // ASCII case-insensitive
 std::string_view fileTypeName(TFileTypes value);
@@ -119,6 +124,10 @@ struct TSetting {
     // Not stored: the memo view window's offset from the main window's
     // top-left corner.
     Point viewpos;
+    // Kept in "editor.ini" beside "outline.dat", not in its stream: a
+    // property that stream does not know would make older readers refuse
+    // the whole file.
+    EditorEncoding editcode = EditorEncoding::utf8;
 
     // Sets the built-in defaults (fields without a default are left as they are).
     void DefaulfConf(const SettingEnvironment& env = {});

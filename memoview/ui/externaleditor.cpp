@@ -11,7 +11,9 @@
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "model/syspath.h"
 #include "platform/ui/desktop.h"
+#include "window/ui/qtext.h"
 #include "window/ui/treeviewnone.h"
 
 namespace bq::ui {
@@ -50,8 +52,6 @@ ExternalEditor::ExternalEditor(MainHost& host)
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(extedit::kWatchIntervalMs);
     connect(Timer3, &QTimer::timeout, this, &ExternalEditor::Timer3Timer);
-
-    host_.mainWindow().installEventFilter(this);
 }
 
 ExternalEditor::~ExternalEditor() = default;
@@ -90,37 +90,49 @@ void ExternalEditor::editing() {
         if (!begun.message.empty()) report(begun.message, begun.detail);
         return;
     }
-    // The notes take no input from here on, also while the editor starts:
-    // the event loop runs meanwhile, and a click must not select another
-    // memo under the edit.
-    host_.noteArea().setEnabled(false);
     std::string error;
-    const extedit::WindowId window = desktop_->ExecAndGetWindow(begun.argv, extedit::kWaitLimitMs, error);
-    if (!error.empty())
-        host_.showStatus(QString::fromUtf8(msg::kEditorNotStarted) + QString::fromLocal8Bit(error));
-    else if (window == 0)
-        host_.showStatus(QString::fromUtf8(msg::kEditorNoWindow));
-
+    const extedit::ProcessId process = desktop_->start(begun.argv, error);
+    if (process == 0) {
+        edit_.abandon();
+        report(msg::kEditorNotStarted, syspath::forDisplay(st.Setting.editpath) + " (" + error + ")");
+        return;
+    }
+    // The notes take no input until the editor is done: a click must not
+    // select another memo under the edit.
+    host_.noteArea().setEnabled(false);
     edit_.memostate = view && view->isVisible();
     if (view) view->hide();
     centrePanel8();
     Panel8->show();
     Panel8->raise();
-    edit_.entered(window);
-    if (window != 0) desktop_->bringToFront(window);
+    edit_.entered(*desktop_, process);
+    // The editor's window is raised when it shows; the watch finds it.
     Timer3->start();
 }
 
 void ExternalEditor::Timer3Timer() {
-    if (!edit_.editorGone(*desktop_)) return;
+    const extedit::ExternalEdit::Watch w = edit_.watch(*desktop_);
+    if (w.raise != 0) desktop_->bringToFront(w.raise);
+    if (!w.over) return;
     Timer3->stop();
+    const bool noWindow = !edit_.windowShown;
     setoutClick();
+    if (noWindow && desktop_->seesWindows()) host_.showStatus(QString::fromUtf8(msg::kEditorNoWindow));
 }
 
 void ExternalEditor::setoutClick() {
+    if (!release()) return;
+    if (closeAwaited_) {
+        closeAwaited_ = false;
+        // After the handler that ended the edit has returned.
+        QTimer::singleShot(0, &host_.mainWindow(), [this] { host_.mainWindow().close(); });
+    }
+}
+
+bool ExternalEditor::release(bool quiet) {
     MainState& st = host_.state();
     // While the editor is being started there is nothing to release yet.
-    if (st.editflg != EditFlag::running) return;
+    if (st.editflg != EditFlag::running) return false;
     Timer3->stop();
     host_.noteArea().setEnabled(true);
     const extedit::ExternalEdit::Ended ended = edit_.end();
@@ -132,7 +144,43 @@ void ExternalEditor::setoutClick() {
     if (view && edit_.memostate) view->show();
     Panel8->hide();
     if (TTreeViewNone* tree = host_.activeTree()) tree->setFocus();
+    if (quiet) {
+        // Nobody to tell: the editor's file keeps what the memo could not.
+        if (ended.notUtf8 || !ended.unmappable.empty()) std::erase(st.outlist, edit_.editout);
+        return true;
+    }
     if (!ended.message.empty()) report(ended.message, ended.detail);
+    if (ended.notUtf8) host_.MsgBox(QString::fromUtf8(msg::kEditorTextNotUtf8), 2);
+    if (!ended.unmappable.empty())
+        host_.MsgBox(QString::fromUtf8(msg::kEditorTextUnmappable) + describeUnmappable(ended.unmappable), 2);
+    return true;
+}
+
+bool ExternalEditor::closing(bool ending) {
+    MainState& st = host_.state();
+    if (st.editflg == EditFlag::running) {
+        if (!ending) {
+            switch (host_.MsgBox(QString::fromUtf8(msg::kEditorStillOpen), 3)) {
+            case 1:
+                closeAwaited_ = true;
+                host_.showStatus(QString::fromUtf8(msg::kEditorAwaited));
+                return false;
+            case 7:
+                break;
+            default:
+                closeAwaited_ = false;
+                return false;
+            }
+        }
+        closeAwaited_ = false;
+        // What the editor has saved so far is part of the document the close
+        // asks about (or the recovery copy keeps).
+        release(ending);
+    }
+    // Whoever still has a file open keeps it: what is not yet saved there
+    // can still be saved.
+    for (const std::string& held : edit_.heldFiles(*desktop_)) std::erase(st.outlist, held);
+    return true;
 }
 
 void ExternalEditor::centrePanel8() {
@@ -149,12 +197,6 @@ void ExternalEditor::report(const std::string& message, const std::string& detai
 }
 
 bool ExternalEditor::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == &host_.mainWindow() && e->type() == QEvent::Close &&
-        host_.state().editflg == EditFlag::starting) {
-        // The editor is being waited for inside this very call chain.
-        e->ignore();
-        return true;
-    }
     if (watched == &host_.notePages() && e->type() == QEvent::Resize && Panel8->isVisible()) centrePanel8();
     return QObject::eventFilter(watched, e);
 }
@@ -164,6 +206,7 @@ ExternalEditor* installExternalEditor(MainHost& host) {
     host.setHandler(QStringLiteral("editsClick"), [x](QAction*) { x->editing(); });
     host.setHandler(QStringLiteral("setoutClick"), [x](QAction*) { x->setoutClick(); });
     host.hooks().editing = [x] { x->editing(); };
+    host.hooks().closing = [x](bool ending) { return x->closing(ending); };
     return x;
 }
 

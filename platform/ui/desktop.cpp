@@ -1,10 +1,6 @@
 #include "platform/ui/desktop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWidget>
 #include <chrono>
 #include <thread>
 
@@ -18,21 +14,22 @@ namespace bq::platform {
 
 namespace {
 
-// The editor's process stands for its window: the "window" exists while the
-// process runs.
+// Sees no windows of other programs: an edit follows the editor's process.
 class PortableDesktop final : public extedit::Desktop {
 public:
-    extedit::WindowId ExecAndGetWindow(const std::vector<std::string>& argv, int, std::string& error) override {
-        const ProcessId pid = startProgram(argv, error);
-        return pid > 0 ? static_cast<extedit::WindowId>(pid) : 0;
+    extedit::ProcessId start(const std::vector<std::string>& argv, std::string& error) override {
+        return startProgram(argv, error);
     }
-    bool windowExists(extedit::WindowId window) override {
-        return window != 0 && programRunning(static_cast<ProcessId>(window));
-    }
+    bool running(extedit::ProcessId process) override { return programRunning(process); }
+    bool seesWindows() override { return false; }
+    std::vector<extedit::WindowId> windowsOf(extedit::ProcessId) override { return {}; }
+    std::vector<extedit::WindowId> windowsNaming(std::string_view) override { return {}; }
+    bool windowExists(extedit::WindowId) override { return false; }
     bool bringToFront(extedit::WindowId) override { return false; }
     bool programActive() override { return QApplication::activeWindow() != nullptr; }
     void key(std::uint8_t, bool) override {}
     void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::int64_t clockMs() override { return steadyMs(); }
 };
 
 }  // namespace
@@ -47,10 +44,9 @@ std::unique_ptr<extedit::Desktop> createDesktop() {
     return createPortableDesktop();
 }
 
-void waitWithEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace bq::platform

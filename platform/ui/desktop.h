@@ -1,5 +1,5 @@
-// The desktop the external editor runs on: starting it, finding, watching
-// and raising its window, and typing into it.
+// The desktop the external editor runs on: starting it, following its
+// process and windows, raising them, and typing into them.
 #pragma once
 
 #include <memory>
@@ -9,14 +9,13 @@
 namespace bq::platform {
 
 // X11 when the program runs on an X server (Qt's "xcb" platform); elsewhere
-// the portable one, which knows no windows of other programs: it watches
-// the editor's process instead, so an edit ends when the editor ends, and
-// it can neither raise the editor nor type into it.
+// the portable one, which knows no windows of other programs: an edit
+// follows the editor's process alone, and the editor can neither be raised
+// nor typed into.
 std::unique_ptr<extedit::Desktop> createDesktop();
 std::unique_ptr<extedit::Desktop> createPortableDesktop();
 
-// Lets the event loop run for `ms` milliseconds, so that a wait does not
-// freeze the windows.
-void waitWithEvents(int ms);
+// Milliseconds of the steady clock.
+std::int64_t steadyMs();
 
 }  // namespace bq::platform

@@ -368,6 +368,7 @@ void TCForms1::buildEditor(QWidget* p) {
         connect(f, &TKeyEdit::keyDown, this, [this, f](QKeyEvent* e) { editsetkeyKeyDown(f, e); });
         connect(f, &TKeyEdit::keyUp, this, [this, f](QKeyEvent* e) { editsetkeyKeyUp(f, e); });
     }
+    Tch16 = check(p, "Tch16", QStringLiteral("一時ファイルをShift_JISで渡す（UTF-8を扱えないエディタ用）"), 8, 194);
 }
 
 void TCForms1::buildToolbar(QWidget* p) {
@@ -487,12 +488,18 @@ void TCForms1::FormCreate() {
 // ------------------------------------------------------------ the record
 
 void TCForms1::SetRead() {
+    // Not a field of outline.dat: always the record's.
+    Tch16->setChecked(host_.state().Setting.editcode == EditorEncoding::cp932);
     // With nowhere to keep settings, the record came from the shipped file.
     if (!fileExists(host_.settingsFolders().readPath("outline.dat"))) return;
     setValues(setdialog::SetRead(host_.state().Setting));
 }
 
-void TCForms1::SetData() { setdialog::SetData(values(), host_.state().Setting); }
+void TCForms1::SetData() {
+    TSetting& s = host_.state().Setting;
+    setdialog::SetData(values(), s);
+    s.editcode = Tch16->isChecked() ? EditorEncoding::cp932 : EditorEncoding::utf8;
+}
 
 setdialog::DialogValues TCForms1::values() const {
     using K = setdialog::ControlKind;

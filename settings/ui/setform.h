@@ -131,6 +131,8 @@ public:
     QLineEdit* Edit11 = nullptr;
     TKeyEdit* Edit12 = nullptr;
     TKeyEdit* Edit13 = nullptr;
+    // The temporary file in Shift_JIS rather than UTF-8 (`editcode`).
+    QCheckBox* Tch16 = nullptr;
     // Toolbar.
     QTreeWidget* ListView2 = nullptr;
     QLabel* Label7 = nullptr;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -10,6 +13,7 @@
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "model/syspath.h"
 #include "platform/files.h"
 #include "settings/shortcut.h"
 #include "tempfolder.h"
@@ -21,21 +25,45 @@ namespace fs = std::filesystem;
 using test::addMemo;
 using test::TempFolder;
 
-// Records what the external edit asks of the desktop, one word per call.
+// An editor's desktop the test sets up: one process, its windows, windows
+// of other programs with their titles and a clock; records what is asked of
+// it, one word per call.
 class FakeDesktop : public Desktop {
 public:
-    WindowId window = 0x400001;
-    bool exists = true;
+    WindowId window = 0x400001;  // the window shortcuts are sent to
+    ProcessId pid = 4242;
+    bool alive = true;
+    bool sees = true;
+    std::string startError;  // when set, starting fails with it
+    std::vector<WindowId> own;  // the process's windows, topmost first
+    std::vector<std::pair<WindowId, std::string>> others;  // other programs' windows and titles
+    std::int64_t now = 1000;
     int frontFailures = 0;  // bringToFront fails this many times first
     bool active = false;
     std::vector<std::string> started;
     std::vector<std::string> log;
 
-    WindowId ExecAndGetWindow(const std::vector<std::string>& argv, int, std::string&) override {
+    ProcessId start(const std::vector<std::string>& argv, std::string& error) override {
         started = argv;
-        return window;
+        if (!startError.empty()) {
+            error = startError;
+            return 0;
+        }
+        return pid;
     }
-    bool windowExists(WindowId w) override { return exists && w == window; }
+    bool running(ProcessId p) override { return alive && p == pid; }
+    bool seesWindows() override { return sees; }
+    std::vector<WindowId> windowsOf(ProcessId p) override { return p == pid ? own : std::vector<WindowId>{}; }
+    std::vector<WindowId> windowsNaming(std::string_view name) override {
+        std::vector<WindowId> found;
+        for (const auto& [w, title] : others)
+            if (title.find(name) != std::string::npos) found.push_back(w);
+        return found;
+    }
+    bool windowExists(WindowId w) override {
+        if (std::find(own.begin(), own.end(), w) != own.end()) return true;
+        return std::any_of(others.begin(), others.end(), [w](const auto& o) { return o.first == w; });
+    }
     bool bringToFront(WindowId) override {
         log.push_back("front");
         return frontFailures-- <= 0;
@@ -45,6 +73,7 @@ public:
         log.push_back(std::string(keyName(code)) + (down ? " down" : " up"));
     }
     void pause(int ms) override { log.push_back("pause " + std::to_string(ms)); }
+    std::int64_t clockMs() override { return now; }
 };
 
 std::string readAll(const std::string& path) {
@@ -188,6 +217,109 @@ TEST(Shortcut, SentToTheEditorOnlyOnceItIsInFront) {
     EXPECT_TRUE(d.log.empty());
 }
 
+TEST(EditorFile, JapaneseTextAndStrayBytesMakeTheRoundTripThroughUtf8) {
+    struct Case {
+        const char* what;
+        std::string memo;  // CP932 bytes, CR LF after each line
+    };
+    const Case cases[] = {
+        {"Japanese", sj("りんご／みかん\r\n①～〜\r\n")},
+        {"ASCII", "plain\r\n\r\nlines\r\n"},
+        {"bytes that are no character", std::string("a\x80z\r\n\xFF\xFD\r\n")},
+        {"a lead byte at a line's end", std::string("x\x81\r\n\x81")},
+        {"a lead byte before a byte that cannot follow it", std::string("\x81\x20" "b\r\n")},
+        {"user-defined characters", std::string("\xF0\x40\r\n")},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = editorFileBytes(c.memo, EditorEncoding::utf8);
+        EXPECT_TRUE(syspath::isUtf8(file));
+        const ReadBack back = memoFromEditorFile(file, EditorEncoding::utf8);
+        EXPECT_FALSE(back.notUtf8);
+        EXPECT_TRUE(back.unmappable.empty());
+        MemoLines expected;
+        expected.assignText(c.memo);
+        EXPECT_TRUE(back.lines == expected);
+        // Shift_JIS hands over the bytes as they are.
+        EXPECT_EQ(editorFileBytes(c.memo, EditorEncoding::cp932), c.memo);
+    }
+    EXPECT_EQ(editorFileBytes(sj("りんご／みかん\r\n"), EditorEncoding::utf8), "りんご／みかん\r\n");
+}
+
+TEST(EditorFile, WhatComesBackFromTheEditor) {
+    struct Case {
+        const char* what;
+        std::string file;
+        EditorEncoding code;
+        std::vector<std::string> lines;  // UTF-8 for readability
+        std::vector<char32_t> unmappable;
+        bool notUtf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 with Japanese", "りんご\nみかん\n", EditorEncoding::utf8, {"りんご", "みかん"}, {}, false},
+        {"a byte order mark is no text", "\xEF\xBB\xBF" "柿\r\n", EditorEncoding::utf8, {"柿"}, {}, false},
+        {"characters Shift_JIS lacks", "a😀b\r\n한\r\n😀", EditorEncoding::utf8, {"a?b", "?", "?"},
+         {U'😀', U'한', U'😀'}, false},
+        {"a NUL byte ends the text", std::string("桃\r\nx\0y", 7), EditorEncoding::utf8, {"桃", "x"}, {}, false},
+        {"saved in Shift_JIS after all", sj("梨\r\n"), EditorEncoding::utf8, {"梨"}, {}, true},
+        {"Shift_JIS as asked", sj("梨\r\n"), EditorEncoding::cp932, {"梨"}, {}, false},
+        {"Shift_JIS keeps a byte order mark's bytes", "\xEF\xBB\xBF" "a", EditorEncoding::cp932,
+         {cp932::toUtf8("\xEF\xBB\xBF" "a")}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadBack back = memoFromEditorFile(c.file, c.code);
+        std::vector<std::string> lines;
+        for (std::string_view l : back.lines) lines.push_back(cp932::toUtf8(l));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(back.unmappable, c.unmappable);
+        EXPECT_EQ(back.notUtf8, c.notUtf8);
+    }
+    // Bytes that are neither UTF-8 nor text come back as the same bytes.
+    const std::string stray = "\xFF\xFE" "a\x80";
+    const ReadBack back = memoFromEditorFile(stray, EditorEncoding::utf8);
+    EXPECT_TRUE(back.notUtf8);
+    ASSERT_EQ(back.lines.size(), 1u);
+    EXPECT_EQ(back.lines[0], stray);
+}
+
+TEST(EditorIni, TheEncodingIsKeptBesideTheOtherSettings) {
+    TempFolder dir;
+    const std::string ini = dir.path("editor.ini");
+    EXPECT_EQ(loadEditorIni(ini).code, EditorEncoding::utf8);  // no file
+    EXPECT_TRUE(loadEditorIni(ini).ok);
+    ASSERT_TRUE(saveEditorIni(ini, EditorEncoding::cp932).ok);
+    EXPECT_EQ(readAll(ini), "[editor]\r\ncode=Shift_JIS\r\n");
+    EXPECT_EQ(loadEditorIni(ini).code, EditorEncoding::cp932);
+
+    // What else the file holds stays; values are read as a person writes them.
+    writeAll(ini, "; mine\r\n[other]\r\nx=1\r\n[editor]\r\ncode=sjis\r\n");
+    EXPECT_EQ(loadEditorIni(ini).code, EditorEncoding::cp932);
+    ASSERT_TRUE(saveEditorIni(ini, EditorEncoding::utf8).ok);
+    EXPECT_EQ(readAll(ini), "[other]\r\nx=1\r\n[editor]\r\ncode=UTF-8\r\n");
+    for (const char* value : {"UTF-8", "utf8", "EUC-JP", ""}) {
+        writeAll(ini, std::string("[editor]\r\ncode=") + value + "\r\n");
+        EXPECT_EQ(loadEditorIni(ini).code, EditorEncoding::utf8) << value;
+    }
+    // A folder where the file should be cannot be read.
+    fs::remove(ini);
+    fs::create_directory(ini);
+    const EditorIniLoad unreadable = loadEditorIni(ini);
+    EXPECT_FALSE(unreadable.ok);
+    EXPECT_FALSE(unreadable.error.empty());
+    EXPECT_EQ(unreadable.code, EditorEncoding::utf8);
+}
+
+TEST(DefaultEditor, EditorsThatHandFilesOnAreKeptToTheirOwnProcess) {
+    EXPECT_EQ(defaultEditorOptions("/usr/bin/mousepad"), "--disable-server");
+    EXPECT_EQ(defaultEditorOptions("/usr/bin/gedit"), "--standalone");
+    EXPECT_EQ(defaultEditorOptions("/usr/bin/gvim"), "-f");
+    EXPECT_EQ(defaultEditorOptions("/usr/bin/leafpad"), "");
+    EXPECT_EQ(defaultEditorOptions("/opt/mousepad-fork/bin/mousepad2"), "");
+    EXPECT_EQ(defaultEditorOptions(""), "");
+}
+
 class ExternalEditFlow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,6 +327,7 @@ protected:
         st.Setting.tempdir = dir.dir();
         st.Setting.editpath = dir.path("editor");
         writeAll(st.Setting.editpath, "#!/bin/sh\n");
+        fs::permissions(st.Setting.editpath, fs::perms::owner_all);
         st.Setting.savekey = "Ctrl+S";
         st.Setting.quitkey = "Alt+F4";
         tree().Clear();
@@ -202,6 +335,12 @@ protected:
     }
     TreeView& tree() { return st.document.active().tree; }
     std::string memoText(TreeNode* n) { return test::outline(n).substr(n->text().size()); }
+    // Begins an edit of `m` and lets the editor run.
+    void startEdit(ExternalEdit& edit, TreeNode* m) {
+        const ExternalEdit::Begun b = edit.begin(m);
+        ASSERT_TRUE(b.ok) << b.message << b.detail;
+        edit.entered(desktop, desktop.pid);
+    }
 
     TempFolder dir;
     MainState st;
@@ -211,56 +350,92 @@ protected:
 
 TEST_F(ExternalEditFlow, SettingsAreCheckedInOrderAndNothingStartsOnAProblem) {
     ExternalEdit edit(st);
+    writeAll(dir.path("not-a-program"), "data\n");
+    fs::permissions(dir.path("not-a-program"), fs::perms::owner_read | fs::perms::owner_write);
     struct Case {
         std::string tempdir, editpath;
         const char* message;
+        int reason;  // the system's, in the detail; 0 for none
     };
     const Case cases[] = {
-        {"", dir.path("editor"), msg::kTempDirInvalid},
-        {"", dir.path("none"), msg::kTempDirInvalid},
-        {dir.path("gone/"), dir.path("none"), msg::kTempDirMissing},
-        {dir.dir(), dir.path("none"), msg::kNoExternalEditor},
-        {dir.dir(), dir.dir(), msg::kNoExternalEditor},  // a folder is no program
+        {"", dir.path("editor"), msg::kTempDirInvalid, 0},
+        {"", dir.path("none"), msg::kTempDirInvalid, 0},
+        {dir.path("gone/"), dir.path("none"), msg::kTempDirMissing, 0},
+        {dir.dir(), dir.path("none"), msg::kNoExternalEditor, ENOENT},
+        {dir.dir(), "", msg::kNoExternalEditor, ENOENT},
+        {dir.dir(), dir.dir(), msg::kNoExternalEditor, EISDIR},  // a folder is no program
+        {dir.dir(), dir.path("not-a-program"), msg::kEditorNotStarted, EACCES},  // there, but may not run
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.editpath);
         st.Setting.tempdir = c.tempdir;
         st.Setting.editpath = c.editpath;
         const ExternalEdit::Begun b = edit.begin(memo);
         EXPECT_FALSE(b.ok);
         EXPECT_EQ(b.message, c.message);
+        if (c.reason) {
+            EXPECT_NE(b.detail.find(c.editpath + " ("), std::string::npos) << b.detail;
+            EXPECT_NE(b.detail.find(std::strerror(c.reason)), std::string::npos) << b.detail;
+        } else {
+            EXPECT_EQ(b.detail, "");
+        }
         EXPECT_EQ(st.editflg, EditFlag::none);
         EXPECT_TRUE(st.outlist.empty());
     }
     EXPECT_FALSE(fs::exists(dir.path("a.txt")));
 }
 
-TEST_F(ExternalEditFlow, TheMemoGoesOutAsCp932LinesAndEachFileIsListedOnce) {
+TEST_F(ExternalEditFlow, TheMemoGoesOutInTheChosenEncodingAndEachFileIsListedOnce) {
     ExternalEdit edit(st);
     st.Setting.editopt = "-x";
     ExternalEdit::Begun b = edit.begin(memo);
     ASSERT_TRUE(b.ok) << b.message << b.detail;
     EXPECT_EQ(st.editflg, EditFlag::starting);
     EXPECT_EQ(edit.editout, dir.path("a.txt"));
-    EXPECT_EQ(readAll(dir.path("a.txt")), "one\r\n" + sj("二") + "\r\n");
+    EXPECT_EQ(readAll(dir.path("a.txt")), "one\r\n二\r\n");
     EXPECT_EQ(b.argv, (std::vector<std::string>{dir.path("editor"), "-x", dir.path("a.txt")}));
-    edit.entered(desktop.window);
+    edit.entered(desktop, desktop.pid);
     EXPECT_EQ(st.editflg, EditFlag::running);
     EXPECT_EQ(edit.end().ended, true);
 
-    // The same memo again, then another memo with the same caption: one file.
+    // The same memo again in Shift_JIS, then another memo with the same
+    // caption: one file.
+    st.Setting.editcode = EditorEncoding::cp932;
+    startEdit(edit, memo);
+    EXPECT_EQ(readAll(dir.path("a.txt")), "one\r\n" + sj("二") + "\r\n");
+    EXPECT_FALSE(edit.end().changed);
     TreeNode* twin = addMemo(tree(), nullptr, "a", {"twin"});
-    for (TreeNode* m : {memo, twin}) {
-        ASSERT_TRUE(edit.begin(m).ok);
-        edit.entered(0);
-        edit.end();
-    }
+    startEdit(edit, twin);
+    edit.end();
     EXPECT_EQ(readAll(dir.path("a.txt")), "twin\r\n");
     TreeNode* other = addMemo(tree(), nullptr, "b");
     ASSERT_TRUE(edit.begin(other).ok);
-    edit.end();
+    edit.abandon();  // the editor could not be started
+    EXPECT_EQ(st.editflg, EditFlag::none);
+    EXPECT_FALSE(edit.end().ended);
     EXPECT_EQ(readAll(dir.path("b.txt")), "");
     EXPECT_EQ(st.outlist, (std::vector<std::string>{dir.path("a.txt"), dir.path("b.txt")}));
+}
+
+TEST_F(ExternalEditFlow, JapaneseTextComesBackThroughUtf8AndWhatCp932LacksIsTold) {
+    ExternalEdit edit(st);
+    memo->data()->FText = std::vector<std::string>{sj("りんご／みかん"), std::string("raw\xFF")};
+    startEdit(edit, memo);
+    EXPECT_EQ(readAll(edit.editout), "りんご／みかん\r\nraw\uF7FF\r\n");
+    writeAll(edit.editout, "りんご／みかん\r\nraw\uF7FF\r\nぶどう😀と🍇、😀\r\n");
+    const ExternalEdit::Ended e = edit.end();
+    EXPECT_TRUE(e.changed);
+    EXPECT_FALSE(e.notUtf8);
+    EXPECT_EQ(e.unmappable, (std::vector<char32_t>{U'😀', U'🍇'}));  // each once
+    EXPECT_EQ(memoText(memo), "{りんご／みかん|raw\uF7FF|ぶどう?と?、?}");
+    EXPECT_EQ(memo->data()->FText[1], std::string("raw\xFF"));
+
+    // Saved in Shift_JIS by the editor: taken as the bytes they are, and said.
+    startEdit(edit, memo);
+    writeAll(edit.editout, sj("柿") + "\r\n");
+    const ExternalEdit::Ended sjis = edit.end();
+    EXPECT_TRUE(sjis.notUtf8);
+    EXPECT_EQ(memoText(memo), "{柿}");
 }
 
 TEST_F(ExternalEditFlow, ALinkPlantedInTheTemporaryFolderIsReplacedNotWrittenThrough) {
@@ -274,7 +449,7 @@ TEST_F(ExternalEditFlow, ALinkPlantedInTheTemporaryFolderIsReplacedNotWrittenThr
     ASSERT_TRUE(edit.begin(memo).ok);
     EXPECT_EQ(readAll(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(dir.path("a.txt")));
-    EXPECT_EQ(readAll(dir.path("a.txt")), "one\r\n" + sj("二") + "\r\n");
+    EXPECT_EQ(readAll(dir.path("a.txt")), "one\r\n二\r\n");
     EXPECT_EQ(static_cast<unsigned>(fs::status(dir.path("a.txt")).permissions() & fs::perms::mask),
               platform::permissionsForNewFile());
 }
@@ -312,8 +487,7 @@ TEST_F(ExternalEditFlow, TheFileIsReadBackWithAnyLineEnds) {
     ExternalEdit edit(st);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memo);
-        ASSERT_TRUE(edit.begin(memo).ok);
-        edit.entered(desktop.window);
+        startEdit(edit, memo);
         writeAll(edit.editout, c.file);
         const ExternalEdit::Ended e = edit.end();
         EXPECT_TRUE(e.ended);
@@ -330,17 +504,14 @@ TEST_F(ExternalEditFlow, TheFileIsReadBackWithAnyLineEnds) {
 
 TEST_F(ExternalEditFlow, ReadingBackTellsWhetherTheTextChanged) {
     ExternalEdit edit(st);
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
+    startEdit(edit, memo);
     EXPECT_FALSE(edit.end().changed);  // the file as written
 
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
-    writeAll(edit.editout, "one\r\n" + sj("二") + "\n");  // other line ends, same lines
+    startEdit(edit, memo);
+    writeAll(edit.editout, "one\r\n二\n");  // other line ends, same lines
     EXPECT_FALSE(edit.end().changed);
 
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
+    startEdit(edit, memo);
     writeAll(edit.editout, "one\r\nthree\r\n");
     EXPECT_TRUE(edit.end().changed);
     EXPECT_EQ(memoText(memo), "{one|three}");
@@ -348,8 +519,7 @@ TEST_F(ExternalEditFlow, ReadingBackTellsWhetherTheTextChanged) {
 
 TEST_F(ExternalEditFlow, AFileGoneMeanwhileLeavesTheMemoAsItWas) {
     ExternalEdit edit(st);
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
+    startEdit(edit, memo);
     fs::remove(edit.editout);
     const ExternalEdit::Ended e = edit.end();
     EXPECT_TRUE(e.ended);
@@ -361,8 +531,7 @@ TEST_F(ExternalEditFlow, AFileGoneMeanwhileLeavesTheMemoAsItWas) {
 
 TEST_F(ExternalEditFlow, TheTextReturnsToItsOwnMemoWhicheverNoteIsCurrent) {
     ExternalEdit edit(st);
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
+    startEdit(edit, memo);
     // Switching notes is allowed meanwhile.
     Note& second = st.document.addNote(sj("two"), st.tabcount);
     TreeNode* there = addMemo(second.tree, nullptr, "a", {"other"});
@@ -376,8 +545,7 @@ TEST_F(ExternalEditFlow, TheTextReturnsToItsOwnMemoWhicheverNoteIsCurrent) {
 
 TEST_F(ExternalEditFlow, AMemoRemovedMeanwhileGetsNothing) {
     ExternalEdit edit(st);
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
+    startEdit(edit, memo);
     writeAll(edit.editout, "edited\r\n");
     tree().Delete(memo);
     const ExternalEdit::Ended e = edit.end();
@@ -386,29 +554,125 @@ TEST_F(ExternalEditFlow, AMemoRemovedMeanwhileGetsNothing) {
     EXPECT_EQ(st.editflg, EditFlag::none);
 }
 
-TEST_F(ExternalEditFlow, TheWatchEndsTheEditWhenTheWindowIsGone) {
-    ExternalEdit edit(st);
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
-    EXPECT_FALSE(edit.editorGone(desktop));
-    EXPECT_TRUE(edit.windowlive);
-    desktop.exists = false;
-    EXPECT_TRUE(edit.editorGone(desktop));
-    edit.end();
+// The editor's life as the watch sees it, one step per tick.
+struct Step {
+    bool alive;
+    std::vector<WindowId> own;
+    std::vector<std::pair<WindowId, std::string>> others;
+    std::int64_t atMs;  // since the start
+    bool over;
+    WindowId raise = 0;
+    WindowId front = 0;  // hMainWnd after the step
+};
 
-    // No window was found: the first watch ends it.
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(0);
-    desktop.exists = true;
-    EXPECT_TRUE(edit.editorGone(desktop));
+void runSteps(ExternalEdit& edit, FakeDesktop& desktop, const std::vector<Step>& steps, std::int64_t start) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const Step& s = steps[i];
+        desktop.alive = s.alive;
+        desktop.own = s.own;
+        desktop.others = s.others;
+        desktop.now = start + s.atMs;
+        const ExternalEdit::Watch w = edit.watch(desktop);
+        EXPECT_EQ(w.over, s.over);
+        EXPECT_EQ(w.raise, s.raise);
+        EXPECT_EQ(edit.hMainWnd, s.front);
+    }
+}
+
+TEST_F(ExternalEditFlow, TheEditLastsWhileTheEditorsProcessOrAnyOfItsWindowsIsThere) {
+    const WindowId question = 0x51, main = 0x52, handed = 0x61, stale = 0x62;
+    const std::string title = "a.txt - Editor";
+    struct Scenario {
+        const char* what;
+        bool sees;
+        std::vector<std::pair<WindowId, std::string>> before;  // windows at the start
+        std::vector<Step> steps;
+    };
+    const Scenario scenarios[] = {
+        {"a question before the main window",
+         true,
+         {},
+         {{true, {}, {}, 100, false},
+          {true, {question}, {}, 200, false, question, question},
+          {true, {}, {}, 300, false},  // between the two windows
+          {true, {main}, {}, 400, false, 0, main},
+          {true, {main}, {}, 60000, false, 0, main},  // however long it takes
+          {false, {}, {}, 60100, true}}},
+        {"a process that keeps running after its window has gone",
+         true,
+         {},
+         {{true, {main}, {}, 100, false, main, main}, {true, {}, {}, 200, false}, {false, {}, {}, 300, true}}},
+        {"its window ends the wait for a hand-off",
+         true,
+         {},
+         {{true, {main}, {}, 100, false, main, main}, {false, {}, {}, 200, true}}},
+        {"a desktop without windows follows the process",
+         false,
+         {},
+         {{true, {}, {}, 100, false}, {false, {}, {}, 200, true}}},
+        {"a file handed to a window of another program",
+         true,
+         {{stale, title}},
+         {{false, {}, {{stale, title}}, 100, false},  // named before the start: not it
+          {false, {}, {{stale, title}, {handed, title}}, 900, false, handed, handed},
+          {false, {}, {{stale, title}, {handed, title}}, 30000, false, 0, handed},
+          {false, {}, {{stale, title}}, 30100, true}}},
+        {"a handed window gone early",
+         true,
+         {},
+         {{false, {}, {}, 100, false},
+          {false, {}, {{handed, title}}, 500, false, handed, handed},
+          {false, {}, {}, 600, true}}},
+        {"nothing shows the file",
+         true,
+         {},
+         {{false, {}, {}, 100, false}, {false, {}, {}, kWaitLimitMs - 1, false}, {false, {}, {}, kWaitLimitMs, true}}},
+    };
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.what);
+        ExternalEdit edit(st);
+        desktop.sees = sc.sees;
+        desktop.others = sc.before;
+        desktop.own.clear();
+        desktop.alive = true;
+        const std::int64_t start = desktop.now;
+        startEdit(edit, memo);
+        writeAll(edit.editout, "edited\r\n");
+        runSteps(edit, desktop, sc.steps, start);
+        EXPECT_EQ(st.editflg, EditFlag::running);  // the watch only tells
+        edit.end();
+        EXPECT_EQ(memoText(memo), "{edited}");
+        memo->data()->FText = std::vector<std::string>{"one"};
+        desktop.now += 100000;
+    }
+}
+
+TEST_F(ExternalEditFlow, FilesAnEditorStillHasOpenAreHeld) {
+    ExternalEdit edit(st);
+    EXPECT_TRUE(edit.heldFiles(desktop).empty());
+    startEdit(edit, memo);
+    EXPECT_EQ(edit.heldFiles(desktop), std::vector<std::string>{dir.path("a.txt")});
+    // Released from the menu: the editor still runs.
+    edit.end();
+    EXPECT_EQ(edit.heldFiles(desktop), std::vector<std::string>{dir.path("a.txt")});
+    desktop.alive = false;
+    EXPECT_TRUE(edit.heldFiles(desktop).empty());
+
+    // The edit under way holds its file even before its editor is known.
+    TreeNode* b = addMemo(tree(), nullptr, "b");
+    ASSERT_TRUE(edit.begin(b).ok);
+    EXPECT_EQ(edit.heldFiles(desktop), std::vector<std::string>{dir.path("b.txt")});
 }
 
 TEST_F(ExternalEditFlow, TheHotKeySendsTheSaveKeysThenTheQuitKeys) {
     ExternalEdit edit(st);
     EXPECT_EQ(edit.saveAndQuit(desktop), std::make_pair(Sent::nothing, Sent::nothing));  // no edit
     EXPECT_TRUE(desktop.log.empty());
-    ASSERT_TRUE(edit.begin(memo).ok);
-    edit.entered(desktop.window);
+    startEdit(edit, memo);
+    desktop.own = {desktop.window};
+    edit.watch(desktop);
+    desktop.log.clear();
     st.Setting.savekey = "Shift+Ctrl+S";
     EXPECT_EQ(edit.saveAndQuit(desktop), std::make_pair(Sent::keys, Sent::keys));
     EXPECT_EQ(desktop.log,

@@ -1,10 +1,12 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <fstream>
 #include <iostream>
 #include <gtest/gtest.h>
 
+#include "dialogs/ui/msgbox.h"
 #include "memoview/ui/externaleditor.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -67,6 +69,7 @@ protected:
         run.reset();
     }
     MainState& st() { return *run->state; }
+    ui::TCForms2& box() { return *ui::forms().CForms2; }
     ui::TTreeViewNone* treeView() { return run->form().activeTree(); }
     void activate() {
         ui::TForm1& form = run->form();
@@ -92,6 +95,11 @@ protected:
                !run->form().noteArea().isEnabled();
     }
     xcb_window_t editorWindow() { return static_cast<xcb_window_t>(editor->edit().hMainWnd); }
+    // The editor's window as the watch has found it.
+    xcb_window_t shownEditorWindow() {
+        waitFor([&] { return editorWindow() != 0; });
+        return editorWindow();
+    }
 
     ProgramFolder folder;
     std::unique_ptr<ProgramRun> run;
@@ -104,7 +112,7 @@ TEST_F(ExternalEditX11, TheHotKeyMakesTheEditorSaveAndQuitAndTheTextComesBack) {
     EXPECT_FALSE(run->form().statusText().contains(QString::fromUtf8(msg::kHotKeyUnavailable)));
     doubleClickMemo();
     ASSERT_TRUE(protectionOn());
-    const xcb_window_t w = editorWindow();
+    const xcb_window_t w = shownEditorWindow();
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(editor->Timer3->isActive());
     const QString file = QString::fromStdString(editor->edit().editout);
@@ -139,7 +147,7 @@ TEST_F(ExternalEditX11, ClosingTheEditorsWindowOtherwiseEndsProtectionToo) {
     EXPECT_EQ(st().document.active().tree.Count(), memos);
 
     std::ofstream(editor->edit().editout, std::ios::binary) << "written\r\nelsewhere";
-    user.close(editorWindow());
+    user.close(shownEditorWindow());
     ASSERT_TRUE(waitFor([&] { return st().editflg == EditFlag::none; }));
     EXPECT_EQ(lines(memo), (std::vector<std::string>{"written", "elsewhere"}));
     EXPECT_FALSE(editor->Panel8->isVisible());
@@ -160,21 +168,81 @@ TEST_F(ExternalEditX11, TheHotKeyStartsNothingWhileAnotherProgramIsInFront) {
     activate();
     user.press(kF8);
     ASSERT_TRUE(waitFor([&] { return protectionOn(); }));
-    user.close(editorWindow());
+    user.close(shownEditorWindow());
     ASSERT_TRUE(waitFor([&] { return st().editflg == EditFlag::none; }));
     xcb_destroy_window(user.c, other);
     xcb_flush(user.c);
 }
 
-TEST_F(ExternalEditX11, AnEditorWithoutAWindowEndsProtectionAtTheFirstWatch) {
+TEST_F(ExternalEditX11, AnEditorThatEndsWithoutAWindowEndsTheEditOnceNoneShowsTheFile) {
     st().Setting.editpath = "/bin/true";
     st().Setting.editopt.clear();
+    editor->edit().handOffWaitMs = 600;
+    QElapsedTimer t;
+    t.start();
     doubleClickMemo();
+    ASSERT_TRUE(protectionOn());
+    ASSERT_TRUE(waitFor([&] { return st().editflg == EditFlag::none; }, 3000));
+    EXPECT_GE(t.elapsed(), 600);
     EXPECT_EQ(editor->edit().hMainWnd, 0u);
     EXPECT_EQ(run->form().statusText(), QString::fromUtf8(msg::kEditorNoWindow));
-    ASSERT_TRUE(waitFor([&] { return st().editflg == EditFlag::none; }, 1000));
     EXPECT_EQ(lines(memo), std::vector<std::string>{"first line"});
     EXPECT_FALSE(st().edittree);
+}
+
+// A child of ours that has ended but was not waited for stays in the
+// process table as a zombie: 'Z' in its stat line ('-': gone).
+char processState(extedit::ProcessId pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '-' : line[close + 2];
+}
+
+TEST_F(ExternalEditX11, AQuestionBeforeTheMainWindowDoesNotEndTheEditAndUtf8TextComesBack) {
+    // As an editor asking for the file's encoding does: a short-lived
+    // window first, then none for a moment, then the main one. The editor
+    // types its text back in UTF-8.
+    st().Setting.editopt = "--ask 500 --append 'みかんを一つ保存'";
+    memo->data()->FText = std::vector<std::string>{sj("りんご／みかん")};
+    doubleClickMemo();
+    ASSERT_TRUE(protectionOn());
+    const QString file = QString::fromStdString(editor->edit().editout);
+    EXPECT_EQ(readAll(file), "りんご／みかん\r\n");
+    // The question comes and goes; the edit goes on through both.
+    ASSERT_TRUE(waitFor([&] { return editorWindow() != 0; }));
+    const xcb_window_t question = editorWindow();
+    ASSERT_TRUE(waitFor([&] { return !user.exists(question); }));
+    ASSERT_TRUE(waitFor([&] { return editorWindow() != 0 && editorWindow() != question; }))
+        << "the main window was not followed";
+    EXPECT_TRUE(protectionOn());
+    const extedit::ProcessId pid = editor->edit().process;
+    user.press(kF8);  // save and quit: the keys go to the main window
+    ASSERT_TRUE(waitFor([&] { return st().editflg == EditFlag::none; }));
+    EXPECT_EQ(lines(memo), (std::vector<std::string>{sj("りんご／みかん"), sj("みかんを一つ保存")}));
+    EXPECT_EQ(box().lastMessage, QString());  // nothing lost, nothing to say
+    // The editor has ended, and is no zombie of ours.
+    EXPECT_TRUE(waitFor([&] { return processState(pid) == '-'; }, 3000)) << processState(pid);
+}
+
+TEST_F(ExternalEditX11, AFileHandedToAnotherProcessIsFollowedInItsWindow) {
+    // The editor gives the file to a process of its own and ends at once,
+    // as one handing it to a copy already running does.
+    st().Setting.editopt = "--hand-off";
+    doubleClickMemo();
+    ASSERT_TRUE(protectionOn());
+    const extedit::ProcessId pid = editor->edit().process;
+    ASSERT_TRUE(waitFor([&] { return processState(pid) == '-'; }, 3000)) << "the editor did not end";
+    const xcb_window_t w = shownEditorWindow();
+    ASSERT_NE(w, 0u) << "the window showing the file was not found";
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(protectionOn());
+
+    std::ofstream(editor->edit().editout, std::ios::binary) << "from the other process\r\n";
+    user.close(w);
+    ASSERT_TRUE(waitFor([&] { return st().editflg == EditFlag::none; }));
+    EXPECT_EQ(lines(memo), std::vector<std::string>{"from the other process"});
 }
 
 TEST(HotKeyX11, AShortcutHeldElsewhereIsNotHalfTaken) {

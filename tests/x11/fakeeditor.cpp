@@ -2,10 +2,21 @@
 // window (with _NET_WM_PID, as real programs set it), writes its arguments
 // beside the file it was given, appends a marker line to that file on
 // Ctrl+S and quits on Alt+F4 or when its window is closed.
+//
+// Options before the file make it behave like editors that do more:
+//   --ask MS      first shows a question window for MS milliseconds (as an
+//                 editor asking for the file's encoding does), then none for
+//                 a moment, then its main window
+//   --append TEXT appends TEXT (UTF-8) on Ctrl+S instead of the marker
+//   --hand-off    leaves the window to a child of its own and ends at once,
+//                 as an editor handing the file to a copy already running
+//   --linger MS   stays MS milliseconds after its window has gone
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -22,8 +33,27 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
-void save(const std::string& file) {
-    std::ofstream(file, std::ios::binary | std::ios::app) << kMarker << "\r\n";
+void save(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::app) << text << "\r\n";
+}
+
+void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+xcb_window_t makeWindow(xcb_connection_t* c, xcb_screen_t* screen, const std::string& title, int x) {
+    const xcb_window_t w = xcb_generate_id(c);
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<int16_t>(x), 100, 320, 200, 1,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(title.size()), title.data());
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    return w;
 }
 
 }  // namespace
@@ -35,6 +65,18 @@ int main(int argc, char** argv) {
         std::ofstream args(file + ".args", std::ios::binary);
         for (int i = 1; i < argc; ++i) args << argv[i] << '\n';
     }
+    int askMs = 0, lingerMs = 0;
+    bool handOff = false;
+    std::string text = kMarker;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--ask" && i + 2 < argc) askMs = std::atoi(argv[++i]);
+        else if (a == "--append" && i + 2 < argc) text = argv[++i];
+        else if (a == "--linger" && i + 2 < argc) lingerMs = std::atoi(argv[++i]);
+        else if (a == "--hand-off") handOff = true;
+    }
+    if (handOff && fork() != 0) return 0;
+
     int screenNo = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNo);
     if (xcb_connection_has_error(c)) return 3;
@@ -42,20 +84,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < screenNo; ++i) xcb_screen_next(&it);
     xcb_screen_t* screen = it.data;
 
-    const xcb_window_t w = xcb_generate_id(c);
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 600, 100, 320, 200, 1, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    const std::string title = "fake editor - " + file;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        static_cast<uint32_t>(title.size()), title.data());
-    const uint32_t pid = static_cast<uint32_t>(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    if (askMs > 0) {
+        const xcb_window_t q = makeWindow(c, screen, "fake editor question", 500);
+        pauseMs(askMs);
+        xcb_destroy_window(c, q);
+        xcb_flush(c);
+        pauseMs(300);  // no window at all for a while
+    }
+    const xcb_window_t w = makeWindow(c, screen, "fake editor - " + file, 600);
     const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
-    xcb_map_window(c, w);
-    xcb_flush(c);
 
     xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c);
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
@@ -64,13 +102,13 @@ int main(int argc, char** argv) {
         if (type == XCB_KEY_PRESS) {
             const auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
             const xcb_keysym_t sym = xcb_key_symbols_get_keysym(syms, k->detail, 0);
-            if ((k->state & XCB_MOD_MASK_CONTROL) && sym == 's') save(file);
+            if ((k->state & XCB_MOD_MASK_CONTROL) && sym == 's') save(file, text);
             if ((k->state & XCB_MOD_MASK_1) && sym == 0xFFC1) quit = true;  // F4
         } else if (type == XCB_CLIENT_MESSAGE) {
             const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
             quit = m->type == protocols && m->data.data32[0] == deleteWindow;
         } else if (type == XCB_DESTROY_NOTIFY) {
-            quit = true;
+            quit = reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == w;
         }
         std::free(e);
         if (quit) break;
@@ -78,5 +116,6 @@ int main(int argc, char** argv) {
     xcb_key_symbols_free(syms);
     xcb_destroy_window(c, w);
     xcb_disconnect(c);
+    if (lingerMs > 0) pauseMs(lingerMs);
     return 0;
 }

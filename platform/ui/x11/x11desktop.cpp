@@ -1,6 +1,5 @@
 #include "platform/ui/x11/x11desktop.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
@@ -18,8 +17,6 @@ namespace bq::platform {
 
 namespace {
 
-constexpr int kPollMs = 50;
-
 class X11Desktop final : public extedit::Desktop {
 public:
     explicit X11Desktop(std::unique_ptr<x11::Connection> x) : x_(std::move(x)) {
@@ -27,32 +24,75 @@ public:
         clientList_ = x_->atom("_NET_CLIENT_LIST_STACKING");
         activeWindow_ = x_->atom("_NET_ACTIVE_WINDOW");
         supported_ = x_->atom("_NET_SUPPORTED");
+        netWmName_ = x_->atom("_NET_WM_NAME");
     }
 
-    extedit::WindowId ExecAndGetWindow(const std::vector<std::string>& argv, int waitLimitMs,
-                                       std::string& error) override {
-        const ProcessId pid = startProgram(argv, error);
-        if (pid <= 0) return 0;
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            if (const xcb_window_t w = windowOf(pid)) return w;
-            // Ended without a window of its own (it may have handed the file
-            // to a copy of itself that was already running).
-            if (!programRunning(pid) || waited.elapsed() >= waitLimitMs) return 0;
-            waitWithEvents(kPollMs);
+    extedit::ProcessId start(const std::vector<std::string>& argv, std::string& error) override {
+        return startProgram(argv, error);
+    }
+
+    bool running(extedit::ProcessId process) override { return programRunning(process); }
+
+    bool seesWindows() override { return true; }
+
+    std::vector<extedit::WindowId> windowsOf(extedit::ProcessId process) override {
+        std::vector<std::uint32_t> pids{static_cast<std::uint32_t>(process)};
+        for (ProcessId p : descendantsOf(process)) pids.push_back(static_cast<std::uint32_t>(p));
+        const std::vector<xcb_window_t> top = topLevelWindows();
+        std::vector<xcb_get_property_cookie_t> cookies;
+        cookies.reserve(top.size());
+        for (xcb_window_t w : top) cookies.push_back(xcb_get_property(x_->c(), 0, w, wmPid_, XCB_ATOM_CARDINAL, 0, 1));
+        std::vector<extedit::WindowId> found;
+        for (std::size_t i = 0; i < top.size(); ++i) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(x_->c(), cookies[i], nullptr);
+            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4) {
+                const std::uint32_t pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+                if (std::find(pids.begin(), pids.end(), pid) != pids.end()) found.push_back(top[i]);
+            }
+            std::free(r);
         }
+        drainErrors();
+        return found;
+    }
+
+    std::vector<extedit::WindowId> windowsNaming(std::string_view name) override {
+        std::vector<extedit::WindowId> found;
+        if (name.empty()) return found;
+        const std::vector<xcb_window_t> top = topLevelWindows();
+        std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+        cookies.reserve(top.size());
+        for (xcb_window_t w : top)
+            cookies.emplace_back(xcb_get_property(x_->c(), 0, w, netWmName_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                 xcb_get_property(x_->c(), 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024));
+        auto holds = [&](xcb_get_property_cookie_t cookie) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(x_->c(), cookie, nullptr);
+            bool yes = false;
+            if (r && r->format == 8) {
+                const std::string_view title(static_cast<const char*>(xcb_get_property_value(r)),
+                                             static_cast<std::size_t>(xcb_get_property_value_length(r)));
+                yes = title.find(name) != std::string_view::npos;
+            }
+            std::free(r);
+            return yes;
+        };
+        for (std::size_t i = 0; i < top.size(); ++i) {
+            // Both replies are taken, so none is left waiting.
+            const bool a = holds(cookies[i].first);
+            const bool b = holds(cookies[i].second);
+            if (a || b) found.push_back(top[i]);
+        }
+        drainErrors();
+        return found;
     }
 
     bool windowExists(extedit::WindowId window) override {
-        // An editor that has quit is not left behind as a zombie.
-        reapPrograms();
         if (window == 0) return false;
         xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
             x_->c(), xcb_get_window_attributes(x_->c(), static_cast<xcb_window_t>(window)), nullptr);
+        const bool exists = r != nullptr && r->map_state != XCB_MAP_STATE_UNMAPPED;
         std::free(r);
         drainErrors();
-        return r != nullptr;
+        return exists || isManaged(static_cast<xcb_window_t>(window));
     }
 
     bool bringToFront(extedit::WindowId window) override {
@@ -98,6 +138,7 @@ public:
     }
 
     void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::int64_t clockMs() override { return steadyMs(); }
 
 private:
     std::vector<xcb_window_t> windowList(xcb_window_t owner, xcb_atom_t property) {
@@ -131,16 +172,6 @@ private:
         return parent;
     }
 
-    std::uint32_t pidOf(xcb_window_t w) {
-        std::uint32_t pid = 0;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            x_->c(), xcb_get_property(x_->c(), 0, w, wmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
-            pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-        std::free(r);
-        return pid;
-    }
-
     bool shown(xcb_window_t w) {
         xcb_get_window_attributes_reply_t* r =
             xcb_get_window_attributes_reply(x_->c(), xcb_get_window_attributes(x_->c(), w), nullptr);
@@ -149,25 +180,28 @@ private:
         return s;
     }
 
-    // The program's first top-level window from the top of the stack: the
-    // window manager's managed windows when it lists them, else the shown
-    // windows on the root and, below frames, their clients. Hidden helper
-    // windows some toolkits make (a group leader) are never its window.
-    xcb_window_t windowOf(ProcessId pid) {
+    // The shown top-level windows, the topmost first: the window manager's
+    // managed windows when it lists them (an iconified one included), else
+    // the mapped windows on the root and, below frames, their clients.
+    // Hidden helper windows some toolkits make (a group leader) are never
+    // among them.
+    std::vector<xcb_window_t> topLevelWindows() {
         std::vector<xcb_window_t> managed = windowList(x_->root(), clientList_);
-        for (auto it = managed.rbegin(); it != managed.rend(); ++it)
-            if (pidOf(*it) == static_cast<std::uint32_t>(pid)) return *it;
-        if (managed.empty()) {
-            std::vector<xcb_window_t> top = children(x_->root());
-            for (auto it = top.rbegin(); it != top.rend(); ++it) {
-                if (!shown(*it)) continue;
-                if (pidOf(*it) == static_cast<std::uint32_t>(pid)) return *it;
-                for (xcb_window_t c : children(*it))
-                    if (pidOf(c) == static_cast<std::uint32_t>(pid)) return c;
-            }
+        if (!managed.empty()) return {managed.rbegin(), managed.rend()};
+        std::vector<xcb_window_t> out;
+        std::vector<xcb_window_t> top = children(x_->root());
+        for (auto it = top.rbegin(); it != top.rend(); ++it) {
+            if (!shown(*it)) continue;
+            out.push_back(*it);
+            for (xcb_window_t c : children(*it)) out.push_back(c);
         }
         drainErrors();
-        return 0;
+        return out;
+    }
+
+    bool isManaged(xcb_window_t w) {
+        const std::vector<xcb_window_t> managed = windowList(x_->root(), clientList_);
+        return std::find(managed.begin(), managed.end(), w) != managed.end();
     }
 
     bool managerActivates() {
@@ -210,7 +244,7 @@ private:
     }
 
     std::unique_ptr<x11::Connection> x_;
-    xcb_atom_t wmPid_ = 0, clientList_ = 0, activeWindow_ = 0, supported_ = 0;
+    xcb_atom_t wmPid_ = 0, clientList_ = 0, activeWindow_ = 0, supported_ = 0, netWmName_ = 0;
 };
 
 }  // namespace
