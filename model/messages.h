@@ -65,7 +65,8 @@ inline constexpr const char* kLinkedFileChangedElsewhere =
 // Note file commands: failures of a save or a load, and file names.
 inline constexpr const char* kNoteFileNotSaved = "ファイルに保存できませんでした";
 inline constexpr const char* kNoteFileNotRead = "ファイルを読み込めませんでした";
-// The path follows.
+// The path follows each of these two.
+inline constexpr const char* kReplaceExistingFile = "同じ名前のファイルが既にあります。上書きしますか？";
 inline constexpr const char* kReplaceReadOnlyFile = "読み取り専用のファイルです。上書きしますか？";
 inline constexpr const char* kNoteFileProblems = "ファイルの一部が正しくないため、読み込めなかった部分があります";
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
