@@ -41,6 +41,17 @@ inline constexpr const char* kNoteFileNulInText =
 // The path and the reason follow; the memo keeps its link.
 inline constexpr const char* kNoteFileLinkUnreadable =
     "リンク先のファイルを読み込めません（リンクは残し、保存してもリンク先には書き込みません）";
+// The memo view's title strip while its editor takes no typing: the first
+// text, then the reason; the tooltip says what to do.
+inline constexpr const char* kViewReadOnly = "読み取り専用：";
+inline constexpr const char* kViewNoMemo = "メモ未選択";
+inline constexpr const char* kViewNoMemoTip = "メモが選択されていないため、入力できません。ノートのメモを選択してください。";
+inline constexpr const char* kViewUnreadLink = "リンク先を読み込めません";
+inline constexpr const char* kViewUnreadLinkTip =
+    "リンク先のファイルを読み込めなかったため、このメモは表示・編集できません。";
+inline constexpr const char* kViewMemoPad = "メモパッド";
+inline constexpr const char* kViewMemoPadTip =
+    "メモパッドのメモは読むだけで、入力できません。ゴミ箱のメモは「ノートに戻す」と編集できます。";
 // The memo's linked file follows.
 inline constexpr const char* kMemoLinkUnread = "このメモのリンク先のファイルは読み込めなかったため、本文を表示・編集できません: ";
 inline constexpr const char* kLinkedFileUnreadNotWritten =

@@ -13,9 +13,11 @@
 
 #include "app/mainhost.h"
 #include "memoview/gauge.h"
+#include "memoview/readonly.h"
 #include "model/firststart.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/memopad.h"
 #include "window/ui/fonts.h"
 #include "window/ui/frame.h"
 #include "window/ui/qtext.h"
@@ -174,17 +176,25 @@ TForm2::TForm2(MainHost* host)
 
     for (TEditor* ed : {Editor1, Editor2}) {
         ed->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(ed, &QWidget::customContextMenuRequested, this,
-                [this, ed](const QPoint& pt) { TBXPopupMenu1->popup(ed->mapToGlobal(pt)); });
+        connect(ed, &QWidget::customContextMenuRequested, this, [this, ed](const QPoint& pt) {
+            TBXItem2->setEnabled(!ed->isReadOnly());
+            TBXItem3->setEnabled(!ed->isReadOnly());
+            TBXPopupMenu1->popup(ed->mapToGlobal(pt));
+        });
         connect(ed, &TEditor::topRowChanged, this, &TForm2::Editor1TopRowChange);
         connect(ed, &TEditor::resized, this, [this, ed] { Editor2Resize(ed); });
     }
     connect(Editor1, &QPlainTextEdit::textChanged, this, &TForm2::Editor1Change);
     connect(Editor1, &TEditor::keyPressed, this, &TForm2::Editor1KeyDown);
     connect(Editor1, &TEditor::userEdited, this, &TForm2::Editor1Edited);
-    // Editor2 shows a Memo Pad memo for reading: its keys and edits reach
-    // nothing, but its gauge follows it.
+    // Editor2 shows a Memo Pad memo for reading: nothing would take what
+    // was typed there, so it takes no typing. Its gauge follows it.
     connect(Editor2, &QPlainTextEdit::textChanged, this, &TForm2::Editor1Change);
+    Editor2->setReadOnly(true);
+    hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad);
+    // Until a memo is shown there is none to type into.
+    Editor1->setReadOnly(true);
+    hint1_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::NoMemo);
 
     setLabelColour(false);
     layoutPanels();
@@ -233,22 +243,36 @@ TEditor* TForm2::visibleEditor() const {
 void TForm2::showEditor1() {
     Editor2->hide();
     Editor1->show();
+    showHint();
     ArrowMove();
 }
 
 void TForm2::showEditor2() {
     Editor1->hide();
     Editor2->show();
+    showHint();
     ArrowMove();
 }
+
+void TForm2::showHint() {
+    const memoview::ReadOnlyHint& h = visibleEditor() == Editor2 ? hint2_ : hint1_;
+    Label1->setText(QStringLiteral("　") + QString::fromStdString(h.text));
+    Label1->setToolTip(QString::fromStdString(h.tooltip));
+}
+
+QString TForm2::readOnlyHint() const { return Label1->text().mid(1); }
 
 void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
     static const MemoLines none;
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
-    // Its file could not be read: what was typed here could never be saved.
-    const bool unread = memo && memo->data() && memo->data()->FUnread;
-    Editor1->setReadOnly(unread);
+    // No memo takes what is typed, or its file could not be read and what
+    // was typed could never be saved.
+    const memoview::ReadOnlyWhy why = memoview::noteEditorReadOnly(memo);
+    Editor1->setReadOnly(why != memoview::ReadOnlyWhy::None);
+    hint1_ = memoview::readOnlyHint(why);
+    showHint();
+    const bool unread = why == memoview::ReadOnlyWhy::UnreadLink;
     if (unread && host_)
         host_->showStatus(QString::fromUtf8(msg::kMemoLinkUnread) +
                           QFile::decodeName(QByteArray::fromStdString(memo->data()->FFile)));
@@ -265,6 +289,10 @@ void TForm2::markStored(TreeNode* memo) {
 void TForm2::showPadMemo(TreeNode* memo) {
     static const MemoLines none;
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
+    const TreeNode* category = memopad::categoryOf(memo);
+    hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad,
+                                    category ? std::string(category->text()) : std::string());
+    showHint();
     Editor1Change();
 }
 
@@ -324,6 +352,8 @@ void TForm2::Editor1Edited(int first, int removed, int added, int blocksBefore) 
 }
 
 void TForm2::Editor1KeyDown() {
+    // A key that cannot change the text changes nothing of the document.
+    if (Editor1->isReadOnly()) return;
     if (MainState* st = state()) st->edittree = true;
 }
 
@@ -567,6 +597,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
 void TForm2::popupCommand(int item) {
     if (Editor1->isHidden() && Editor2->isHidden()) return;
     TEditor* ed = visibleEditor();
+    if (ed->isReadOnly() && (item == 2 || item == 3)) return;
     switch (item) {
         case 1: ed->copy(); break;
         case 2: ed->asUser([ed] { ed->cut(); }); break;
