@@ -191,8 +191,8 @@ inline constexpr const char* kCatalogueNoPeriod =
 inline constexpr const char* kCatalogueIncomplete = "6行そろっていない項目があるため、読み込みませんでした";
 inline constexpr const char* kCatalogueNotNumber = "数値であるべき行が数値ではないため、この項目は読み込みませんでした";
 
-// The drop menu's add commands, when the dropped file cannot be read (the
-// memo is made anyway, without text; the system's reason follows).
+// The drop menu's add commands, when the dropped file cannot be read (no
+// memo is made; the system's reason follows).
 inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";
 // A memo captioned with a file's name (the characters follow).
 inline constexpr const char* kFileNameCaptionLost =
