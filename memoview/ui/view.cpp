@@ -113,6 +113,34 @@ private:
     TForm2* form_;
 };
 
+}  // namespace
+
+// Sees every window shown: a modal dialog that comes up while the memo view
+// shows is put above it once the window system placed it, whatever that did
+// with the two.
+class TForm2::DialogWatch : public QObject {
+public:
+    explicit DialogWatch(TForm2* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+    ~DialogWatch() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched != form_ && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal() && form_->isVisible())
+                QTimer::singleShot(0, form_, &TForm2::keepDialogsAbove);
+        }
+        return false;
+    }
+
+private:
+    TForm2* form_;
+};
+
+namespace {
+
 QWidget* solidPanel(QWidget* parent, const QString& name, QColor colour) {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
@@ -228,6 +256,22 @@ TForm2::TForm2(MainHost* host)
     // A hidden window gets its resize event only when shown; the gauge
     // formulas need the real panel sizes before that.
     layoutPanels();
+    // Dialogs come before the memo view, whichever came onto the screen last.
+    if (host_) dialogWatch_ = new DialogWatch(this);
+}
+
+// A modal dialog asks for an answer first; the memo view floating over it
+// would hide the question or the file list. A window shown later goes above
+// the others, and the memo view is shown at odd moments (the end of an
+// external edit, the main window restored), so the dialogs are put back on
+// top once the memo view is up. The one that waits for the answer goes
+// last, above any other.
+void TForm2::keepDialogsAbove() {
+    if (!isVisible()) return;
+    QWidget* active = QApplication::activeModalWidget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w != active && w->isVisible() && w->isModal()) w->raise();
+    if (active && active != this && active->isVisible()) active->raise();
 }
 
 MainState* TForm2::state() const { return host_ ? &host_->state() : nullptr; }
@@ -555,6 +599,9 @@ void TForm2::showEvent(QShowEvent* e) {
     if (resflg && ed->FontWidth() != 0) ed->recomputeWrapColumn();
     resflg = false;
     shownAt_.start();
+    // After the window system has the window: raised before, they would end
+    // up under it again.
+    if (host_) QTimer::singleShot(0, this, &TForm2::keepDialogsAbove);
     if (host_) {
         host_->mainWindow().activateWindow();
         host_->timer1().start();  // the auto-hide polls while the window shows

@@ -64,6 +64,10 @@ public:
     // the memo current already; this is for the moments that must be sure.
     void storeMemo();
 
+    // Every modal dialog shown goes above the memo view, the one waiting
+    // for an answer topmost.
+    void keepDialogsAbove();
+
     // Places the window (the main window moved); not a user move, so the
     // stored geometry stays.
     void placeAt(int left, int top);
@@ -117,7 +121,9 @@ private:
     void showHint();
     void reportUnmappable(const std::vector<char32_t>& chars);
 
+    class DialogWatch;
     MainHost* host_ = nullptr;
+    DialogWatch* dialogWatch_ = nullptr;
     memoview::ReadOnlyHint hint1_, hint2_;  // Editor1's and Editor2's
     // The memo whose text Editor1 held, unchanged, at its change count
     // storedAt_: until the count moves on there is nothing to store.
