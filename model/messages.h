@@ -41,6 +41,17 @@ inline constexpr const char* kNoteFileNulInText =
 // The path and the reason follow; the memo keeps its link.
 inline constexpr const char* kNoteFileLinkUnreadable =
     "リンク先のファイルを読み込めません（リンクは残し、保存してもリンク先には書き込みません）";
+// The memo view's title strip while its editor takes no typing: the first
+// text, then the reason; the tooltip says what to do.
+inline constexpr const char* kViewReadOnly = "読み取り専用：";
+inline constexpr const char* kViewNoMemo = "メモ未選択";
+inline constexpr const char* kViewNoMemoTip = "メモが選択されていないため、入力できません。ノートのメモを選択してください。";
+inline constexpr const char* kViewUnreadLink = "リンク先を読み込めません";
+inline constexpr const char* kViewUnreadLinkTip =
+    "リンク先のファイルを読み込めなかったため、このメモは表示・編集できません。";
+inline constexpr const char* kViewMemoPad = "メモパッド";
+inline constexpr const char* kViewMemoPadTip =
+    "メモパッドのメモは読むだけで、入力できません。ゴミ箱のメモは「ノートに戻す」と編集できます。";
 // The memo's linked file follows.
 inline constexpr const char* kMemoLinkUnread = "このメモのリンク先のファイルは読み込めなかったため、本文を表示・編集できません: ";
 inline constexpr const char* kLinkedFileUnreadNotWritten =
@@ -65,7 +76,8 @@ inline constexpr const char* kLinkedFileChangedElsewhere =
 // Note file commands: failures of a save or a load, and file names.
 inline constexpr const char* kNoteFileNotSaved = "ファイルに保存できませんでした";
 inline constexpr const char* kNoteFileNotRead = "ファイルを読み込めませんでした";
-// The path follows.
+// The path follows each of these two.
+inline constexpr const char* kReplaceExistingFile = "同じ名前のファイルが既にあります。上書きしますか？";
 inline constexpr const char* kReplaceReadOnlyFile = "読み取り専用のファイルです。上書きしますか？";
 inline constexpr const char* kNoteFileProblems = "ファイルの一部が正しくないため、読み込めなかった部分があります";
 inline constexpr const char* kNoteFileProblemLine = "行目: ";
@@ -179,8 +191,8 @@ inline constexpr const char* kCatalogueNoPeriod =
 inline constexpr const char* kCatalogueIncomplete = "6行そろっていない項目があるため、読み込みませんでした";
 inline constexpr const char* kCatalogueNotNumber = "数値であるべき行が数値ではないため、この項目は読み込みませんでした";
 
-// The drop menu's add commands, when the dropped file cannot be read (the
-// memo is made anyway, without text; the system's reason follows).
+// The drop menu's add commands, when the dropped file cannot be read (no
+// memo is made; the system's reason follows).
 inline constexpr const char* kDroppedFileUnreadable = "ドロップされたファイルを読み込めませんでした";
 // A memo captioned with a file's name (the characters follow).
 inline constexpr const char* kFileNameCaptionLost =

@@ -122,17 +122,18 @@ Outcome linkdel(TreeView& tree)
 Outcome addFileMemo(TreeView& tree, const std::string& path)
 {
     Outcome out;
+    // Read first: a file that cannot be read makes no memo, as it makes no link.
+    TextFileLines read = readTextFileLines(path);
+    if (!read.ok) {
+        out.message = msg::kDroppedFileUnreadable;
+        out.detail = read.message + ": " + read.detail;
+        return out;
+    }
     UpdateGuard frozen(tree);
     syspath::Caption named = syspath::captionFromFileName(path);
     TreeNode* made = newMemo(tree.Add(nullptr, std::move(named.text)));
+    made->data()->FText = std::move(read.lines);
     out.captionLost = std::move(named.lost);
-    TextFileLines read = readTextFileLines(path);
-    if (read.ok) {
-        made->data()->FText = std::move(read.lines);
-    } else {
-        out.message = msg::kDroppedFileUnreadable;
-        out.detail = read.message + ": " + read.detail;
-    }
     out.created = made;
     out.modified = out.refitTree = out.clearHits = true;
     return out;

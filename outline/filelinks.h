@@ -76,8 +76,7 @@ Outcome linkdel(TreeView& tree);
 
 // d_nilClick: a plain memo at the end of the top level, captioned with the
 // file's name and holding its lines; icon 0, no link. A file that cannot be
-// read still gives the memo, without text, and is reported, as the drop
-// menu's other add commands do.
+// read is reported in `message` and makes nothing, as for a link.
 Outcome addFileMemo(TreeView& tree, const std::string& path);
 
 // ------------------------------------------------------------ dropped files

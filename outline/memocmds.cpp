@@ -17,16 +17,17 @@ using M = TNodeAttachMode;
 
 enum class Place { Above, Below, Child };
 
-// The memo is made before the file is read, so a file that cannot be read
-// still leaves a complete memo behind: captioned with the file's name, so
-// the user sees which drop failed, and with no text.
-void loadDropped(TreeNode* memo, const std::string& path, Outcome& out) {
+// The file is read before anything changes: one that cannot be read makes
+// no memo, as it makes no link, rather than an empty memo that looks like
+// the file's copy.
+bool readDropped(const std::string& path, MemoLines& lines, Outcome& out) {
     TextFileLines read = readTextFileLines(path);
     if (!read.ok) {
         out.dropError = read.message + ": " + read.detail;
-        return;
+        return false;
     }
-    memo->data()->FText = std::move(read.lines);
+    lines = std::move(read.lines);
+    return true;
 }
 
 Outcome add(TreeView& tree, const AddSource& src, Place place) {
@@ -36,6 +37,8 @@ Outcome add(TreeView& tree, const AddSource& src, Place place) {
     if (s) {
         const bool dropped = src.tag == kDropTag;
         std::string caption = std::string(kNewMemoCaption);
+        MemoLines lines;
+        if (dropped && !readDropped(src.dropName, lines, out)) return out;
         if (dropped) {
             syspath::Caption c = syspath::captionFromFileName(src.dropName);
             caption = std::move(c.text);
@@ -56,7 +59,7 @@ Outcome add(TreeView& tree, const AddSource& src, Place place) {
                 break;
         }
         newMemo(n);
-        if (dropped) loadDropped(n, src.dropName, out);
+        if (dropped) n->data()->FText = std::move(lines);
         if (place == Place::Child) s->setExpanded(true);
     } else if (tree.empty()) {
         // The drop menu needs a memo to drop on, so an empty note only

@@ -37,8 +37,8 @@ struct Outcome {
     bool clearEditor1 = false;  // the note has no memo left to show
     bool repaintTree = false;   // icons changed
     TreeNode* created = nullptr;  // the memo an add command made
-    // Drop variant only: the memo was made but its file could not be read
-    // (the reason, naming the path); it keeps the file's name and no text.
+    // Drop variant only: the file could not be read (the reason, naming the
+    // path), so no memo was made.
     std::string dropError;
     // Drop variant only: characters of the file's name that the caption
     // could not hold (they became '?'); the caller reports them.

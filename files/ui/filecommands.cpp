@@ -52,23 +52,43 @@ QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArr
 
 // ------------------------------------------------------------- dialogs
 
-QString FileDialogs::execute(Kind kind, const QString& filter, QWidget* parent) {
+QString FileDialogs::defaultExtension(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2) return {};
+    const QString first = parts[1].section(QLatin1Char(';'), 0, 0).trimmed();
+    const QString ext = first.section(QLatin1Char('.'), -1);
+    // "*" or "*.*" name no extension to add.
+    return first.contains(QLatin1Char('.')) && !ext.isEmpty() && !ext.contains(QLatin1Char('*')) ? ext : QString();
+}
+
+QString FileDialogs::execute(Kind kind, const QString& filter, QWidget* parent, const QString& startAt) {
     QString& last = kind == Kind::Open ? lastOpenName : lastSaveName;
+    const QString ext = defaultExtension(filter);
+    QString start = startAt.isEmpty() ? last : startAt;
+    // A save dialog never proposes a name of the other kind of file (the
+    // last note file's name in the layered-text export).
+    if (kind == Kind::Save && !ext.isEmpty() && !start.isEmpty()) {
+        const QFileInfo info(start);
+        if (info.suffix() != ext) start = info.absoluteDir().filePath(info.completeBaseName() + QLatin1Char('.') + ext);
+    }
     QString chosen;
     if (chooser) {
-        chosen = chooser(kind, filter, last);
+        chosen = chooser(kind, filter, start);
     } else {
         QFileDialog d(parent);
         d.setAcceptMode(kind == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         d.setOption(QFileDialog::DontConfirmOverwrite, true);
         d.setNameFilters(qtFilters(filter));
-        d.setDefaultSuffix(defaultExt);
-        if (!last.isEmpty()) d.selectFile(last);
+        d.setDefaultSuffix(ext);
+        if (!start.isEmpty()) {
+            d.setDirectory(QFileInfo(start).absolutePath());
+            d.selectFile(start);
+        }
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) chosen = d.selectedFiles().constFirst();
     }
     if (chosen.isEmpty()) return {};
-    chosen = QFileInfo(withDefaultExtension(chosen, defaultExt)).absoluteFilePath();
+    chosen = QFileInfo(withDefaultExtension(chosen, ext)).absoluteFilePath();
     last = chosen;
     return chosen;
 }
@@ -270,7 +290,7 @@ void FileCommands::SaveAsClick(QAction*) {
         host_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
         return;
     }
-    const QString name = dialogs.execute(FileDialogs::Kind::Save, u8(kBqnFilter), &host_.mainWindow());
+    const QString name = saveName(u8(kBqnFilter), besideDocument(QStringLiteral("bqn")), documentFile());
     if (name.isEmpty()) return;
     const Saved saved = SaveTreeviewToFile(QFile::encodeName(name).toStdString());
     if (saved != Saved::All) saveFailed_ = true;
@@ -279,6 +299,32 @@ void FileCommands::SaveAsClick(QAction*) {
     // when a linked file failed; those changes keep the document modified.
     fileChosen(name);
     st_.edittree = saved != Saved::All;
+}
+
+QString FileCommands::documentFile() const {
+    return st_.Setting.lastfile.empty() ? QString() : fsQString(fsPath(st_.Setting.lastfile));
+}
+
+QString FileCommands::besideDocument(const QString& ext) const {
+    const QString file = documentFile();
+    if (file.isEmpty()) return {};
+    const QFileInfo info(file);
+    return info.absoluteDir().filePath(info.completeBaseName() + QLatin1Char('.') + ext);
+}
+
+QString FileCommands::saveName(const QString& filter, const QString& startAt, const QString& ownFile) {
+    QString start = startAt;
+    for (;;) {
+        const QString name = dialogs.execute(FileDialogs::Kind::Save, filter, &host_.mainWindow(), start);
+        if (name.isEmpty()) return {};
+        const QFileInfo chosen(name);
+        if (!chosen.exists()) return name;
+        // The same file under another spelling (a link, "..") is still the
+        // document's own.
+        if (!ownFile.isEmpty() && chosen.canonicalFilePath() == QFileInfo(ownFile).canonicalFilePath()) return name;
+        if (host_.MsgBox(u8(msg::kReplaceExistingFile) + QStringLiteral("\r\n") + name, 1) == 1) return name;
+        start = name;
+    }
 }
 
 void FileCommands::fileChosen(const QString& path) {

@@ -28,23 +28,30 @@ class MainHost;
 inline constexpr const char* kBqnFilter = "BranchQuillテキスト(*.bqn)|*.bqn";
 
 // One open dialog and one save dialog for every file command: each caller
-// gives its filter; typed names without an extension get `defaultExt`; the
-// save dialog never asks before replacing a file and the open dialog takes
-// names of files that do not exist; each remembers the last name chosen.
+// gives its filter, and a name typed without an extension gets the one of
+// the filter's first pattern ("*.txt": ".txt"), so a layered-text dialog
+// never names a file ".bqn". The dialogs never ask before replacing a file
+// (FileCommands::saveName does, in the program's words) and the open dialog
+// takes names of files that do not exist; each remembers the last name
+// chosen.
 class FileDialogs {
 public:
     enum class Kind { Open, Save };
 
     // The full path chosen, or empty when cancelled. `filter` is a list of
-    // "description|pattern" pairs joined by '|'.
-    QString execute(Kind kind, const QString& filter, QWidget* parent);
+    // "description|pattern" pairs joined by '|'. `startAt`, when given, is
+    // the name (with its folder) the dialog starts with instead of the last
+    // one chosen.
+    QString execute(Kind kind, const QString& filter, QWidget* parent, const QString& startAt = {});
 
     // Replaces the system dialog (tests): given the kind, the filter and the
     // name the dialog would start with, returns what the user chose or typed,
     // empty for Cancel.
     std::function<QString(Kind kind, const QString& filter, const QString& initialName)> chooser;
 
-    QString defaultExt = QStringLiteral("bqn");
+    // The extension a filter gives to a name typed without one.
+    static QString defaultExtension(const QString& filter);
+
     QString lastOpenName;
     QString lastSaveName;  // empty until the first save dialog
 };
@@ -86,6 +93,18 @@ public:
     // `lastfile` and the file system's path for it, both ways.
     static std::string fsPath(const std::string& settingPath);
     std::string settingPath(const QString& path);
+
+    // The save dialog for `filter`, then for a chosen file that exists the
+    // question whether to replace it; No shows the dialog again. `ownFile`
+    // (a path, or empty) is the file the document is saved to anyway, which
+    // is replaced without a question. Empty when the user cancelled.
+    QString saveName(const QString& filter, const QString& startAt, const QString& ownFile);
+    // The document's file with the extension `ext` in place of its own,
+    // where a save dialog for such files starts; empty for a document
+    // without file.
+    QString besideDocument(const QString& ext) const;
+    // The document's file as a path, empty for none.
+    QString documentFile() const;
 
     // The unsaved-changes check as the commands that discard the document
     // run it: false when the user cancelled, and also when the save the

@@ -40,7 +40,11 @@ bool LayeredCommands::writeLayered(const std::string& fsPath) {
 // The document's file, its kind, its modified flag and the caption stay: an
 // export is a copy.
 void LayeredCommands::layexpoClick(QAction*) {
-    const QString name = files_.dialogs.execute(FileDialogs::Kind::Save, u8(kLayeredFilter), &host_.mainWindow());
+    // Only a layered document's own file is layered text already; a note
+    // file, its own included, is replaced only when the user says so.
+    const MainState& st = host_.state();
+    const QString own = st.Setting.lasttype == TFileTypes::fLayer ? files_.documentFile() : QString();
+    const QString name = files_.saveName(u8(kLayeredFilter), files_.besideDocument(QStringLiteral("txt")), own);
     if (name.isEmpty()) return;
     writeLayered(QFile::encodeName(name).toStdString());
 }

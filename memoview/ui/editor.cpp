@@ -273,6 +273,11 @@ void TEditor::keyPressEvent(QKeyEvent* e) {
     emit keyPressed();
     asUser([&] {
         const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // The two keys below insert through the cursor, which would not ask.
+        if (isReadOnly()) {
+            QPlainTextEdit::keyPressEvent(e);
+            return;
+        }
         if (e->key() == Qt::Key_Tab && plain && !(e->modifiers() & Qt::ShiftModifier)) {
             // Soft tab: spaces up to the next tab stop, columns counted in
             // single-byte widths as the file keeps them.
@@ -317,6 +322,8 @@ void TEditor::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEditor::insertFromMimeData(const QMimeData* source) {
+    // A paste called as a function does not ask whether the editor takes text.
+    if (isReadOnly()) return;
     asUser([&] { QPlainTextEdit::insertFromMimeData(source); });
 }
 

@@ -13,9 +13,11 @@
 
 #include "app/mainhost.h"
 #include "memoview/gauge.h"
+#include "memoview/readonly.h"
 #include "model/firststart.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/memopad.h"
 #include "window/ui/fonts.h"
 #include "window/ui/frame.h"
 #include "window/ui/qtext.h"
@@ -111,6 +113,34 @@ private:
     TForm2* form_;
 };
 
+}  // namespace
+
+// Sees every window shown: a modal dialog that comes up while the memo view
+// shows is put above it once the window system placed it, whatever that did
+// with the two.
+class TForm2::DialogWatch : public QObject {
+public:
+    explicit DialogWatch(TForm2* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+    ~DialogWatch() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched != form_ && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isModal() && form_->isVisible())
+                QTimer::singleShot(0, form_, &TForm2::keepDialogsAbove);
+        }
+        return false;
+    }
+
+private:
+    TForm2* form_;
+};
+
+namespace {
+
 QWidget* solidPanel(QWidget* parent, const QString& name, QColor colour) {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
@@ -174,17 +204,25 @@ TForm2::TForm2(MainHost* host)
 
     for (TEditor* ed : {Editor1, Editor2}) {
         ed->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(ed, &QWidget::customContextMenuRequested, this,
-                [this, ed](const QPoint& pt) { TBXPopupMenu1->popup(ed->mapToGlobal(pt)); });
+        connect(ed, &QWidget::customContextMenuRequested, this, [this, ed](const QPoint& pt) {
+            TBXItem2->setEnabled(!ed->isReadOnly());
+            TBXItem3->setEnabled(!ed->isReadOnly());
+            TBXPopupMenu1->popup(ed->mapToGlobal(pt));
+        });
         connect(ed, &TEditor::topRowChanged, this, &TForm2::Editor1TopRowChange);
         connect(ed, &TEditor::resized, this, [this, ed] { Editor2Resize(ed); });
     }
     connect(Editor1, &QPlainTextEdit::textChanged, this, &TForm2::Editor1Change);
     connect(Editor1, &TEditor::keyPressed, this, &TForm2::Editor1KeyDown);
     connect(Editor1, &TEditor::userEdited, this, &TForm2::Editor1Edited);
-    // Editor2 shows a Memo Pad memo for reading: its keys and edits reach
-    // nothing, but its gauge follows it.
+    // Editor2 shows a Memo Pad memo for reading: nothing would take what
+    // was typed there, so it takes no typing. Its gauge follows it.
     connect(Editor2, &QPlainTextEdit::textChanged, this, &TForm2::Editor1Change);
+    Editor2->setReadOnly(true);
+    hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad);
+    // Until a memo is shown there is none to type into.
+    Editor1->setReadOnly(true);
+    hint1_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::NoMemo);
 
     setLabelColour(false);
     layoutPanels();
@@ -218,6 +256,22 @@ TForm2::TForm2(MainHost* host)
     // A hidden window gets its resize event only when shown; the gauge
     // formulas need the real panel sizes before that.
     layoutPanels();
+    // Dialogs come before the memo view, whichever came onto the screen last.
+    if (host_) dialogWatch_ = new DialogWatch(this);
+}
+
+// A modal dialog asks for an answer first; the memo view floating over it
+// would hide the question or the file list. A window shown later goes above
+// the others, and the memo view is shown at odd moments (the end of an
+// external edit, the main window restored), so the dialogs are put back on
+// top once the memo view is up. The one that waits for the answer goes
+// last, above any other.
+void TForm2::keepDialogsAbove() {
+    if (!isVisible()) return;
+    QWidget* active = QApplication::activeModalWidget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w != active && w->isVisible() && w->isModal()) w->raise();
+    if (active && active != this && active->isVisible()) active->raise();
 }
 
 MainState* TForm2::state() const { return host_ ? &host_->state() : nullptr; }
@@ -233,22 +287,36 @@ TEditor* TForm2::visibleEditor() const {
 void TForm2::showEditor1() {
     Editor2->hide();
     Editor1->show();
+    showHint();
     ArrowMove();
 }
 
 void TForm2::showEditor2() {
     Editor1->hide();
     Editor2->show();
+    showHint();
     ArrowMove();
 }
+
+void TForm2::showHint() {
+    const memoview::ReadOnlyHint& h = visibleEditor() == Editor2 ? hint2_ : hint1_;
+    Label1->setText(QStringLiteral("　") + QString::fromStdString(h.text));
+    Label1->setToolTip(QString::fromStdString(h.tooltip));
+}
+
+QString TForm2::readOnlyHint() const { return Label1->text().mid(1); }
 
 void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
     static const MemoLines none;
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
-    // Its file could not be read: what was typed here could never be saved.
-    const bool unread = memo && memo->data() && memo->data()->FUnread;
-    Editor1->setReadOnly(unread);
+    // No memo takes what is typed, or its file could not be read and what
+    // was typed could never be saved.
+    const memoview::ReadOnlyWhy why = memoview::noteEditorReadOnly(memo);
+    Editor1->setReadOnly(why != memoview::ReadOnlyWhy::None);
+    hint1_ = memoview::readOnlyHint(why);
+    showHint();
+    const bool unread = why == memoview::ReadOnlyWhy::UnreadLink;
     if (unread && host_)
         host_->showStatus(QString::fromUtf8(msg::kMemoLinkUnread) +
                           QFile::decodeName(QByteArray::fromStdString(memo->data()->FFile)));
@@ -265,6 +333,10 @@ void TForm2::markStored(TreeNode* memo) {
 void TForm2::showPadMemo(TreeNode* memo) {
     static const MemoLines none;
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
+    const TreeNode* category = memopad::categoryOf(memo);
+    hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad,
+                                    category ? std::string(category->text()) : std::string());
+    showHint();
     Editor1Change();
 }
 
@@ -324,6 +396,8 @@ void TForm2::Editor1Edited(int first, int removed, int added, int blocksBefore) 
 }
 
 void TForm2::Editor1KeyDown() {
+    // A key that cannot change the text changes nothing of the document.
+    if (Editor1->isReadOnly()) return;
     if (MainState* st = state()) st->edittree = true;
 }
 
@@ -525,6 +599,9 @@ void TForm2::showEvent(QShowEvent* e) {
     if (resflg && ed->FontWidth() != 0) ed->recomputeWrapColumn();
     resflg = false;
     shownAt_.start();
+    // After the window system has the window: raised before, they would end
+    // up under it again.
+    if (host_) QTimer::singleShot(0, this, &TForm2::keepDialogsAbove);
     if (host_) {
         host_->mainWindow().activateWindow();
         host_->timer1().start();  // the auto-hide polls while the window shows
@@ -567,6 +644,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
 void TForm2::popupCommand(int item) {
     if (Editor1->isHidden() && Editor2->isHidden()) return;
     TEditor* ed = visibleEditor();
+    if (ed->isReadOnly() && (item == 2 || item == 3)) return;
     switch (item) {
         case 1: ed->copy(); break;
         case 2: ed->asUser([ed] { ed->cut(); }); break;

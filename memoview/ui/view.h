@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "memoview/readonly.h"
 #include "memoview/ui/editor.h"
 
 namespace bq {
@@ -50,13 +51,22 @@ public:
     void showEditor2();  // a memo of the Memo Pad was clicked
 
     // Makes `memo` the memo Editor1 shows and edits (SelectNodes) and loads
-    // its lines; nullptr empties Editor1. Loading is not an edit.
+    // its lines; nullptr empties Editor1, which then takes no typing. Loading
+    // is not an edit.
     void showMemo(TreeNode* memo);
-    // Loads a Memo Pad memo into Editor2 for reading; nothing is written back.
+    // Loads a Memo Pad memo into Editor2, which only ever shows text: it
+    // takes no typing and nothing is written back.
     void showPadMemo(TreeNode* memo);
+    // Why the visible editor takes no typing, as its title strip says it;
+    // empty when it takes typing.
+    QString readOnlyHint() const;
     // Copies Editor1's lines into the shown memo (SelectNodes). Typing keeps
     // the memo current already; this is for the moments that must be sure.
     void storeMemo();
+
+    // Every modal dialog shown goes above the memo view, the one waiting
+    // for an answer topmost.
+    void keepDialogsAbove();
 
     // Places the window (the main window moved); not a user move, so the
     // stored geometry stays.
@@ -107,9 +117,14 @@ private:
     void storeViewpos();
 
     void markStored(TreeNode* memo);
+    // The title strip tells why the visible editor takes no typing.
+    void showHint();
     void reportUnmappable(const std::vector<char32_t>& chars);
 
+    class DialogWatch;
     MainHost* host_ = nullptr;
+    DialogWatch* dialogWatch_ = nullptr;
+    memoview::ReadOnlyHint hint1_, hint2_;  // Editor1's and Editor2's
     // The memo whose text Editor1 held, unchanged, at its change count
     // storedAt_: until the count moves on there is nothing to store.
     TreeNode* storedMemo_ = nullptr;

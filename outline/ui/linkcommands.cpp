@@ -16,7 +16,6 @@ namespace bq::ui {
 
 LinkCommands::LinkCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
     setObjectName(QStringLiteral("LinkCommands"));
-    dialogs.defaultExt = QStringLiteral("txt");
 }
 
 TreeView& LinkCommands::tree() const { return host_.state().document.active().tree; }

@@ -130,9 +130,15 @@ TEST_F(FileLinksTest, DroppedTextBecomesAPlainMemoAtTheEnd) {
     Outcome out = addFileMemo(tree, dir + "f.txt");
     EXPECT_TRUE(out.modified);
     EXPECT_TRUE(out.message.empty());
-    out = addFileMemo(tree, dir + "missing.txt");
-    EXPECT_EQ(out.message, msg::kDroppedFileUnreadable);
-    EXPECT_EQ(shown(), "A(A1),B,f.txt{one|two|three},missing.txt");
+    // One that cannot be read makes nothing, as a link to it would not.
+    for (Outcome refused : {addFileMemo(tree, dir + "missing.txt"), linkAtEnd(tree, dir + "missing.txt")}) {
+        EXPECT_FALSE(refused.message.empty());
+        EXPECT_NE(refused.detail.find(dir + "missing.txt"), std::string::npos) << refused.detail;
+        EXPECT_EQ(refused.created, nullptr);
+        EXPECT_FALSE(refused.modified || refused.refitTree || refused.clearHits);
+    }
+    EXPECT_EQ(addFileMemo(tree, dir + "missing.txt").message, msg::kDroppedFileUnreadable);
+    EXPECT_EQ(shown(), "A(A1),B,f.txt{one|two|three}");
 }
 
 TEST_F(FileLinksTest, TextFilesAboveTheLimitAreRefusedUnread) {

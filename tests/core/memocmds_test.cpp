@@ -280,33 +280,36 @@ TEST_F(MemoCmdDrop, OtherTagsIgnoreTheDroppedFile) {
     EXPECT_TRUE(out.created->data()->FText.empty());
 }
 
-TEST_F(MemoCmdDrop, UnreadableFileStillLeavesACompleteMemo) {
-    Document doc;
-    TreeView& tv = doc.note(0).tree;
-    buildFixture(tv);
-    tv.Select(find(tv, "B"));
-    mc::Outcome out = mc::addup(tv, {mc::kDropTag, (dir_ / "gone.txt").string()});
-    ASSERT_NE(out.created, nullptr);
-    EXPECT_EQ(out.created->text(), "gone.txt");
-    ASSERT_NE(out.created->data(), nullptr);
-    EXPECT_TRUE(out.created->data()->FText.empty());
-    EXPECT_NE(out.dropError.find("gone.txt"), std::string::npos);
-    EXPECT_TRUE(out.modified);
-}
-
-TEST_F(MemoCmdDrop, TooLargeFileIsRefusedUnread) {
-    Document doc;
-    TreeView& tv = doc.note(0).tree;
-    buildFixture(tv);
-    tv.Select(find(tv, "B"));
-    // Sparse: as large as it says, without the disk space.
+// A dropped file that cannot be read makes no memo, whichever add command
+// takes it: an empty memo captioned with the file's name would pass for its
+// copy.
+TEST_F(MemoCmdDrop, UnreadableFileMakesNoMemo) {
+    using AddFn = mc::Outcome (*)(TreeView&, const mc::AddSource&);
     const std::string big = write("big.txt", "x");
-    std::filesystem::resize_file(big, kMaxTextFileBytes + 1);
-    mc::Outcome out = mc::addright(tv, {mc::kDropTag, big});
-    ASSERT_NE(out.created, nullptr);
-    EXPECT_EQ(out.created->text(), "big.txt");
-    EXPECT_TRUE(out.created->data()->FText.empty());
-    EXPECT_EQ(out.dropError.rfind(msg::kTextFileTooLarge, 0), 0u) << out.dropError;
+    std::filesystem::resize_file(big, kMaxTextFileBytes + 1);  // sparse: no disk space taken
+    std::filesystem::create_directories(dir_ / "folder.txt");
+    const struct {
+        std::string path;
+        std::string reason;  // what the message starts with
+    } files[] = {
+        {(dir_ / "gone.txt").string(), std::string(msg::kTextFileNotRead) + ": " + msg::kFileCannotOpen},
+        {(dir_ / "folder.txt").string(), std::string(msg::kTextFileNotRead) + ": " + msg::kFileNotRegular},
+        {big, msg::kTextFileTooLarge},
+    };
+    for (AddFn add : {AddFn(mc::addup), AddFn(mc::adddown), AddFn(mc::addright)})
+        for (const auto& f : files) {
+            Document doc;
+            TreeView& tv = doc.note(0).tree;
+            buildFixture(tv);
+            tv.Select(find(tv, "B"));
+            const std::string before = shape(tv);
+            const mc::Outcome out = add(tv, {mc::kDropTag, f.path});
+            EXPECT_EQ(out.created, nullptr) << f.path;
+            EXPECT_EQ(shape(tv), before) << f.path;
+            EXPECT_FALSE(out.modified || out.clearHits) << f.path;
+            EXPECT_EQ(out.dropError.rfind(f.reason, 0), 0u) << out.dropError;
+            EXPECT_NE(out.dropError.find(f.path), std::string::npos) << out.dropError;
+        }
 }
 
 // The caption is the file's name in CP932; what CP932 cannot hold becomes

@@ -36,7 +36,9 @@ prefix)
 
     check "desktop entry is valid" desktop-file-validate "$share/applications/$id.desktop"
     check "catalogue entry is valid" appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
-    check "desktop entry opens files" grep -qx 'Exec=bquill %F' "$share/applications/$id.desktop"
+    # One document per window: the desktop starts one program for each file
+    # (%f), where %F would hand one program a list it opens only the first of.
+    check "desktop entry opens each file" grep -qx 'Exec=bquill %f' "$share/applications/$id.desktop"
     for size in 16 32 48 64 128 256; do
         check "icon ${size}x$size" test -s "$share/icons/hicolor/${size}x$size/apps/$id.png"
     done

@@ -209,15 +209,32 @@ TEST_F(DropsTest, DroppedTextFileBecomesAMemoOrALinkWhereTheMenuSays) {
     command("d_linkadd");
     EXPECT_EQ(message(), u("「予定.txt」で使用されているファイルです"));
     EXPECT_EQ(tree().Count(), 6);
+}
 
-    // A file that went away after the drop: the memo is made without text,
-    // and the user is told.
-    writeFile("gone.txt", "x");
-    ASSERT_TRUE(drop(belowLastMemo(), "gone.txt"));
-    QFile::remove(file("gone.txt"));
-    command("d_nil");
-    EXPECT_TRUE(message().startsWith(u(msg::kDroppedFileUnreadable))) << message().toStdString();
-    EXPECT_EQ(cp932::toUtf8(lastRoot()->text()), "gone.txt");
+// A dropped file that cannot be read by the time a command of the drop menu
+// runs is refused by every command that would take its text, the way the
+// link commands refuse it: the user is told and no memo is made.
+TEST_F(DropsTest, ADroppedFileThatCannotBeReadMakesNoMemo) {
+    const struct {
+        const char* item;
+        const char* message;  // what the message box starts with
+    } commands[] = {
+        {"d_nil", msg::kDroppedFileUnreadable},   {"d_addup", msg::kDroppedFileUnreadable},
+        {"d_adddown", msg::kDroppedFileUnreadable}, {"d_addchild", msg::kDroppedFileUnreadable},
+        {"d_linkadd", msg::kTextFileNotRead},      {"d_linkchild", msg::kTextFileNotRead},
+    };
+    const std::string before = outline(tree());
+    for (const auto& c : commands) {
+        writeFile("gone.txt", "x");
+        ASSERT_TRUE(drop(onMemo(a), "gone.txt"));
+        QFile::remove(file("gone.txt"));
+        ui::forms().CForms2->lastMessage.clear();
+        command(c.item);
+        EXPECT_TRUE(message().startsWith(u(c.message))) << c.item << ": " << message().toStdString();
+        EXPECT_TRUE(message().contains(file("gone.txt"))) << c.item << ": " << message().toStdString();
+        EXPECT_EQ(outline(tree()), before) << c.item;
+        EXPECT_FALSE(st().edittree) << c.item;
+    }
 }
 
 TEST_F(DropsTest, OpeningADroppedLayeredFileMakesSaveWriteLayeredText) {

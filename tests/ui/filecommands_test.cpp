@@ -1,7 +1,9 @@
 // The file commands driven through their menu items, with the file dialogs
 // answered by the dialogs' replacement and questions by the message box's.
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QThread>
@@ -235,6 +237,98 @@ TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     EXPECT_EQ(layeredWrites, 1);
     EXPECT_FALSE(st().edittree);
     EXPECT_EQ(readWholeFile(fs(file("now.bqn"))).bytes.rfind("BranchQuill data", 0), 0u);
+}
+
+// Save As and the layered-text export replace an existing file only when
+// the user says so, except the document's own file, which Save writes
+// anyway; No brings the dialog back. A name typed without extension gets
+// the dialog's own: ".txt" in the export, which once put layered text into
+// the note file "work2.bqn".
+TEST_F(FileCommandsTest, SaveDialogsAskBeforeReplacingAnotherFile) {
+    const QString question = u(msg::kReplaceExistingFile);
+    const struct {
+        const char* what;
+        const char* item;
+        const char* document;  // the document's file, as a note file unless it ends in ".txt"
+        const char* typed;
+        int answer;           // to the question, when it comes
+        bool asks;
+        const char* written;  // the file that gets the document, nullptr: none
+    } cases[] = {
+        {"Save As, a new name", "SaveAs", "doc.bqn", "new", 1, false, "new.bqn"},
+        {"Save As over another file, Yes", "SaveAs", "doc.bqn", "other", 1, true, "other.bqn"},
+        {"Save As over another file, No", "SaveAs", "doc.bqn", "other.bqn", 7, true, nullptr},
+        {"Save As over its own file", "SaveAs", "doc.bqn", "doc", 7, false, "doc.bqn"},
+        {"Save As over its own file through a link", "SaveAs", "doc.bqn", "alias.bqn", 7, false, "doc.bqn"},
+        {"Save As of a document without file", "SaveAs", nullptr, "other", 7, true, nullptr},
+        {"export beside a note file of the typed name", "layexpo", "doc.bqn", "work2", 7, false, "work2.txt"},
+        {"export over another file, Yes", "layexpo", "doc.bqn", "other.txt", 1, true, "other.txt"},
+        {"export over another file, No", "layexpo", "doc.bqn", "other.txt", 7, true, nullptr},
+        {"export over the document's note file", "layexpo", "doc.bqn", "doc.bqn", 7, true, nullptr},
+        {"export over a layered document's own file", "layexpo", "doc.txt", "doc", 7, false, "doc.txt"},
+    };
+    addMemo(doc().note(0), "A", {"a"});
+    const std::string old = "old content\r\n";
+    for (const auto& c : cases) {
+        for (const char* name : {"doc.bqn", "doc.txt", "other.bqn", "other.txt", "work2.bqn"})
+            ASSERT_TRUE(writeFileAtomic(fs(file(name)), old).ok);
+        for (const char* name : {"new.bqn", "work2.txt", "alias.bqn"}) QFile::remove(file(name));
+        ASSERT_TRUE(QFile::link(file("doc.bqn"), file("alias.bqn")));
+        st().Setting.lastfile = c.document ? fs(file(c.document)) : std::string();
+        st().Setting.lasttype = c.document && QString::fromLatin1(c.document).endsWith(".txt") ? TFileTypes::fLayer
+                                                                                             : TFileTypes::fBqn;
+        box().scriptedAnswer = c.answer;
+        box().lastMessage.clear();
+        asked.clear();
+        answers = {file(c.typed)};  // No shows the dialog again, which is then cancelled
+
+        command(c.item);
+        EXPECT_EQ(box().lastMessage.startsWith(question), c.asks) << c.what;
+        if (c.asks) {
+            EXPECT_EQ(box().lastType, 1) << c.what;
+            EXPECT_TRUE(box().lastMessage.contains(QFileInfo(file(c.typed)).fileName())) << c.what;
+        }
+        EXPECT_EQ(asked.size(), c.asks && c.answer != 1 ? 2u : 1u) << c.what;
+        for (const char* name : {"doc.bqn", "doc.txt", "other.bqn", "other.txt", "work2.bqn", "new.bqn", "work2.txt"}) {
+            const bool written = c.written && std::string_view(name) == c.written;
+            const FileReadResult r = readWholeFile(fs(file(name)));
+            if (written) {
+                EXPECT_NE(r.bytes, old) << c.what << ": " << name;
+            } else if (r.ok) {
+                EXPECT_EQ(r.bytes, old) << c.what << ": " << name;
+            }
+        }
+    }
+    // The first save dialog a new window shows gets the same ".bqn" as ever.
+    EXPECT_EQ(FileDialogs::defaultExtension(u(ui::kBqnFilter)), "bqn");
+}
+
+// Save As starts beside the document's file, under its name; the export
+// there too, under the name with ".txt". A document without file starts
+// where the last save dialog left, never with a name of the other kind.
+TEST_F(FileCommandsTest, SaveDialogsStartBesideTheDocument) {
+    addMemo(doc().note(0), "A");
+    const QString sub = file("sub/");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    st().Setting.lastfile = fs(sub + "メモ.bqn");
+    command("SaveAs");
+    command("layexpo");
+    st().Setting.lastfile = fs(sub + "layered.txt");
+    st().Setting.lasttype = TFileTypes::fLayer;
+    command("SaveAs");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].initial, sub + u("メモ.bqn"));
+    EXPECT_EQ(asked[1].initial, sub + u("メモ.txt"));
+    EXPECT_EQ(asked[2].initial, sub + u("layered.bqn"));
+
+    st().Setting.lastfile.clear();
+    st().Setting.lasttype = TFileTypes::fBqn;
+    answers << file("saved");
+    command("SaveAs");
+    ASSERT_TRUE(QFile::exists(file("saved.bqn")));
+    st().Setting.lastfile.clear();  // as after New
+    command("layexpo");
+    EXPECT_EQ(asked.back().initial, file("saved.txt"));
 }
 
 TEST_F(FileCommandsTest, EmptyDocumentIsNotSavedButMemosInALaterNoteAre) {

@@ -72,14 +72,15 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     command("layexpo");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Save, u("階層付きテキスト(*.txt)|*.txt")));
-    EXPECT_EQ(readWholeFile(fs(file("outline.bqn"))).bytes, ".N1\r\n..A\r\nx\r\n..." + sj("予定") + "\r\n.N2\r\n");
+    EXPECT_EQ(readWholeFile(fs(file("outline.txt"))).bytes, ".N1\r\n..A\r\nx\r\n..." + sj("予定") + "\r\n.N2\r\n");
+    EXPECT_FALSE(QFile::exists(file("outline.bqn")));
     // An export is a copy: the document keeps its file, state and caption.
     EXPECT_EQ(lastfile(), fs(file("work.bqn")));
     EXPECT_TRUE(st().edittree);
     EXPECT_EQ(caption(), before);
 
     st().edittree = false;
-    answers << file("outline.bqn");
+    answers << file("outline");  // the import dialog completes the name the same way
     command("ilayin");
     EXPECT_EQ(asked.back(), std::make_pair(FileDialogs::Kind::Open, u("階層付きテキスト(*.txt)|*.txt")));
     ASSERT_EQ(doc().noteCount(), 1);

@@ -113,14 +113,12 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
     run.form().action("addup")->trigger();
     EXPECT_EQ(b->getPrevSibling()->text(), "no caption");
 
-    // A file that is gone by now still gives its memo, and the user is told.
+    // A file that is gone by now makes no memo, and the user is told.
     ui::forms().CForms2->scriptedAnswer = 1;
     st().DropName = (dir.path() + "/gone.txt").toStdString();
+    const int children = b->count();
     run.form().action("d_addchild")->trigger();
-    ASSERT_EQ(b->count(), 2);
-    EXPECT_EQ(b->child(1)->text(), "gone.txt");
-    ASSERT_NE(b->child(1)->data(), nullptr);
-    EXPECT_TRUE(b->child(1)->data()->FText.empty());
+    EXPECT_EQ(b->count(), children);
     EXPECT_TRUE(ui::forms().CForms2->lastMessage.contains("gone.txt"));
 
     // A name CP932 cannot hold whole: the caption keeps the rest, and the

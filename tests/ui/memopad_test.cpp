@@ -1,6 +1,8 @@
 // The Memo Pad as the user works it: right-clicks and the Memo Pad menu,
 // returning and deleting memos, emptying the trash, the note list, and the
 // memo view's two editors while the user goes between the pad and a note.
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -197,6 +199,68 @@ TEST_F(MemoPadUi, EditorsNeverCarryTextBetweenThePadAndTheNote) {
     choose("t_delco");
     EXPECT_EQ(outline(note(0)), "A{a},B{!b}");
     EXPECT_EQ(outline(newer->getFirstChild()), "Y{y}");
+}
+
+// Where nothing would keep what is typed (a memo of the Memo Pad, no memo
+// at all), the memo view takes no typing, by any way text gets in, and its
+// title strip says why; typing used to be accepted and then lost.
+TEST_F(MemoPadUi, MemoViewTakesNoTypingWhereNothingWouldKeepIt) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    settle();
+    ui::TTreeViewNone* noteView = run.form().activeTree();
+    auto key = [](QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QApplication::sendEvent(w, &release);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        const char* hint;
+    } cases[] = {
+        {"a deleted memo", [&] { click(padView(), X); }, "読み取り専用：ゴミ箱"},
+        {"the clipboard's copy", [&] { click(padView(), pad().root(1)); }, "読み取り専用：クリップボード"},
+        {"no memo after New",
+         [&] {
+             choose("NewFile");
+             noteView = run.form().activeTree();
+             noteView->setFocus(Qt::MouseFocusReason);
+             settle();
+         },
+         "読み取り専用：メモ未選択"},
+    };
+    for (const auto& c : cases) {
+        c.show();
+        ui::TEditor* ed = view().visibleEditor();
+        EXPECT_EQ(view().readOnlyHint(), QString::fromUtf8(c.hint)) << c.what;
+        EXPECT_FALSE(view().Label1->toolTip().isEmpty()) << c.what;
+        const QString before = ed->toPlainText();
+        const std::string padBefore = outline(trash) + outline(pad().root(1));
+        st().edittree = false;
+        ed->moveCursor(QTextCursor::End);
+        for (QChar ch : QStringLiteral("typed")) key(ed, 0, Qt::NoModifier, QString(ch));
+        key(ed, Qt::Key_Return);
+        key(ed, Qt::Key_Tab);
+        ed->moveCursor(QTextCursor::Start);
+        key(ed, Qt::Key_Delete);
+        key(ed, Qt::Key_V, Qt::ControlModifier);
+        view().popupCommand(3);  // paste
+        ed->selectAll();
+        view().popupCommand(2);  // cut
+        key(ed, Qt::Key_Backspace);
+        EXPECT_EQ(ed->toPlainText(), before) << c.what;
+        EXPECT_FALSE(st().edittree) << c.what;
+        EXPECT_EQ(outline(trash) + outline(pad().root(1)), padBefore) << c.what;
+    }
+
+    // A memo of the note takes typing again, and the strip says nothing.
+    addMemo(note(0), nullptr, "new", {"n"});
+    click(noteView, note(0).GetFirstNode());
+    EXPECT_TRUE(view().readOnlyHint().isEmpty());
+    view().Editor1->moveCursor(QTextCursor::End);
+    key(view().Editor1, 0, Qt::NoModifier, QStringLiteral("!"));
+    EXPECT_EQ(outline(note(0)), "new{n!}");
 }
 
 TEST_F(MemoPadUi, NoteTabCategoryListsTheNotesAndSwitches) {

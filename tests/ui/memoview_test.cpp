@@ -152,7 +152,7 @@ TEST_F(MemoViewUi, Editor2NeitherMarksTheDocumentNorWritesBack) {
     moveCursor(ed2, QTextCursor::End);
     type(&ed2, QStringLiteral("typed"));
     key(&ed2, Qt::Key_Left);
-    EXPECT_EQ(ed2.toPlainText(), QStringLiteral("pad texttyped"));
+    EXPECT_EQ(ed2.toPlainText(), QStringLiteral("pad text"));  // it takes no typing
     EXPECT_FALSE(st().edittree);
     EXPECT_EQ(padMemo->data()->FText, (std::vector<std::string>{"pad text"}));
     EXPECT_EQ(noteMemo->data()->FText, (std::vector<std::string>{"note text"}));
