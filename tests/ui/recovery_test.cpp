@@ -105,10 +105,12 @@ TEST(RecoveryChild, Run) {
             auto* recovery = ui::forms().Form1->findChild<ui::Recovery*>("Recovery");
             auto* poll = new QTimer(ui::forms().Form1);
             QObject::connect(poll, &QTimer::timeout, [recovery, poll] {
-                // The info file is written last.
+                // The info file is written last. On a loaded machine a copy
+                // may be taken between the new memo and the typing; only the
+                // copy that holds the typed line is the one to wait for.
                 std::string info = recovery->documentPath();
                 info.replace(info.size() - 4, 4, ".ini");
-                if (!fileExists(info)) return;
+                if (!fileExists(info) || !noteFileHasLine(recovery->documentPath(), kTypedLine)) return;
                 poll->stop();
                 say("copied");
             });
