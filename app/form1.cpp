@@ -571,6 +571,21 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     });
 }
 
+namespace {
+
+// Qt compares each event it posts for a widget that has one waiting with
+// every event waiting in the queue, and while a file loads nothing is taken
+// from the queue: the requests Qt posts for the widgets of thousands of new
+// pages (polish, layout, show later) made opening such a file quadratic. A
+// page that is not on the screen needs none of them: it is polished and
+// laid out when it is first shown, and its stack keeps it hidden till then.
+void forgetPendingRequests(QWidget* page) {
+    QCoreApplication::removePostedEvents(page);
+    for (QWidget* w : page->findChildren<QWidget*>()) QCoreApplication::removePostedEvents(w);
+}
+
+}  // namespace
+
 NotePage& TForm1::createPage(Note& note, int pageIndex) {
     NotePage p;
     p.TabSheet = new QWidget;
@@ -595,6 +610,7 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     // thousands of notes made opening a file quadratic.
     trees_->attachNoteTree(p.TreeView, box);
     Panel9->insertWidget(pageIndex, p.TabSheet);
+    if (!p.TabSheet->isVisible()) forgetPendingRequests(p.TabSheet);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }

@@ -16,6 +16,7 @@
 #include "model/fileio.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -121,11 +122,20 @@ bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, c
     return loadBuffer(tv, file.buffer, path, !LoadType.empty());
 }
 
-// The reader's selections must not move text while it builds the trees;
-// once it is done, a selection loads its memo again, or the user's first
-// click would show nothing and take typing nowhere.
-FileCommands::Loading::Loading(MainState& st) : st_(st) { st_.openflg = false; }
-FileCommands::Loading::~Loading() { st_.openflg = true; }
+// The reader's selections must not move text while it builds the trees,
+// in any of its notes: the memo view shows the active note's memo once the
+// load is done, and one shown per note on the way cost a load of thousands
+// of notes more than its trees did. Once it is done, a selection loads its
+// memo again, or the user's first click would show nothing and take typing
+// nowhere.
+FileCommands::Loading::Loading(MainHost& host) : host_(host) {
+    host_.state().openflg = false;
+    host_.trees().setLoading(true);
+}
+FileCommands::Loading::~Loading() {
+    host_.trees().setLoading(false);
+    host_.state().openflg = true;
+}
 
 LoadOptions FileCommands::loadOptions() const {
     LoadOptions options;
@@ -135,7 +145,7 @@ LoadOptions FileCommands::loadOptions() const {
 }
 
 bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& path, bool addMode) {
-    const Loading loading(st_);
+    const Loading loading(host_);
     TreeView* target = tv ? tv : &st_.document.note(0).tree;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, loadOptions());
     return afterLoad(r, target, path, addMode);
@@ -155,7 +165,7 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
         doc.note(0).title != Document::kFirstNoteTitle || first.autoExpand ||
         ahead->options().treeselect != options.treeselect || ahead->options().treeexp != options.treeexp)
         return false;
-    const Loading loading(st_);
+    const Loading loading(host_);
     // What the reader does to the document, with the memos taken whole.
     first.Clear();
     for (int i = 0; i < built->doc.noteCount(); ++i) {

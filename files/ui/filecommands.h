@@ -106,13 +106,13 @@ private:
     // While a load builds the trees (openflg off).
     class Loading {
     public:
-        explicit Loading(MainState& st);
+        explicit Loading(MainHost& host);
         ~Loading();
         Loading(const Loading&) = delete;
         Loading& operator=(const Loading&) = delete;
 
     private:
-        MainState& st_;
+        MainHost& host_;
     };
     // The reader's options from the settings.
     LoadOptions loadOptions() const;
