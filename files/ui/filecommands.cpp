@@ -49,6 +49,22 @@ QString withDefaultExtension(const QString& name, const QString& ext) {
 
 QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArray::fromStdString(fsPath)); }
 
+// One file under two names (a link) is still the document's file.
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    const std::string ra = platform::resolvedPath(a), rb = platform::resolvedPath(b);
+    return !ra.empty() && ra == rb;
+}
+
+QString describeHolder(const LockHolder& h) {
+    QStringList parts;
+    if (!h.host.empty()) parts << u8(msg::kFileHolderHost) + QString::fromUtf8(h.host.c_str());
+    if (h.process > 0) parts << u8(msg::kFileHolderProcess) + QString::number(h.process);
+    if (!h.user.empty()) parts << u8(msg::kFileHolderUser) + QString::fromUtf8(h.user.c_str());
+    return u8(msg::kFileHolder) + parts.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- dialogs
@@ -108,12 +124,45 @@ void FileCommands::resetToOneNote(const std::string& titleCp932) {
 }
 
 void FileCommands::setBqnCaption(const std::string& lastfile) {
+    // Whatever made another file the document's without saying how it was
+    // read: it was read just now.
+    if (lastfile != docFile_.path()) docFile_.follow(fsPath(lastfile), platform::versionOf(fsPath(lastfile)));
     st_.BqnCaption = MainState::captionFor(lastfile);
     host_.setWindowCaption();
 }
 
+void FileCommands::adoptDocumentFile(const std::string& lastfile, const std::optional<platform::FileVersion>& version) {
+    const std::string path = fsPath(lastfile);
+    docFile_.follow(path, version ? *version : platform::versionOf(path));
+}
+
+bool FileCommands::mayOpen(const std::string& path) {
+    const std::optional<LockHolder> holder = docFile_.heldElsewhere(path);
+    if (!holder) return true;
+    const QString m = u8(msg::kFileHeldByOtherCopy) + QStringLiteral("\r\n") + fsQString(path) + QStringLiteral("\r\n") +
+                      describeHolder(*holder) + QStringLiteral("\r\n") + u8(msg::kOpenHeldFile);
+    return host_.MsgBox(m, 1) == 1;
+}
+
+FileCommands::Replace FileCommands::askReplaceChanged(const std::string& path, bool offerElsewhere) {
+    if (!sameFile(path, docFile_.path()) || !docFile_.changedOnDisk()) return Replace::Go;
+    const QString m = u8(msg::kFileChangedOnDisk) + QStringLiteral("\r\n") + fsQString(path) + QStringLiteral("\r\n") +
+                      u8(offerElsewhere ? msg::kReplaceChangedFile : msg::kReplaceChangedFileAs);
+    const int answer = host_.MsgBox(m, offerElsewhere ? 3 : 1);
+    if (answer == 1) return Replace::Go;
+    return answer == 7 && offerElsewhere ? Replace::Elsewhere : Replace::Cancel;
+}
+
+void FileCommands::written(const std::string& path) {
+    if (sameFile(path, docFile_.path()))
+        docFile_.saved();
+    else
+        docFile_.follow(path, platform::versionOf(path));
+}
+
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
     if (takeBuiltAhead(tv, path, LoadType)) return true;
+    lastRead_ = platform::versionOf(path);
     ReadOnceResult file = readFileOnce(path);
     if (!file.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
@@ -174,6 +223,7 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
         doc.note(i).tree.takeMemosOf(built->doc.note(i).tree);
     }
     doc.setActive(built->doc.activeIndex());
+    lastRead_ = built->version;
     return afterLoad(built->result, &first, path, false);
 }
 
@@ -258,21 +308,42 @@ void FileCommands::SaveClick(QAction*) {
         SaveAsClick(nullptr);
         return;
     }
-    if (st_.Setting.lasttype == TFileTypes::fBqn) {
-        if (SaveTreeviewToFile(fsPath(lastfile)) == Saved::All)
+    const bool noteFile = st_.Setting.lasttype == TFileTypes::fBqn;
+    const auto& layexpoSave = host_.hooks().layexpoSave;
+    // Without the layered-text writer a layered file must not be replaced
+    // by a note file under its own name; the user chooses a new one.
+    if (!noteFile && !layexpoSave) {
+        SaveAsClick(nullptr);
+        return;
+    }
+    const std::string path = fsPath(lastfile);
+    switch (askReplaceChanged(path, true)) {
+    case Replace::Go:
+        break;
+    case Replace::Elsewhere:
+        SaveAsClick(nullptr);
+        // Not saved anywhere: whatever asked for the save must not go on
+        // and discard the changes.
+        if (st_.edittree) saveFailed_ = true;
+        return;
+    case Replace::Cancel:
+        saveFailed_ = true;
+        return;
+    }
+    if (noteFile) {
+        const Saved saved = SaveTreeviewToFile(path);
+        if (saved != Saved::No) written(path);
+        if (saved == Saved::All)
             st_.edittree = false;
         else
             saveFailed_ = true;
         return;
     }
-    if (const auto& layexpoSave = host_.hooks().layexpoSave) {
-        layexpoSave();
-        if (st_.edittree) saveFailed_ = true;
-        return;
-    }
-    // Without the layered-text writer a layered file must not be replaced
-    // by a note file under its own name; the user chooses a new one.
-    SaveAsClick(nullptr);
+    layexpoSave();
+    if (st_.edittree)
+        saveFailed_ = true;
+    else
+        written(path);
 }
 
 void FileCommands::SaveAsClick(QAction*) {
@@ -282,18 +353,24 @@ void FileCommands::SaveAsClick(QAction*) {
     }
     const QString name = dialogs.execute(FileDialogs::Kind::Save, u8(kBqnFilter), &host_.mainWindow());
     if (name.isEmpty()) return;
-    const Saved saved = SaveTreeviewToFile(QFile::encodeName(name).toStdString());
+    const std::string path = QFile::encodeName(name).toStdString();
+    if (askReplaceChanged(path, false) != Replace::Go) {
+        saveFailed_ = true;
+        return;
+    }
+    const Saved saved = SaveTreeviewToFile(path);
     if (saved != Saved::All) saveFailed_ = true;
     if (saved == Saved::No) return;
     // A note file that was written is the document's file from now on, even
     // when a linked file failed; those changes keep the document modified.
-    fileChosen(name);
+    fileChosen(name, platform::versionOf(path));
     st_.edittree = saved != Saved::All;
 }
 
-void FileCommands::fileChosen(const QString& path) {
+void FileCommands::fileChosen(const QString& path, const platform::FileVersion& version) {
     st_.Setting.lastfile = settingPath(path);
     st_.Setting.lasttype = TFileTypes::fBqn;
+    docFile_.follow(fsPath(st_.Setting.lastfile), version);
     setBqnCaption(st_.Setting.lastfile);
 }
 
@@ -309,6 +386,10 @@ void FileCommands::LoadClick(QAction*) {
 
 bool FileCommands::openNoteFile(const QString& name) {
     const std::string path = QFile::encodeName(name).toStdString();
+    if (!mayOpen(path)) return false;
+    // Taken before the read: a change made while it is read is one the
+    // document does not hold.
+    const platform::FileVersion version = platform::versionOf(path);
     // Read before anything is discarded: a file that cannot be read at
     // all must not cost the user the open document.
     ReadOnceResult file = readFileOnce(path);
@@ -326,7 +407,7 @@ bool FileCommands::openNoteFile(const QString& name) {
     resetToOneNote(std::string());
     clearNoteEditor();
     if (!loadBuffer(nullptr, file.buffer, path, false)) return false;
-    fileChosen(name);
+    fileChosen(name, version);
     st_.edittree = false;
     host_.tabStrip().resetShift();
     if (st_.Setting.openexp)
@@ -361,14 +442,24 @@ void FileCommands::openAtStartup() {
         const auto& layimpoLastfile = host_.hooks().layimpoLastfile;
         const bool readable = s.lasttype == TFileTypes::fBqn || layimpoLastfile;
         if (readable && fileExists(path)) {
-            if (s.lasttype == TFileTypes::fBqn)
-                LoadTreeviewFromFile(&first, path, std::string());
-            else
-                layimpoLastfile();
-            if (first.empty()) {
+            if (mayOpen(path)) {
+                if (s.lasttype == TFileTypes::fBqn) {
+                    LoadTreeviewFromFile(&first, path, std::string());
+                } else {
+                    lastRead_ = platform::versionOf(path);
+                    layimpoLastfile();
+                }
+                if (first.empty()) {
+                    s.lastfile.clear();
+                    s.lasttype = TFileTypes::fBqn;
+                }
+            } else {
+                // The blank document is not that file: a save must not
+                // replace what the other copy has open.
                 s.lastfile.clear();
                 s.lasttype = TFileTypes::fBqn;
             }
+            docFile_.follow(fsPath(s.lastfile), lastRead_);
             setBqnCaption(s.lastfile);
             st_.edittree = false;
         }
@@ -379,9 +470,10 @@ void FileCommands::openAtStartup() {
         const QString arg = QFileInfo(args.constFirst()).absoluteFilePath();
         const std::string path = QFile::encodeName(arg).toStdString();
         if (fileExists(path)) {
-            LoadTreeviewFromFile(&first, path, std::string());
-            if (!first.empty()) {
-                fileChosen(arg);
+            const bool open = mayOpen(path);
+            if (open) LoadTreeviewFromFile(&first, path, std::string());
+            if (open && !first.empty()) {
+                fileChosen(arg, lastRead_);
             } else {
                 s.lastfile.clear();
                 s.lasttype = TFileTypes::fBqn;

@@ -38,7 +38,8 @@ public:
     // After the start's own document has been opened: offers the copy of
     // the newest run that ended without closing, through the message box.
     // Yes restores it as a modified document with its file's name; No puts
-    // it aside (recovery/declined.*), where the next declined copy replaces it.
+    // it aside under a name of its own (recovery/declined-<time>.*), as
+    // one that cannot be restored is: no copy put aside replaces another.
     void offerAtStartup();
     // Writes the copy now, on this thread, when the document has unsaved
     // changes; the copy then stays for the next start. False when there

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/program.h"
+#include "files/docfile.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
@@ -99,7 +100,12 @@ TEST(RecoveryChild, Run) {
     env.userName = QStringLiteral("tester");
     env.fallbackBase = folder + "fallback/";
     if (task == "copy") env.recoveryIntervalMs = 100;
+    if (task == "open") env.args = {qEnvironmentVariable("BQ_CHILD_FILE")};
     QTimer::singleShot(0, [task] {
+        if (task == "open") {
+            say("opened");
+            return;
+        }
         editAsUser();
         if (task == "copy") {
             auto* recovery = ui::forms().Form1->findChild<ui::Recovery*>("Recovery");
@@ -142,10 +148,11 @@ TEST(RecoveryChild, Run) {
 
 class Child {
 public:
-    Child(const ProgramFolder& folder, const char* task) {
+    Child(const ProgramFolder& folder, const char* task, const QString& file = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("BQ_CHILD_FOLDER", folder.path());
         env.insert("BQ_CHILD_TASK", QString::fromLatin1(task));
+        env.insert("BQ_CHILD_FILE", file);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecoveryChild.Run")});
@@ -240,6 +247,43 @@ TEST(RecoveryProcess, EndSignalsCloseWithoutQuestionsKeepingSettingsAndEdits) {
     }
 }
 
+// Two copies of the program on one note file: the second is told, and
+// once the first is killed the next start takes its lock over silently.
+TEST(RecoveryProcess, SecondCopyIsToldAndTheLockOfAKilledCopyIsTakenOver) {
+    ProgramFolder first, second;
+    const QString file = second.path() + "共有.bqn";
+    Document d;
+    newMemo(d.note(0).tree.Add(nullptr, sj("memo")))->data()->FText.push_back(sj("共有の行"));
+    ASSERT_TRUE(SaveTreeviewToFile(d, fs(file)).ok);
+    Child child(first, "open", file);
+    ASSERT_TRUE(child.says("opened")) << child.output.toStdString();
+    {
+        ProgramRun run(second, {file});
+        ui::forms().CForms2->scriptedAnswer = 7;  // No: leave it to the other copy
+        run.show();
+        const QString asked = ui::forms().CForms2->lastMessage;
+        EXPECT_TRUE(asked.startsWith(u(msg::kFileHeldByOtherCopy))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QString::number(child.process.processId()))) << asked.toStdString();
+        EXPECT_TRUE(run.state->document.note(0).tree.empty());
+        EXPECT_TRUE(run.state->Setting.lastfile.empty());
+    }
+    child.process.kill();  // SIGKILL: its lock file stays behind
+    ASSERT_TRUE(child.finished());
+    ASSERT_TRUE(fileExists(FileLock::lockPathFor(fs(file))));
+    ProgramRun run(second, {file});
+    ui::forms().CForms2->scriptedAnswer = 7;
+    ui::forms().CForms2->lastMessage.clear();
+    run.show();
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.isEmpty()) << ui::forms().CForms2->lastMessage.toStdString();
+    EXPECT_FALSE(run.state->document.note(0).tree.empty());
+    const auto holder = FileLock::holderOf(fs(file));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->process, QCoreApplication::applicationPid());
+    ASSERT_TRUE(run.close());
+    // Closed: nobody holds it, and the file beside it is gone.
+    EXPECT_FALSE(fileExists(FileLock::lockPathFor(fs(file))));
+}
+
 TEST(RecoveryProcess, SaveOverTheFileSizeLimitIsReportedNotFatal) {
     ProgramFolder folder;
     Child child(folder, "fsize");
@@ -259,7 +303,7 @@ void leaveCopy(const ProgramFolder& folder, const QString& name, const char* lin
     newMemo(doc.note(0).tree.Add(nullptr, sj("memo")))->data()->FText.push_back(sj(line));
     const std::string base = fs(recoveryFolder(folder) + name);
     ASSERT_TRUE(writeFileAtomic(base + ".bqn", BuildNoteFile(doc)).ok);
-    recovery::Info info{lastfile, TFileTypes::fLayer, "2024/05/06 07:08:09"};
+    recovery::Info info{lastfile, TFileTypes::fLayer, "2024/05/06 07:08:09", std::nullopt};
     ASSERT_TRUE(writeFileAtomic(base + ".ini", recovery::infoText(info)).ok);
 }
 
@@ -269,15 +313,21 @@ protected:
     ProgramFolder folder;
 };
 
+QStringList putAside(const ProgramFolder& folder) {
+    return QDir(recoveryFolder(folder)).entryList({QStringLiteral("declined-*.bqn")}, QDir::Files, QDir::Name);
+}
+
 TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
     const std::string original = fs(folder.path() + "元の文書.txt");
     struct Case {
         int answer;
         bool restored;
+        const char* line;
     };
-    for (const Case c : {Case{1, true}, Case{7, false}}) {
-        SCOPED_TRACE(c.answer);
-        leaveCopy(folder, "111-1-0", "復元する行", original);
+    // Declined twice: each copy put aside keeps a name of its own.
+    for (const Case c : {Case{1, true, "復元する行"}, Case{7, false, "一つ目"}, Case{7, false, "二つ目"}}) {
+        SCOPED_TRACE(c.line);
+        leaveCopy(folder, "111-1-0", c.line, original);
         ProgramRun run(folder);
         box().scriptedAnswer = c.answer;
         run.show();
@@ -290,24 +340,67 @@ TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
         if (c.restored) {
             ASSERT_NE(memo, nullptr);
             ASSERT_EQ(memo->data()->FText.size(), 1u);
-            EXPECT_EQ(memo->data()->FText[0], sj("復元する行"));
+            EXPECT_EQ(memo->data()->FText[0], sj(c.line));
             EXPECT_EQ(st.document.note(0).title, sj("残り"));
             // Saving goes to the document's own file, in its own format.
             EXPECT_EQ(st.Setting.lastfile, original);
             EXPECT_EQ(st.Setting.lasttype, TFileTypes::fLayer);
             EXPECT_TRUE(run.form().windowTitle().contains(QStringLiteral("元の文書.txt")));
         } else {
-            EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + "declined.bqn"), "復元する行"));
+            // The question named the place, and the copy is there.
+            const QStringList aside = putAside(folder);
+            ASSERT_FALSE(aside.isEmpty());
+            bool named = false;
+            for (const QString& name : aside)
+                if (box().lastMessage.contains(recoveryFolder(folder) + name)) {
+                    named = true;
+                    EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + name), c.line));
+                }
+            EXPECT_TRUE(named) << box().lastMessage.toStdString();
         }
         EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "111-1-0.ini"));
         run.state->edittree = false;
     }
+    const QStringList aside = putAside(folder);
+    ASSERT_EQ(aside.size(), 2);
+    EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + aside[0]), "一つ目") ||
+                noteFileHasLine(fs(recoveryFolder(folder) + aside[1]), "一つ目"));
+    EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + aside[0]), "二つ目") ||
+                noteFileHasLine(fs(recoveryFolder(folder) + aside[1]), "二つ目"));
     // Asked once: a declined copy is not offered again.
     ProgramRun again(folder);
     box().scriptedAnswer = 1;
     box().lastMessage.clear();
     again.show();
     EXPECT_TRUE(box().lastMessage.isEmpty());
+}
+
+// Whatever the program can open it can restore: a copy larger than the
+// whole-file limit (lowered here, so that the copy stays small) comes back.
+TEST_F(RecoveryUi, CopyLargerThanTheWholeFileLimitRestores) {
+    QDir().mkpath(recoveryFolder(folder));
+    Document doc;
+    TreeNode* memo = newMemo(doc.note(0).tree.Add(nullptr, sj("大きなメモ")));
+    for (int i = 0; i < 2000; ++i) memo->data()->FText.push_back(sj("復元する長い文書の行") + std::to_string(i));
+    const std::string bytes = BuildNoteFile(doc);
+    const std::string base = fs(recoveryFolder(folder) + "444-4-0");
+    ASSERT_TRUE(writeFileAtomic(base + ".bqn", bytes).ok);
+    ASSERT_TRUE(writeFileAtomic(base + ".ini", recovery::infoText({"", TFileTypes::fBqn, "2024/05/06 07:08:09", std::nullopt})).ok);
+
+    struct Limit {
+        explicit Limit(std::uint64_t bytes) { setWholeFileLimitForTesting(bytes); }
+        ~Limit() { setWholeFileLimitForTesting(0); }
+    } limit(bytes.size() / 4);
+    ProgramRun run(folder);
+    box().scriptedAnswer = 1;
+    run.show();
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kRecoveryOffer))) << box().lastMessage.toStdString();
+    const TreeNode* back = run.state->document.note(0).tree.GetFirstNode();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->data()->FText.size(), 2000u);
+    EXPECT_TRUE(run.state->edittree);
+    EXPECT_TRUE(putAside(folder).isEmpty());
+    run.state->edittree = false;
 }
 
 TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
@@ -328,7 +421,7 @@ TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
     EXPECT_EQ(memo->data()->FText[0], sj("開いた文書"));
     EXPECT_FALSE(run.state->edittree);
     EXPECT_EQ(run.state->Setting.lastfile, fs(file));
-    EXPECT_TRUE(QFile::exists(recoveryFolder(folder) + "declined.bqn"));
+    EXPECT_EQ(putAside(folder).size(), 1);
     EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "333-3-0.ini"));
 }
 
