@@ -14,6 +14,8 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "files/ui/recovery.h"
+#include "model/messages.h"
 #include "model/mainstate.h"
 #include "platform/ui/endrequests.h"
 
@@ -33,6 +35,14 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     app.setQuitOnLastWindowClosed(true);
     QObject::connect(ends, &platform::EndRequests::endRequested, main, [main](int) { main->endByRequest(); });
+    // A request the event loop cannot take up in time (a long operation on
+    // its thread): the document is the busy thread's, so nothing of it can
+    // be written; a recovery copy being written is let finish.
+    if (auto* recovery = main->findChild<Recovery*>(QStringLiteral("Recovery")))
+        ends->setLastResort([recovery] {
+            recovery->holdWrites(std::chrono::seconds(10));
+            std::fprintf(stderr, "bquill: %s\n", msg::kEndedDuringLongOperation);
+        });
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
                      [main](QSessionManager&) { main->commitSession(); });
@@ -81,6 +91,8 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     }
     main->show();
     const int rc = app.exec();
+    ends->standDown();
+    ends->setLastResort({});
     destroyForms();
     delete ends;
     return rc;

@@ -197,6 +197,11 @@ inline constexpr const char* kRecoveryRestored =
     "前回の変更を復元しました。元のファイルにはまだ保存されていません";
 inline constexpr const char* kRecoveryNotWritten = "復元用のコピーを書き込めませんでした";
 
+// Written to standard error when a request to end the program could not
+// wait for a long operation.
+inline constexpr const char* kEndedDuringLongOperation =
+    "終了の要求を受けましたが、処理中のため、保存せずに終了します（最後に書き込んだ復元用のコピーは次回の起動時に復元できます）";
+
 // Another running copy of the program, and another program's change to the
 // document's file. The path, then who holds the file, follow the first.
 inline constexpr const char* kFileHeldByOtherCopy = "このファイルは、ほかに起動しているBranchQuillで開かれています";

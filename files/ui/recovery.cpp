@@ -164,19 +164,26 @@ void Recovery::tick() {
     if (!takeLock()) return;
     writtenHash_ = s.hash;
     haveCopy_ = true;
-    pending_ = std::async(std::launch::async,
-                          [base = folder() + name_, document = std::move(s.document), info = std::move(s.info)] {
-                              return writeCopy(base, document, info);
-                          });
+    pending_ = std::async(std::launch::async, [base = folder() + name_, document = std::move(s.document),
+                                               info = std::move(s.info), disk = disk_] {
+        const std::lock_guard writing(*disk);
+        return writeCopy(base, document, info);
+    });
 }
 
 bool Recovery::writeNow() { return write(true); }
+
+void Recovery::holdWrites(std::chrono::milliseconds limit) {
+    // Never let go: the process ends right after.
+    (void)disk_->try_lock_for(limit);
+}
 
 bool Recovery::write(bool keep) {
     finishPending();
     if (!st_.edittree) return false;
     Snapshot s = snapshot();
     if (!takeLock()) return false;
+    const std::lock_guard writing(*disk_);
     const FileWriteResult r = writeCopy(folder() + name_, s.document, s.info);
     report(r);
     if (!r.ok) return false;

@@ -16,6 +16,7 @@
 
 #include "app/program.h"
 #include "files/docfile.h"
+#include "platform/ui/endrequests.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
@@ -99,7 +100,7 @@ TEST(RecoveryChild, Run) {
     env.programDir = folder;
     env.userName = QStringLiteral("tester");
     env.fallbackBase = folder + "fallback/";
-    if (task == "copy") env.recoveryIntervalMs = 100;
+    if (task == "copy" || task == "busy") env.recoveryIntervalMs = 100;
     if (task == "open") env.args = {qEnvironmentVariable("BQ_CHILD_FILE")};
     QTimer::singleShot(0, [task] {
         if (task == "open") {
@@ -107,16 +108,23 @@ TEST(RecoveryChild, Run) {
             return;
         }
         editAsUser();
-        if (task == "copy") {
+        if (task == "copy" || task == "busy") {
             auto* recovery = ui::forms().Form1->findChild<ui::Recovery*>("Recovery");
             auto* poll = new QTimer(ui::forms().Form1);
-            QObject::connect(poll, &QTimer::timeout, [recovery, poll] {
+            QObject::connect(poll, &QTimer::timeout, [recovery, poll, task] {
                 // The info file is written last.
                 std::string info = recovery->documentPath();
                 info.replace(info.size() - 4, 4, ".ini");
                 if (!fileExists(info)) return;
                 poll->stop();
                 say("copied");
+                if (task != "busy") return;
+                // A long operation on the UI thread: nothing of the event
+                // loop runs until the process ends.
+                QTimer::singleShot(0, [] {
+                    say("busy");
+                    for (;;) std::this_thread::sleep_for(1s);
+                });
             });
             poll->start(20);
         } else if (task == "fsize") {
@@ -245,6 +253,36 @@ TEST(RecoveryProcess, EndSignalsCloseWithoutQuestionsKeepingSettingsAndEdits) {
         ASSERT_EQ(copies.size(), 1);
         EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + copies.first()), kTypedLine));
     }
+}
+
+// A request to end that comes while a long operation keeps the event loop
+// from serving it: the program still ends within its deadline, the copy
+// the last turn wrote stays, and the next start offers it.
+TEST(RecoveryProcess, EndRequestDuringALongOperationIsServed) {
+    ProgramFolder folder;
+    {
+        Child child(folder, "busy");
+        ASSERT_TRUE(child.says("busy")) << child.output.toStdString();
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.process.processId()), SIGTERM), 0);
+        // The operation never ends by itself: only the request ends it.
+        ASSERT_TRUE(child.finished());
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        std::printf("ended %lld ms after the request (deadline %lld ms)\n", static_cast<long long>(took.count()),
+                    static_cast<long long>(platform::EndRequests::kDeadline.count()));
+        EXPECT_FALSE(child.output.contains("ended\n"));  // not through the loop
+        EXPECT_EQ(child.process.exitStatus(), QProcess::CrashExit);  // by the request's signal
+    }
+    ASSERT_EQ(copiesIn(folder).size(), 1);
+    ProgramRun run(folder);
+    ui::forms().CForms2->scriptedAnswer = 1;
+    run.show();
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.startsWith(u(msg::kRecoveryOffer)));
+    const TreeNode* memo = run.state->document.note(0).tree.GetFirstNode();
+    ASSERT_NE(memo, nullptr);
+    ASSERT_EQ(memo->data()->FText.size(), 1u);
+    EXPECT_EQ(memo->data()->FText[0], sj(kTypedLine));
+    run.state->edittree = false;
 }
 
 // Two copies of the program on one note file: the second is told, and
