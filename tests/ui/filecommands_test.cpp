@@ -492,15 +492,24 @@ TEST_F(FileCommandsTest, AReadOnlyNoteFileIsReplacedOnlyWhenTheUserSaysSo) {
 // ------------------------------------------------------------- another copy
 
 // Answers the next question once it is on the screen, after `look` has seen
-// the disk as it stands while the user reads the question.
-void answerWhenAsked(QPushButton* ui::TCForms2::*button, std::function<void()> look) {
-    QTimer::singleShot(0, [button, look] {
-        ui::TCForms2& box = *ui::forms().CForms2;
-        if (QApplication::activeModalWidget() != &box) return answerWhenAsked(button, look);
-        look();
-        (box.*button)->click();
-    });
-}
+// the disk as it stands while the user reads the question; for as long as
+// it lives.
+class AnswerWhenAsked {
+public:
+    AnswerWhenAsked(QPushButton* ui::TCForms2::*button, std::function<void()> look) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button, look] {
+            ui::TCForms2& box = *ui::forms().CForms2;
+            if (QApplication::activeModalWidget() != &box) return;
+            timer_.stop();
+            look();
+            (box.*button)->click();
+        });
+        timer_.start(0);
+    }
+
+private:
+    QTimer timer_;
+};
 
 // Another running copy saved the file after this one read it: this one's
 // Save asks before it replaces anything, and does what the answer says.
@@ -539,7 +548,7 @@ TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUnti
         if (c.savedElsewhere) answers << file("elsewhere.bqn");
         box().scriptedAnswer = 0;
         bool asked = false;
-        answerWhenAsked(c.button, [&] {
+        const AnswerWhenAsked answer(c.button, [&] {
             asked = true;
             EXPECT_EQ(readWholeFile(fs(name)).bytes, theirs);
         });
