@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -699,8 +700,20 @@ void TForm1::noteAboutToBeRemoved(int pageIndex) {
     NotePage* p = pageOfNumber(number);
     if (!p) return;
     trees_->detachTree(p->TreeView);
-    Panel9->removeWidget(p->TabSheet);
-    delete p->TabSheet;  // the model goes with its view
+    // Taken out by its place: the stack's own removal looks for the page
+    // from the first one on, as does its answer to a child that goes, so
+    // closing a document of thousands of notes, which goes from the last
+    // note backwards, was quadratic.
+    auto* stack = static_cast<QStackedLayout*>(Panel9->layout());
+    if (QLayoutItem* item = stack->itemAt(pageIndex); item && item->widget() == p->TabSheet) {
+        delete stack->takeAt(pageIndex);
+        stack->setEnabled(false);
+        delete p->TabSheet;  // the model goes with its view
+        stack->setEnabled(true);
+    } else {
+        Panel9->removeWidget(p->TabSheet);
+        delete p->TabSheet;
+    }
     pages_.remove(number);
     PaintBox1->update();
 }

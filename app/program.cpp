@@ -14,6 +14,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "files/ui/filecommands.h"
 #include "files/ui/recovery.h"
 #include "model/messages.h"
 #include "model/mainstate.h"
@@ -55,7 +56,7 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     // open, so that a check can see what became of the file it named. "hold"
     // ends only when standard input does, so the benchmark can look at the
     // process first; "new" runs the New command at that moment and reports
-    // (and holds) once it is done.
+    // (and holds) once it is done, saying "shown" before it starts.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
         const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
         const bool document = mode == "document";
@@ -68,6 +69,8 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
             if (!onScreen(main) && !onScreen(box)) return;
             if (*runNew) {
                 *runNew = false;
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
                 if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
                     QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
                 return;
@@ -86,6 +89,8 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
             if (hold)
                 while (std::fgetc(stdin) != EOF) {
                 }
+            // Not even the lock beside the document stays behind.
+            if (auto* files = main->findChild<FileCommands*>()) files->adoptDocumentFile(std::string(), std::nullopt);
             std::_Exit(0);
         });
     }

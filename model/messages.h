@@ -215,7 +215,7 @@ inline constexpr const char* kOpenHeldFile =
 inline constexpr const char* kFileChangedOnDisk =
     "このファイルは、読み込んだ後または保存した後に、ほかのプログラムで変更されています";
 inline constexpr const char* kReplaceChangedFile =
-    "上書きしますか？\r\nはい: 上書き保存する（ほかでの変更は失われます）\r\nいいえ: 別の名前で保存する\r\nキャンセル: 保存しない";
+    "上書きしますか？\r\nはい: 上書き保存する（ほかでの変更は失われます）\r\nいいえ: 別の名前で保存する\r\n取消: 保存しない";
 inline constexpr const char* kReplaceChangedFileAs = "上書きしますか？（ほかでの変更は失われます）";
 
 // A window restored from the settings that would not have been on a screen

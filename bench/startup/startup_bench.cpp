@@ -57,6 +57,7 @@ double mib(long kib) { return kib / 1024.0; }
 
 struct Run {
     double ms = 0;
+    double shownMs = 0;  // "new" only: when the document was shown, before New
     long peakKiB = 0;     // over the whole life of the process
     long residentKiB = 0;  // when it said it was idle ("hold" and "new" only)
     bool ok = false;
@@ -104,7 +105,10 @@ Run startOnce(const std::string& program, const std::string& file, const char* m
     std::string said;
     char buf[64];
     ssize_t n;
-    while (said.find("idle\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0) said.append(buf, n);
+    while (said.find("idle\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0) {
+        said.append(buf, n);
+        if (run.shownMs == 0 && said.find("shown\n") != std::string::npos) run.shownMs = msSince(t0);
+    }
     run.ms = msSince(t0);
     if (std::strcmp(mode, "1") != 0) run.residentKiB = residentKiB(pid);
     close(in[1]);
@@ -314,27 +318,35 @@ int noteFigures(const std::string& program, int runs) {
         return 1;
     }
     int failures = 0;
-    auto start = [&](const std::string& f) {
-        const Run r = startOnce(copy, f, "1");
+    // The start with the file, and then the New command that closes it.
+    auto start = [&](const std::string& f, double* newMs = nullptr) {
+        const Run r = startOnce(copy, f, newMs ? "new" : "1");
         if (!r.ok) ++failures;
-        return r.ms;
+        if (newMs) *newMs = r.ms - r.shownMs;
+        return newMs ? r.shownMs : r.ms;
     };
     start({});
     start(small);
-    std::vector<double> emptyMs, smallMs, largeMs;
+    std::vector<double> emptyMs, smallMs, largeMs, smallNewMs, largeNewMs;
     for (int i = 0; i < runs; ++i) {
+        double n5 = 0, n20 = 0;
         emptyMs.push_back(start({}));
-        smallMs.push_back(start(small));
-        largeMs.push_back(start(large));
-        std::printf("run %d: no file %.0f ms, 5,000 notes %.0f ms, 20,000 notes %.0f ms\n", i + 1, emptyMs.back(),
-                    smallMs.back(), largeMs.back());
+        smallMs.push_back(start(small, &n5));
+        largeMs.push_back(start(large, &n20));
+        smallNewMs.push_back(n5);
+        largeNewMs.push_back(n20);
+        std::printf("run %d: no file %.0f ms, 5,000 notes %.0f ms (then New %.0f ms), 20,000 notes %.0f ms (then New %.0f ms)\n",
+                    i + 1, emptyMs.back(), smallMs.back(), n5, largeMs.back(), n20);
     }
     const double e = median(emptyMs), s5 = median(smallMs), s20 = median(largeMs);
+    const double n5 = std::max(1.0, median(smallNewMs)), n20 = median(largeNewMs);
     std::printf("many notes, median of %d runs each\n", runs);
     std::printf("start-up to idle:  5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx (target at most 4x) %s\n", s5, s20,
                 s20 / s5, verdict(s20 / s5 <= 4));
     std::printf("beyond an empty start (%.0f ms): 5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx\n", e, s5 - e, s20 - e,
                 (s20 - e) / std::max(1.0, s5 - e));
+    std::printf("New after them:    5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx (target at most 4x) %s\n", n5, n20,
+                n20 / n5, verdict(n20 / n5 <= 4));
     if (failures) std::fprintf(stderr, "bq_startup_bench: %d starts of the program did not come up\n", failures);
     std::system(("rm -rf '" + folder + "'").c_str());
     return failures ? 1 : 0;
