@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -581,6 +582,21 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     });
 }
 
+namespace {
+
+// Qt compares each event it posts for a widget that has one waiting with
+// every event waiting in the queue, and while a file loads nothing is taken
+// from the queue: the requests Qt posts for the widgets of thousands of new
+// pages (polish, layout, show later) made opening such a file quadratic. A
+// page that is not on the screen needs none of them: it is polished and
+// laid out when it is first shown, and its stack keeps it hidden till then.
+void forgetPendingRequests(QWidget* page) {
+    QCoreApplication::removePostedEvents(page);
+    for (QWidget* w : page->findChildren<QWidget*>()) QCoreApplication::removePostedEvents(w);
+}
+
+}  // namespace
+
 NotePage& TForm1::createPage(Note& note, int pageIndex) {
     NotePage p;
     p.TabSheet = new QWidget;
@@ -605,6 +621,7 @@ NotePage& TForm1::createPage(Note& note, int pageIndex) {
     // thousands of notes made opening a file quadratic.
     trees_->attachNoteTree(p.TreeView, box);
     Panel9->insertWidget(pageIndex, p.TabSheet);
+    if (!p.TabSheet->isVisible()) forgetPendingRequests(p.TabSheet);
     pages_.insert(note.number, p);
     return pages_[note.number];
 }
@@ -693,8 +710,20 @@ void TForm1::noteAboutToBeRemoved(int pageIndex) {
     NotePage* p = pageOfNumber(number);
     if (!p) return;
     trees_->detachTree(p->TreeView);
-    Panel9->removeWidget(p->TabSheet);
-    delete p->TabSheet;  // the model goes with its view
+    // Taken out by its place: the stack's own removal looks for the page
+    // from the first one on, as does its answer to a child that goes, so
+    // closing a document of thousands of notes, which goes from the last
+    // note backwards, was quadratic.
+    auto* stack = static_cast<QStackedLayout*>(Panel9->layout());
+    if (QLayoutItem* item = stack->itemAt(pageIndex); item && item->widget() == p->TabSheet) {
+        delete stack->takeAt(pageIndex);
+        stack->setEnabled(false);
+        delete p->TabSheet;  // the model goes with its view
+        stack->setEnabled(true);
+    } else {
+        Panel9->removeWidget(p->TabSheet);
+        delete p->TabSheet;
+    }
     pages_.remove(number);
     PaintBox1->update();
 }

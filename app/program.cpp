@@ -14,6 +14,9 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "files/ui/filecommands.h"
+#include "files/ui/recovery.h"
+#include "model/messages.h"
 #include "model/mainstate.h"
 #include "platform/ui/endrequests.h"
 
@@ -33,6 +36,14 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     app.setQuitOnLastWindowClosed(true);
     QObject::connect(ends, &platform::EndRequests::endRequested, main, [main](int) { main->endByRequest(); });
+    // A request the event loop cannot take up in time (a long operation on
+    // its thread): the document is the busy thread's, so nothing of it can
+    // be written; a recovery copy being written is let finish.
+    if (auto* recovery = main->findChild<Recovery*>(QStringLiteral("Recovery")))
+        ends->setLastResort([recovery] {
+            recovery->holdWrites(std::chrono::seconds(10));
+            std::fprintf(stderr, "bquill: %s\n", msg::kEndedDuringLongOperation);
+        });
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
                      [main](QSessionManager&) { main->commitSession(); });
@@ -45,7 +56,7 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     // open, so that a check can see what became of the file it named. "hold"
     // ends only when standard input does, so the benchmark can look at the
     // process first; "new" runs the New command at that moment and reports
-    // (and holds) once it is done.
+    // (and holds) once it is done, saying "shown" before it starts.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
         const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
         const bool document = mode == "document";
@@ -58,6 +69,8 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
             if (!onScreen(main) && !onScreen(box)) return;
             if (*runNew) {
                 *runNew = false;
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
                 if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
                     QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
                 return;
@@ -76,11 +89,15 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
             if (hold)
                 while (std::fgetc(stdin) != EOF) {
                 }
+            // Not even the lock beside the document stays behind.
+            if (auto* files = main->findChild<FileCommands*>()) files->adoptDocumentFile(std::string(), std::nullopt);
             std::_Exit(0);
         });
     }
     main->show();
     const int rc = app.exec();
+    ends->standDown();
+    ends->setLastResort({});
     destroyForms();
     delete ends;
     return rc;

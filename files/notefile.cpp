@@ -823,6 +823,7 @@ NoteFileAhead::NoteFileAhead(std::string path, LoadOptions options) : path_(std:
     try {
         pending_ = std::async(std::launch::async, [p = path_, o = options_] {
             auto built = std::make_unique<Built>();
+            built->version = platform::versionOf(p);
             built->result = LoadTreeviewFromFile(built->doc, built->tabcount, nullptr, p, std::string(), o);
             return built;
         });

@@ -143,6 +143,7 @@ public:
         Document doc;
         int tabcount = 0;
         LoadResult result;
+        platform::FileVersion version;  // the file's, just before it was read
     };
     const LoadOptions& options() const { return options_; }
     // What was built from `path`, waiting for it; nothing for another path,

@@ -1,6 +1,7 @@
 #include "files/recovery.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "model/inifile.h"
 
@@ -62,11 +63,23 @@ std::optional<std::string> unescaped(std::string_view text) {
 
 }  // namespace
 
+bool isDeclinedName(std::string_view name) {
+    return name == kDeclinedName ||
+           (name.size() > kDeclinedName.size() && name.substr(0, kDeclinedName.size()) == kDeclinedName &&
+            name[kDeclinedName.size()] == '-');
+}
+
 std::string infoText(const Info& info) {
     IniFile ini;
     ini.set(kSection, "lastfile", escaped(info.lastfile));
     ini.set(kSection, "lasttype", fileTypeName(info.lasttype));
     ini.set(kSection, "written", escaped(info.written));
+    if (info.version && info.version->exists) {
+        const platform::FileVersion& v = *info.version;
+        ini.set(kSection, "fileversion",
+                std::to_string(v.device) + ' ' + std::to_string(v.number) + ' ' + std::to_string(v.size) + ' ' +
+                    std::to_string(v.modifiedNs));
+    }
     return ini.toText();
 }
 
@@ -82,6 +95,13 @@ std::optional<Info> parseInfo(std::string_view text) {
     info.lastfile = *path;
     info.lasttype = *type;
     info.written = unescaped(ini.readString(kSection, "written", "")).value_or(std::string());
+    // Without it (or unreadable) the file counts as read at the restore.
+    if (const auto version = ini.get(kSection, "fileversion")) {
+        platform::FileVersion v;
+        v.exists = true;
+        std::istringstream in{std::string(*version)};
+        if (in >> v.device >> v.number >> v.size >> v.modifiedNs) info.version = v;
+    }
     return info;
 }
 

@@ -1,6 +1,7 @@
 #include "model/fileio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <ctime>
@@ -85,7 +86,17 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name)
     }
 }
 
+std::atomic<std::uint64_t> testLimit{0};
+
 }  // namespace
+
+std::uint64_t wholeFileLimit()
+{
+    const std::uint64_t t = testLimit.load(std::memory_order_relaxed);
+    return t ? t : kMaxWholeFileBytes;
+}
+
+void setWholeFileLimitForTesting(std::uint64_t bytes) { testLimit.store(bytes, std::memory_order_relaxed); }
 
 FileReadResult readWholeFile(const std::string& path, std::uint64_t limit)
 {

@@ -20,10 +20,14 @@ struct FileReadResult {
 // than any settings file, and short of what a wrongly named file (a disk
 // image, a sparse file) would cost in memory.
 inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{256} << 20;
+// The limit readWholeFile applies when given none: kMaxWholeFileBytes, or
+// what a test set so that a file over it can stay small (0 sets it back).
+std::uint64_t wholeFileLimit();
+void setWholeFileLimitForTesting(std::uint64_t bytes);
 
 // Reads a regular file whole; a larger file than `limit` is refused before
 // it is read. Never throws for want of memory.
-FileReadResult readWholeFile(const std::string& path, std::uint64_t limit = kMaxWholeFileBytes);
+FileReadResult readWholeFile(const std::string& path, std::uint64_t limit = wholeFileLimit());
 
 // A file's bytes read whole for one pass from front to back. Memory the
 // reader has gone past can be given back while the pass goes on, so reading

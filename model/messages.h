@@ -209,6 +209,27 @@ inline constexpr const char* kRecoveryRestored =
     "前回の変更を復元しました。元のファイルにはまだ保存されていません";
 inline constexpr const char* kRecoveryNotWritten = "復元用のコピーを書き込めませんでした";
 
+// Written to standard error when a request to end the program could not
+// wait for a long operation.
+inline constexpr const char* kEndedDuringLongOperation =
+    "終了の要求を受けましたが、処理中のため、保存せずに終了します（最後に書き込んだ復元用のコピーは次回の起動時に復元できます）";
+
+// Another running copy of the program, and another program's change to the
+// document's file. The path, then who holds the file, follow the first.
+inline constexpr const char* kFileHeldByOtherCopy = "このファイルは、ほかに起動しているBranchQuillで開かれています";
+inline constexpr const char* kFileHolder = "開いているプログラム: ";
+inline constexpr const char* kFileHolderHost = "ホスト ";
+inline constexpr const char* kFileHolderProcess = "プロセス ";
+inline constexpr const char* kFileHolderUser = "ユーザー ";
+inline constexpr const char* kOpenHeldFile =
+    "このまま開きますか？\r\n（保存するときは、ほかで変更されていないかを確かめてから保存します）";
+// The path follows, then one of the questions.
+inline constexpr const char* kFileChangedOnDisk =
+    "このファイルは、読み込んだ後または保存した後に、ほかのプログラムで変更されています";
+inline constexpr const char* kReplaceChangedFile =
+    "上書きしますか？\r\nはい: 上書き保存する（ほかでの変更は失われます）\r\nいいえ: 別の名前で保存する\r\n取消: 保存しない";
+inline constexpr const char* kReplaceChangedFileAs = "上書きしますか？（ほかでの変更は失われます）";
+
 // A window restored from the settings that would not have been on a screen
 // (the place before and after follow).
 inline constexpr const char* kMainWindowFitted = "ウィンドウが画面に収まるよう、位置と大きさを直しました: ";

@@ -49,8 +49,23 @@ public:
     static int openForOverwrite(const std::string& path, File& file);
 
     // Marks the file as in use by this process for as long as it is open,
-    // where the system can (an advisory lock); 0 when marked.
+    // where the system can (an advisory lock); 0 when marked, EWOULDBLOCK
+    // when another open of it holds the mark. The system lets go of the
+    // mark when the process ends, however it ends.
     int markInUse();
+
+    // Opens the file at `path` to hold a mark on it (markInUse), creating it
+    // when it is missing; `writable` tells whether it could be opened for
+    // writing (false: an existing file opened for reading only). A link in
+    // its place is not followed.
+    static int openForMark(const std::string& path, File& file, bool& writable);
+    // Opens an existing file to look at its mark and content; no link followed.
+    static int openToLook(const std::string& path, File& file);
+    // True while `path` still names this open file: not removed or replaced
+    // since it was opened.
+    bool isAt(const std::string& path) const;
+    // Replaces the whole content with `bytes`.
+    int rewrite(std::string_view bytes);
 
     // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
     int read(char* buffer, std::size_t capacity, std::size_t& got);
@@ -86,6 +101,21 @@ FileFacts factsOf(const std::string& path);
 // Seconds since the epoch of the last change to what is at `path`; 0 when
 // unknown.
 std::int64_t modifiedAt(const std::string& path);
+
+// What tells one state of a file from another without reading it, links
+// followed: which file it is, its size and the time of its last change.
+// Another program's save changes at least one of them (a save by rename
+// makes it another file). Device and number are 0 where the system has no
+// such numbers.
+struct FileVersion {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;  // since the epoch
+    bool operator==(const FileVersion&) const = default;
+};
+FileVersion versionOf(const std::string& path);
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> namesIn(const std::string& folder);
 // Removes the file at `path` unless some process has it marked in use

@@ -14,9 +14,16 @@
 // Those runs use a copy of the program in a fresh folder of their own, so
 // they start with the shipped settings and never open a last file.
 //
+// With --notes (no FILE), it writes two documents of many small notes,
+// 5,000 and 20,000 (three memos each), and prints the start-up to idle
+// with the larger beside the smaller, as a ratio: the time a document takes
+// to open must grow with its notes, not faster (target at most 4x, which
+// is what four times the notes cost when each note costs the same).
+//
 // Run: build/bq_startup_bench [--ratios] FILE [runs]   (under Xvfb, or with
 // QT_QPA_PLATFORM=offscreen when there is no display); --program PATH and
-// --tool PATH measure another build of bquill and bqtool.
+// --tool PATH measure another build of bquill and bqtool;
+// build/bq_startup_bench --notes [runs].
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -50,6 +57,7 @@ double mib(long kib) { return kib / 1024.0; }
 
 struct Run {
     double ms = 0;
+    double shownMs = 0;  // "new" only: when the document was shown, before New
     long peakKiB = 0;     // over the whole life of the process
     long residentKiB = 0;  // when it said it was idle ("hold" and "new" only)
     bool ok = false;
@@ -97,7 +105,10 @@ Run startOnce(const std::string& program, const std::string& file, const char* m
     std::string said;
     char buf[64];
     ssize_t n;
-    while (said.find("idle\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0) said.append(buf, n);
+    while (said.find("idle\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0) {
+        said.append(buf, n);
+        if (run.shownMs == 0 && said.find("shown\n") != std::string::npos) run.shownMs = msSince(t0);
+    }
     run.ms = msSince(t0);
     if (std::strcmp(mode, "1") != 0) run.residentKiB = residentKiB(pid);
     close(in[1]);
@@ -275,16 +286,84 @@ int ratioFigures(const std::string& program, const std::string& tool, const std:
     return failures || !toolOk || !copyOk ? 1 : 0;
 }
 
+// A note file of `notes` notes, each of a root memo with two children and
+// a line or two of text, titles and captions in Japanese (CP932).
+bool writeManyNotes(const std::string& path, int notes) {
+    const std::string note = "\x83\x6d\x81\x5b\x83\x67";  // ノート
+    const std::string memo = "\x83\x81\x83\x82";             // メモ
+    const std::string line = "\x96\x7b\x95\xb6";             // 本文
+    std::string out = "BranchQuill data\r\nv0.12\r\n0\r\n\r\n";
+    for (int i = 0; i < notes; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const std::string n = std::to_string(i), m = std::to_string(j);
+            out += "::/memo/::\r\n" + n + "-:::-" + note + n + "\r\n" + (j ? "1" : "0") + "\r\n" + memo + n + "-" + m +
+                   "\r\n0\r\n" + (j ? "0" : "1") + "\r\n1\r\n\r\n\r\n\r\nset Begin<<<\r\n" + line + n + "\r\n>>>EOM;\r\n\r\n";
+        }
+    std::ofstream f(path, std::ios::binary);
+    f << out;
+    return bool(f);
+}
+
+int noteFigures(const std::string& program, int runs) {
+    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("bq_startup_bench: cannot create a folder");
+        return 1;
+    }
+    const std::string folder = pattern;
+    const std::string copy = privateProgram(program, folder);
+    const std::string small = folder + "/notes5000.bqn", large = folder + "/notes20000.bqn";
+    if (copy.empty() || !writeManyNotes(small, 5000) || !writeManyNotes(large, 20000)) {
+        std::fprintf(stderr, "bq_startup_bench: cannot prepare %s\n", folder.c_str());
+        return 1;
+    }
+    int failures = 0;
+    // The start with the file, and then the New command that closes it.
+    auto start = [&](const std::string& f, double* newMs = nullptr) {
+        const Run r = startOnce(copy, f, newMs ? "new" : "1");
+        if (!r.ok) ++failures;
+        if (newMs) *newMs = r.ms - r.shownMs;
+        return newMs ? r.shownMs : r.ms;
+    };
+    start({});
+    start(small);
+    std::vector<double> emptyMs, smallMs, largeMs, smallNewMs, largeNewMs;
+    for (int i = 0; i < runs; ++i) {
+        double n5 = 0, n20 = 0;
+        emptyMs.push_back(start({}));
+        smallMs.push_back(start(small, &n5));
+        largeMs.push_back(start(large, &n20));
+        smallNewMs.push_back(n5);
+        largeNewMs.push_back(n20);
+        std::printf("run %d: no file %.0f ms, 5,000 notes %.0f ms (then New %.0f ms), 20,000 notes %.0f ms (then New %.0f ms)\n",
+                    i + 1, emptyMs.back(), smallMs.back(), n5, largeMs.back(), n20);
+    }
+    const double e = median(emptyMs), s5 = median(smallMs), s20 = median(largeMs);
+    const double n5 = std::max(1.0, median(smallNewMs)), n20 = median(largeNewMs);
+    std::printf("many notes, median of %d runs each\n", runs);
+    std::printf("start-up to idle:  5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx (target at most 4x) %s\n", s5, s20,
+                s20 / s5, verdict(s20 / s5 <= 4));
+    std::printf("beyond an empty start (%.0f ms): 5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx\n", e, s5 - e, s20 - e,
+                (s20 - e) / std::max(1.0, s5 - e));
+    std::printf("New after them:    5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx (target at most 4x) %s\n", n5, n20,
+                n20 / n5, verdict(n20 / n5 <= 4));
+    if (failures) std::fprintf(stderr, "bq_startup_bench: %d starts of the program did not come up\n", failures);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string program = BQ_PROGRAM, tool = BQ_TOOL;
-    bool ratios = false;
+    bool ratios = false, notes = false;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ratios")
             ratios = true;
+        else if (a == "--notes")
+            notes = true;
         else if (a == "--program" && i + 1 < argc)
             program = argv[++i];
         else if (a == "--tool" && i + 1 < argc)
@@ -292,8 +371,10 @@ int main(int argc, char** argv) {
         else
             rest.push_back(a);
     }
+    if (notes) return noteFigures(program, rest.empty() ? 3 : std::max(1, std::atoi(rest[0].c_str())));
     if (rest.empty() || rest.size() > 2) {
         std::fprintf(stderr, "usage: %s [--ratios] [--program PATH] [--tool PATH] FILE.bqn [runs]\n", argv[0]);
+        std::fprintf(stderr, "       %s --notes [--program PATH] [runs]\n", argv[0]);
         return 2;
     }
     const int runs = rest.size() > 1 ? std::max(1, std::atoi(rest[1].c_str())) : 5;

@@ -16,6 +16,7 @@
 #include "model/fileio.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -47,6 +48,22 @@ QString withDefaultExtension(const QString& name, const QString& ext) {
 }
 
 QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArray::fromStdString(fsPath)); }
+
+// One file under two names (a link) is still the document's file.
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    const std::string ra = platform::resolvedPath(a), rb = platform::resolvedPath(b);
+    return !ra.empty() && ra == rb;
+}
+
+QString describeHolder(const LockHolder& h) {
+    QStringList parts;
+    if (!h.host.empty()) parts << u8(msg::kFileHolderHost) + QString::fromUtf8(h.host.c_str());
+    if (h.process > 0) parts << u8(msg::kFileHolderProcess) + QString::number(h.process);
+    if (!h.user.empty()) parts << u8(msg::kFileHolderUser) + QString::fromUtf8(h.user.c_str());
+    return u8(msg::kFileHolder) + parts.join(QStringLiteral("、"));
+}
 
 }  // namespace
 
@@ -127,12 +144,45 @@ void FileCommands::resetToOneNote(const std::string& titleCp932) {
 }
 
 void FileCommands::setBqnCaption(const std::string& lastfile) {
+    // Whatever made another file the document's without saying how it was
+    // read: it was read just now.
+    if (lastfile != docFile_.path()) docFile_.follow(fsPath(lastfile), platform::versionOf(fsPath(lastfile)));
     st_.BqnCaption = MainState::captionFor(lastfile);
     host_.setWindowCaption();
 }
 
+void FileCommands::adoptDocumentFile(const std::string& lastfile, const std::optional<platform::FileVersion>& version) {
+    const std::string path = fsPath(lastfile);
+    docFile_.follow(path, version ? *version : platform::versionOf(path));
+}
+
+bool FileCommands::mayOpen(const std::string& path) {
+    const std::optional<LockHolder> holder = docFile_.heldElsewhere(path);
+    if (!holder) return true;
+    const QString m = u8(msg::kFileHeldByOtherCopy) + QStringLiteral("\r\n") + fsQString(path) + QStringLiteral("\r\n") +
+                      describeHolder(*holder) + QStringLiteral("\r\n") + u8(msg::kOpenHeldFile);
+    return host_.MsgBox(m, 1) == 1;
+}
+
+FileCommands::Replace FileCommands::askReplaceChanged(const std::string& path, bool offerElsewhere) {
+    if (!sameFile(path, docFile_.path()) || !docFile_.changedOnDisk()) return Replace::Go;
+    const QString m = u8(msg::kFileChangedOnDisk) + QStringLiteral("\r\n") + fsQString(path) + QStringLiteral("\r\n") +
+                      u8(offerElsewhere ? msg::kReplaceChangedFile : msg::kReplaceChangedFileAs);
+    const int answer = host_.MsgBox(m, offerElsewhere ? 3 : 1);
+    if (answer == 1) return Replace::Go;
+    return answer == 7 && offerElsewhere ? Replace::Elsewhere : Replace::Cancel;
+}
+
+void FileCommands::written(const std::string& path) {
+    if (sameFile(path, docFile_.path()))
+        docFile_.saved();
+    else
+        docFile_.follow(path, platform::versionOf(path));
+}
+
 bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, const std::string& LoadType) {
     if (takeBuiltAhead(tv, path, LoadType)) return true;
+    lastRead_ = platform::versionOf(path);
     ReadOnceResult file = readFileOnce(path);
     if (!file.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
@@ -141,11 +191,20 @@ bool FileCommands::LoadTreeviewFromFile(TreeView* tv, const std::string& path, c
     return loadBuffer(tv, file.buffer, path, !LoadType.empty());
 }
 
-// The reader's selections must not move text while it builds the trees;
-// once it is done, a selection loads its memo again, or the user's first
-// click would show nothing and take typing nowhere.
-FileCommands::Loading::Loading(MainState& st) : st_(st) { st_.openflg = false; }
-FileCommands::Loading::~Loading() { st_.openflg = true; }
+// The reader's selections must not move text while it builds the trees,
+// in any of its notes: the memo view shows the active note's memo once the
+// load is done, and one shown per note on the way cost a load of thousands
+// of notes more than its trees did. Once it is done, a selection loads its
+// memo again, or the user's first click would show nothing and take typing
+// nowhere.
+FileCommands::Loading::Loading(MainHost& host) : host_(host) {
+    host_.state().openflg = false;
+    host_.trees().setLoading(true);
+}
+FileCommands::Loading::~Loading() {
+    host_.trees().setLoading(false);
+    host_.state().openflg = true;
+}
 
 LoadOptions FileCommands::loadOptions() const {
     LoadOptions options;
@@ -155,7 +214,7 @@ LoadOptions FileCommands::loadOptions() const {
 }
 
 bool FileCommands::loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& path, bool addMode) {
-    const Loading loading(st_);
+    const Loading loading(host_);
     TreeView* target = tv ? tv : &st_.document.note(0).tree;
     const LoadResult r = LoadTreeviewFromBuffer(st_.document, st_.tabcount, target, buffer, addMode, loadOptions());
     return afterLoad(r, target, path, addMode);
@@ -175,7 +234,7 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
         doc.note(0).title != Document::kFirstNoteTitle || first.autoExpand ||
         ahead->options().treeselect != options.treeselect || ahead->options().treeexp != options.treeexp)
         return false;
-    const Loading loading(st_);
+    const Loading loading(host_);
     // What the reader does to the document, with the memos taken whole.
     first.Clear();
     for (int i = 0; i < built->doc.noteCount(); ++i) {
@@ -184,6 +243,7 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
         doc.note(i).tree.takeMemosOf(built->doc.note(i).tree);
     }
     doc.setActive(built->doc.activeIndex());
+    lastRead_ = built->version;
     return afterLoad(built->result, &first, path, false);
 }
 
@@ -268,21 +328,42 @@ void FileCommands::SaveClick(QAction*) {
         SaveAsClick(nullptr);
         return;
     }
-    if (st_.Setting.lasttype == TFileTypes::fBqn) {
-        if (SaveTreeviewToFile(fsPath(lastfile)) == Saved::All)
+    const bool noteFile = st_.Setting.lasttype == TFileTypes::fBqn;
+    const auto& layexpoSave = host_.hooks().layexpoSave;
+    // Without the layered-text writer a layered file must not be replaced
+    // by a note file under its own name; the user chooses a new one.
+    if (!noteFile && !layexpoSave) {
+        SaveAsClick(nullptr);
+        return;
+    }
+    const std::string path = fsPath(lastfile);
+    switch (askReplaceChanged(path, true)) {
+    case Replace::Go:
+        break;
+    case Replace::Elsewhere:
+        SaveAsClick(nullptr);
+        // Not saved anywhere: whatever asked for the save must not go on
+        // and discard the changes.
+        if (st_.edittree) saveFailed_ = true;
+        return;
+    case Replace::Cancel:
+        saveFailed_ = true;
+        return;
+    }
+    if (noteFile) {
+        const Saved saved = SaveTreeviewToFile(path);
+        if (saved != Saved::No) written(path);
+        if (saved == Saved::All)
             st_.edittree = false;
         else
             saveFailed_ = true;
         return;
     }
-    if (const auto& layexpoSave = host_.hooks().layexpoSave) {
-        layexpoSave();
-        if (st_.edittree) saveFailed_ = true;
-        return;
-    }
-    // Without the layered-text writer a layered file must not be replaced
-    // by a note file under its own name; the user chooses a new one.
-    SaveAsClick(nullptr);
+    layexpoSave();
+    if (st_.edittree)
+        saveFailed_ = true;
+    else
+        written(path);
 }
 
 void FileCommands::SaveAsClick(QAction*) {
@@ -292,12 +373,17 @@ void FileCommands::SaveAsClick(QAction*) {
     }
     const QString name = saveName(u8(kBqnFilter), besideDocument(QStringLiteral("bqn")), documentFile());
     if (name.isEmpty()) return;
-    const Saved saved = SaveTreeviewToFile(QFile::encodeName(name).toStdString());
+    const std::string path = QFile::encodeName(name).toStdString();
+    if (askReplaceChanged(path, false) != Replace::Go) {
+        saveFailed_ = true;
+        return;
+    }
+    const Saved saved = SaveTreeviewToFile(path);
     if (saved != Saved::All) saveFailed_ = true;
     if (saved == Saved::No) return;
     // A note file that was written is the document's file from now on, even
     // when a linked file failed; those changes keep the document modified.
-    fileChosen(name);
+    fileChosen(name, platform::versionOf(path));
     st_.edittree = saved != Saved::All;
 }
 
@@ -327,9 +413,10 @@ QString FileCommands::saveName(const QString& filter, const QString& startAt, co
     }
 }
 
-void FileCommands::fileChosen(const QString& path) {
+void FileCommands::fileChosen(const QString& path, const platform::FileVersion& version) {
     st_.Setting.lastfile = settingPath(path);
     st_.Setting.lasttype = TFileTypes::fBqn;
+    docFile_.follow(fsPath(st_.Setting.lastfile), version);
     setBqnCaption(st_.Setting.lastfile);
 }
 
@@ -345,6 +432,10 @@ void FileCommands::LoadClick(QAction*) {
 
 bool FileCommands::openNoteFile(const QString& name) {
     const std::string path = QFile::encodeName(name).toStdString();
+    if (!mayOpen(path)) return false;
+    // Taken before the read: a change made while it is read is one the
+    // document does not hold.
+    const platform::FileVersion version = platform::versionOf(path);
     // Read before anything is discarded: a file that cannot be read at
     // all must not cost the user the open document.
     ReadOnceResult file = readFileOnce(path);
@@ -362,7 +453,7 @@ bool FileCommands::openNoteFile(const QString& name) {
     resetToOneNote(std::string());
     clearNoteEditor();
     if (!loadBuffer(nullptr, file.buffer, path, false)) return false;
-    fileChosen(name);
+    fileChosen(name, version);
     st_.edittree = false;
     host_.tabStrip().resetShift();
     if (st_.Setting.openexp)
@@ -397,14 +488,24 @@ void FileCommands::openAtStartup() {
         const auto& layimpoLastfile = host_.hooks().layimpoLastfile;
         const bool readable = s.lasttype == TFileTypes::fBqn || layimpoLastfile;
         if (readable && fileExists(path)) {
-            if (s.lasttype == TFileTypes::fBqn)
-                LoadTreeviewFromFile(&first, path, std::string());
-            else
-                layimpoLastfile();
-            if (first.empty()) {
+            if (mayOpen(path)) {
+                if (s.lasttype == TFileTypes::fBqn) {
+                    LoadTreeviewFromFile(&first, path, std::string());
+                } else {
+                    lastRead_ = platform::versionOf(path);
+                    layimpoLastfile();
+                }
+                if (first.empty()) {
+                    s.lastfile.clear();
+                    s.lasttype = TFileTypes::fBqn;
+                }
+            } else {
+                // The blank document is not that file: a save must not
+                // replace what the other copy has open.
                 s.lastfile.clear();
                 s.lasttype = TFileTypes::fBqn;
             }
+            docFile_.follow(fsPath(s.lastfile), lastRead_);
             setBqnCaption(s.lastfile);
             st_.edittree = false;
         }
@@ -415,9 +516,10 @@ void FileCommands::openAtStartup() {
         const QString arg = QFileInfo(args.constFirst()).absoluteFilePath();
         const std::string path = QFile::encodeName(arg).toStdString();
         if (fileExists(path)) {
-            LoadTreeviewFromFile(&first, path, std::string());
-            if (!first.empty()) {
-                fileChosen(arg);
+            const bool open = mayOpen(path);
+            if (open) LoadTreeviewFromFile(&first, path, std::string());
+            if (open && !first.empty()) {
+                fileChosen(arg, lastRead_);
             } else {
                 s.lastfile.clear();
                 s.lasttype = TFileTypes::fBqn;

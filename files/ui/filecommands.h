@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "files/docfile.h"
 
 class QAction;
 class QWidget;
@@ -110,6 +113,17 @@ public:
     // run it: false when the user cancelled, and also when the save the
     // user asked for did not get the document onto the disk.
     bool checkUnsaved();
+    // The file the document was read from or last saved to: its version
+    // then and its lock.
+    const DocumentFile& documentFile() const { return docFile_; }
+    // The document is now `lastfile`'s (recovery restores one): as the file
+    // was at `version`, or as it is now when that is not known.
+    void adoptDocumentFile(const std::string& lastfile, const std::optional<platform::FileVersion>& version);
+    // Asked before a file is opened as the document: when another running
+    // copy of the program holds it, says so and asks whether to open it
+    // anyway. True: open it.
+    bool mayOpen(const std::string& fsPath);
+
     // Open's reading of the note file `name`: the file is read before
     // anything is discarded, so one that cannot be read keeps the open
     // document; then the document is reset to one untitled note and the file
@@ -125,13 +139,13 @@ private:
     // While a load builds the trees (openflg off).
     class Loading {
     public:
-        explicit Loading(MainState& st);
+        explicit Loading(MainHost& host);
         ~Loading();
         Loading(const Loading&) = delete;
         Loading& operator=(const Loading&) = delete;
 
     private:
-        MainState& st_;
+        MainHost& host_;
     };
     // The reader's options from the settings.
     LoadOptions loadOptions() const;
@@ -140,11 +154,21 @@ private:
     bool documentEmpty() const;
     void newOrClose();
     void clearNoteEditor();
-    void fileChosen(const QString& path);
+    void fileChosen(const QString& path, const platform::FileVersion& version);
+    // Before a save replaces `fsPath`: when it is the document's file and
+    // another program changed it since the document read or wrote it, the
+    // user decides. Save offers three ways, Save As (whose user chose the
+    // name) two.
+    enum class Replace { Go, Elsewhere, Cancel };
+    Replace askReplaceChanged(const std::string& fsPath, bool offerElsewhere);
+    // The document was just written to `fsPath`.
+    void written(const std::string& fsPath);
 
     MainHost& host_;
     MainState& st_;
     bool saveFailed_ = false;
+    DocumentFile docFile_;
+    platform::FileVersion lastRead_;  // of the file the last LoadTreeviewFromFile read, taken before it
 };
 
 // Creates the file commands and installs their handlers.

@@ -49,9 +49,19 @@ bool abandoned(const QString& lockPath) {
     return true;
 }
 
-void replaceFile(const QString& from, const QString& to) {
-    QFile::remove(to);
-    QFile::rename(from, to);
+// A name no copy put aside has yet, so that none ever replaces another.
+QString declinedBase(const QDir& dir) {
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    const std::string name = recovery::declinedName(stamp, [&dir](const std::string& n) {
+        const QString base = fromFs(n);
+        return dir.exists(base + u8(recovery::kDocumentExt.data())) || dir.exists(base + u8(recovery::kInfoExt.data()));
+    });
+    return fromFs(name);
+}
+
+void putAside(const QDir& dir, const QString& base, const QString& docPath, const QString& infoPath) {
+    QFile::rename(docPath, dir.filePath(base + u8(recovery::kDocumentExt.data())));
+    QFile::rename(infoPath, dir.filePath(base + u8(recovery::kInfoExt.data())));
 }
 
 }  // namespace
@@ -87,6 +97,8 @@ Recovery::Snapshot Recovery::snapshot() const {
     recovery::Info info;
     info.lastfile = st_.Setting.lastfile;
     info.lasttype = st_.Setting.lasttype;
+    if (const DocumentFile& file = files_.documentFile(); !info.lastfile.empty() && file.path() == info.lastfile)
+        info.version = file.version();
     info.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toStdString();
     s.info = recovery::infoText(info);
     s.hash = fnv1a(info.lastfile, fnv1a(s.document)) ^ static_cast<std::uint64_t>(info.lasttype);
@@ -152,19 +164,26 @@ void Recovery::tick() {
     if (!takeLock()) return;
     writtenHash_ = s.hash;
     haveCopy_ = true;
-    pending_ = std::async(std::launch::async,
-                          [base = folder() + name_, document = std::move(s.document), info = std::move(s.info)] {
-                              return writeCopy(base, document, info);
-                          });
+    pending_ = std::async(std::launch::async, [base = folder() + name_, document = std::move(s.document),
+                                               info = std::move(s.info), disk = disk_] {
+        const std::lock_guard writing(*disk);
+        return writeCopy(base, document, info);
+    });
 }
 
 bool Recovery::writeNow() { return write(true); }
+
+void Recovery::holdWrites(std::chrono::milliseconds limit) {
+    // Never let go: the process ends right after.
+    (void)disk_->try_lock_for(limit);
+}
 
 bool Recovery::write(bool keep) {
     finishPending();
     if (!st_.edittree) return false;
     Snapshot s = snapshot();
     if (!takeLock()) return false;
+    const std::lock_guard writing(*disk_);
     const FileWriteResult r = writeCopy(folder() + name_, s.document, s.info);
     report(r);
     if (!r.ok) return false;
@@ -192,17 +211,18 @@ void Recovery::removeOwnCopy() {
 
 bool Recovery::readable(const QString& docPath) {
     // Tried on a scratch document first: a copy that cannot be restored
-    // must not cost the user the document this start opened.
-    const FileReadResult bytes = readWholeFile(toFs(docPath));
-    if (!bytes.ok) {
-        host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(bytes.error), 2);
+    // must not cost the user the document this start opened. Read as any
+    // note file is, so that whatever the program could save it can restore.
+    ReadOnceResult file = readFileOnce(toFs(docPath));
+    if (!file.ok) {
+        host_.MsgBox(u8(msg::kNoteFileNotRead) + QStringLiteral("\r\n") + QString::fromStdString(file.error), 2);
         return false;
     }
     Document scratch;
     int tabcount = 0;
     LoadOptions options;
     options.readLinkedFiles = false;
-    const LoadResult r = LoadTreeviewFromBytes(scratch, tabcount, nullptr, bytes.bytes, false, options);
+    const LoadResult r = LoadTreeviewFromBuffer(scratch, tabcount, nullptr, file.buffer, false, options);
     if (!r.ok()) host_.MsgBox(u8(refusalMessage(r.status)), 2);
     return r.ok();
 }
@@ -211,24 +231,23 @@ void Recovery::offerAtStartup() {
     const QDir dir(fromFs(folder()));
     if (!dir.exists()) return;
     const QString own = fromFs(name_);
-    const QString declined = u8(recovery::kDeclinedName.data());
     const QString docExt = u8(recovery::kDocumentExt.data());
     const QString infoExt = u8(recovery::kInfoExt.data());
     const QString lockExt = u8(recovery::kLockExt.data());
     // Newest first: only one copy is offered in a start, the rest wait.
     for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*") + infoExt}, QDir::Files, QDir::Time)) {
         const QString base = fi.completeBaseName();
-        if (base == own || base == declined) continue;
+        if (base == own || recovery::isDeclinedName(toFs(base))) continue;
         const QString lockPath = dir.filePath(base + lockExt);
         if (!abandoned(lockPath)) continue;
         const QString docPath = dir.filePath(base + docExt);
         const FileReadResult infoBytes = readWholeFile(toFs(fi.filePath()));
         const std::optional<recovery::Info> info =
             infoBytes.ok ? recovery::parseInfo(infoBytes.bytes) : std::nullopt;
+        const QString aside = declinedBase(dir);
         if (!info || !QFileInfo::exists(docPath)) {
             // Not a copy this program can use; put aside, never deleted.
-            replaceFile(docPath, dir.filePath(declined + docExt));
-            replaceFile(fi.filePath(), dir.filePath(declined + infoExt));
+            putAside(dir, aside, docPath, fi.filePath());
             QFile::remove(lockPath);
             continue;
         }
@@ -236,12 +255,13 @@ void Recovery::offerAtStartup() {
                            (info->lastfile.empty() ? u8(msg::kRecoveryOfferUntitled) : fromFs(info->lastfile)) +
                            QStringLiteral("\r\n") + u8(msg::kRecoveryOfferTime) +
                            QString::fromStdString(info->written) + QStringLiteral("\r\n") +
-                           u8(msg::kRecoveryOfferDeclined) + dir.filePath(declined + docExt);
+                           u8(msg::kRecoveryOfferDeclined) + dir.filePath(aside + docExt);
         if (host_.MsgBox(question, 1) == 1 && readable(docPath)) {
             files_.resetToOneNote(std::string());
             if (files_.LoadTreeviewFromFile(nullptr, toFs(docPath), std::string())) {
                 st_.Setting.lastfile = info->lastfile;
                 st_.Setting.lasttype = info->lasttype;
+                files_.adoptDocumentFile(info->lastfile, info->version);
                 files_.setBqnCaption(st_.Setting.lastfile);
                 st_.edittree = true;
                 host_.tabStrip().resetShift();
@@ -256,8 +276,7 @@ void Recovery::offerAtStartup() {
                 }
             }
         }
-        replaceFile(docPath, dir.filePath(declined + docExt));
-        replaceFile(fi.filePath(), dir.filePath(declined + infoExt));
+        putAside(dir, aside, docPath, fi.filePath());
         QFile::remove(lockPath);
         return;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "model/fileio.h"
@@ -38,7 +39,8 @@ public:
     // After the start's own document has been opened: offers the copy of
     // the newest run that ended without closing, through the message box.
     // Yes restores it as a modified document with its file's name; No puts
-    // it aside (recovery/declined.*), where the next declined copy replaces it.
+    // it aside under a name of its own (recovery/declined-<time>.*), as
+    // one that cannot be restored is: no copy put aside replaces another.
     void offerAtStartup();
     // Writes the copy now, on this thread, when the document has unsaved
     // changes; the copy then stays for the next start. False when there
@@ -47,6 +49,12 @@ public:
     // The document was closed cleanly, saved or its changes declined: this
     // run's copy is no longer wanted.
     void discard();
+
+    // From another thread, when the program must end while the UI thread is
+    // busy: waits (up to `limit`) until a copy being written is on the disk
+    // and keeps any other from starting. The copy on the disk then is the
+    // one the next start offers.
+    void holdWrites(std::chrono::milliseconds limit);
 
     // This run's copy (the file system's bytes), whether written or not.
     std::string documentPath() const;
@@ -80,6 +88,7 @@ private:
     std::string name_;  // this run's name in the folder
     std::unique_ptr<QLockFile> lock_;
     std::future<FileWriteResult> pending_;
+    std::shared_ptr<std::timed_mutex> disk_ = std::make_shared<std::timed_mutex>();  // held while a copy is written
     std::uint64_t writtenHash_ = 0;
     bool haveCopy_ = false;
     bool keep_ = false;  // written at an end request: stays for the next start

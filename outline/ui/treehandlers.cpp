@@ -64,11 +64,11 @@ void TreeHandlers::attachNoteTree(TTreeViewNone* view, QScrollArea* scrollBox) {
 void TreeHandlers::attachMemoPad(TTreeViewNone* view, QScrollArea* memoScroll) { attach(view, memoScroll, true); }
 
 void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
-    Attached a;
+    Attached& a = trees_[view];
+    a = Attached{};
     a.view = view;
     a.box = box;
     a.memoPad = memoPad;
-    trees_.append(a);
 
     view->setAcceptDrops(!memoPad);
     // The content the scroll box scrolls: the tree, sized to its memos, on a
@@ -89,8 +89,13 @@ void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
 
     view->installEventFilter(this);
     box->viewport()->installEventFilter(this);
-    for (const QObject* o : {static_cast<QObject*>(content), static_cast<QObject*>(view), static_cast<QObject*>(box->viewport())})
-        owners_.insert(o, view);
+    a.watched[0] = content;
+    a.watched[1] = view;
+    a.watched[2] = box->viewport();
+    for (const QObject* o : a.watched) owners_.insert(o, view);
+    // A tree destroyed with its page without being detached must not leave
+    // an entry a later tree at the same address would find.
+    connect(view, &QObject::destroyed, this, [this, view] { forget(view); });
 
     auto refit = [this, view] {
         if (Attached* a = find(view)) scheduleRefit(*a);
@@ -109,26 +114,30 @@ void TreeHandlers::attach(TTreeViewNone* view, QScrollArea* box, bool memoPad) {
                 [this, view](const QPoint& pos) { TreeView0DblClick(view, pos); });
     }
     // The Memo Pad's own handlers are its module's (outline/ui/memopad).
-    fit(trees_.last());
+    fit(a);
 }
 
 void TreeHandlers::detachTree(TTreeViewNone* view) {
-    owners_.removeIf([view](const auto& entry) { return entry.value() == view; });
-    for (int i = 0; i < trees_.size(); ++i)
-        if (trees_[i].view == view || !trees_[i].view) trees_.removeAt(i--);
+    forget(view);
     if (dragnode && view && dragnode->owner() == view->tree()) dragnode = nullptr;
 }
 
+void TreeHandlers::forget(const TTreeViewNone* view) {
+    const auto it = trees_.find(view);
+    if (it == trees_.end()) return;
+    for (const QObject* o : it->second.watched)
+        if (owners_.value(o) == view) owners_.remove(o);
+    trees_.erase(it);
+}
+
 TreeHandlers::Attached* TreeHandlers::find(TTreeViewNone* view) {
-    for (Attached& a : trees_)
-        if (a.view == view) return &a;
-    return nullptr;
+    const auto it = view ? trees_.find(view) : trees_.end();
+    return it != trees_.end() && it->second.view == view ? &it->second : nullptr;
 }
 
 const TreeHandlers::Attached* TreeHandlers::find(TTreeViewNone* view) const {
-    for (const Attached& a : trees_)
-        if (a.view == view) return &a;
-    return nullptr;
+    const auto it = view ? trees_.find(view) : trees_.end();
+    return it != trees_.end() && it->second.view == view ? &it->second : nullptr;
 }
 
 bool TreeHandlers::protectedEdit() const { return host_.blocked(CommandGuard::editProtection); }
@@ -169,11 +178,15 @@ void TreeHandlers::fit(Attached& a) {
 void TreeHandlers::scheduleRefit(Attached& a) {
     if (a.refitPending) return;
     a.refitPending = true;
-    QPointer<TTreeViewNone> view = a.view;
-    // Bulk changes (a load, a large delete) fit once, after they are done.
-    QTimer::singleShot(0, this, [this, view] {
-        if (!view) return;
-        if (Attached* a = find(view); a && a->refitPending) fit(*a);
+    refitQueue_.push_back(a.view);
+    if (refitQueue_.size() > 1) return;
+    // Bulk changes (a load, a large delete) fit once, after they are done;
+    // one call for all trees, not one waiting in the event queue per tree.
+    QTimer::singleShot(0, this, [this] {
+        const std::vector<QPointer<TTreeViewNone>> queue = std::move(refitQueue_);
+        refitQueue_.clear();
+        for (const QPointer<TTreeViewNone>& view : queue)
+            if (Attached* a = find(view); a && a->refitPending) fit(*a);
     });
 }
 
@@ -223,6 +236,7 @@ void TreeHandlers::TreeView0Change(TTreeViewNone*, TreeNode* node) {
     }
     // Editor1 always holds the text of SelectNodes, so storing it back can
     // only ever reach the memo it came from.
+    if (loading_) return;
     if (st_.openflg) {
         if (st_.SelectNodes) view->storeMemo();
         view->showMemo(node);

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "model/tree.h"
 #include "outline/treefit.h"
@@ -59,6 +61,9 @@ public:
     void TreeView0MouseDown(TTreeViewNone* view, Qt::MouseButton button, const QPoint& pos);
     void TreeView0MouseMove(TTreeViewNone* view, Qt::MouseButtons buttons, const QPoint& pos);
     void TreeView0MouseUp();
+    // While a file is read into the trees: their selections leave the memo
+    // view as it is.
+    void setLoading(bool on) { loading_ = on; }
     void TreeView0StartDrag();
     bool TreeView0DragOver(TTreeViewNone* target, const QString& sourceName);
     void TreeView0DragDrop(TTreeViewNone* target, const QString& sourceName, const QPoint& pos, bool ctrl);
@@ -91,8 +96,10 @@ private:
         bool memoPad = false;
         TreeFit fit;
         bool refitPending = false;
+        const QObject* watched[3] = {};  // the objects whose events are this tree's
     };
     Attached* find(TTreeViewNone* view);
+    void forget(const TTreeViewNone* view);
     const Attached* find(TTreeViewNone* view) const;
     void attach(TTreeViewNone* view, QScrollArea* box, bool memoPad);
     void fit(Attached& a);
@@ -104,9 +111,13 @@ private:
 
     MainHost& host_;
     MainState& st_;
-    QList<Attached> trees_;
+    // By view: every event of every tree passes through a look-up here, so
+    // with thousands of notes it must not grow with their number.
+    std::unordered_map<const TTreeViewNone*, Attached> trees_;
     QHash<const QObject*, TTreeViewNone*> owners_;  // what each watched object belongs to
+    std::vector<QPointer<TTreeViewNone>> refitQueue_;  // trees waiting for their fit
     bool committing_ = false;
+    bool loading_ = false;
     int editedNote_ = -1;  // number of the note whose memo the caption editor renames
 };
 

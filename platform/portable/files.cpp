@@ -147,6 +147,60 @@ FileFacts factsOf(const std::string& path) {
 
 int File::markInUse() { return 0; }
 
+// No marks here: a mark file is only made and read, never held.
+int File::openForMark(const std::string& path, File& file, bool& writable) {
+    file.close();
+    std::error_code ec;
+    writable = true;
+    if (!fs::exists(path, ec))
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) {
+        writable = false;
+        f = std::fopen(path.c_str(), "rb");
+    }
+    if (!f) return lastError();
+    file.handle_ = handleFor(f, path);
+    return 0;
+}
+
+int File::openToLook(const std::string& path, File& file) {
+    file.close();
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return ec ? errorOf(ec) : kNotRegularFile;
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return lastError();
+    file.handle_ = handleFor(f, path);
+    return 0;
+}
+
+bool File::isAt(const std::string& path) const {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) && fs::equivalent(openOf(handle_).path, path, ec) && !ec;
+}
+
+int File::rewrite(std::string_view bytes) {
+    const std::string path = openOf(handle_).path;
+    std::FILE* again = std::freopen(path.c_str(), "w+b", fileOf(handle_));
+    if (!again) return lastError();
+    openOf(handle_).f = again;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), again) != bytes.size()) return lastError();
+    return std::fflush(again) == 0 ? 0 : lastError();
+}
+
+FileVersion versionOf(const std::string& path) {
+    FileVersion v;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::status(path, ec)) || ec) return v;
+    v.exists = true;
+    v.size = static_cast<std::uint64_t>(fs::file_size(path, ec));
+    const auto t = fs::last_write_time(path, ec);
+    if (!ec) v.modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    return v;
+}
+
 std::int64_t modifiedAt(const std::string& path) {
     std::error_code ec;
     const auto t = fs::last_write_time(path, ec);

@@ -26,4 +26,8 @@ std::string homeFolder() {
     return home;
 }
 
+std::int64_t processId() { return 0; }
+
+std::string hostName() { return fromEnvironment({"HOSTNAME", "COMPUTERNAME"}); }
+
 }  // namespace bq::platform

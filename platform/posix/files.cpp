@@ -99,7 +99,64 @@ int File::setOwner(std::int64_t owner, std::int64_t group) {
     return ::fchown(fdOf(handle_), static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0 ? 0 : errno;
 }
 
-int File::markInUse() { return ::flock(fdOf(handle_), LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+int File::markInUse() {
+    if (::flock(fdOf(handle_), LOCK_EX | LOCK_NB) == 0) return 0;
+    return errno == EAGAIN ? EWOULDBLOCK : errno;
+}
+
+int File::openForMark(const std::string& path, File& file, bool& writable) {
+    file.close();
+    writable = true;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A folder that takes no new files, or a mark file of someone else's:
+        // the mark can still be looked at and held.
+        writable = false;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    }
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kNotRegularFile;
+    }
+    file.handle_ = fd;
+    return 0;
+}
+
+int File::openToLook(const std::string& path, File& file) {
+    file.close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kNotRegularFile;
+    }
+    file.handle_ = fd;
+    return 0;
+}
+
+bool File::isAt(const std::string& path) const {
+    struct stat mine {}, there {};
+    return ::fstat(fdOf(handle_), &mine) == 0 && ::lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+           mine.st_ino == there.st_ino;
+}
+
+int File::rewrite(std::string_view bytes) {
+    const int fd = fdOf(handle_);
+    if (::ftruncate(fd, 0) != 0) return errno;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 int File::flushToDisk() { return ::fsync(fdOf(handle_)) == 0 ? 0 : errno; }
 
@@ -132,6 +189,18 @@ FileFacts factsOf(const std::string& path) {
 std::int64_t modifiedAt(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : 0;
+}
+
+FileVersion versionOf(const std::string& path) {
+    FileVersion v;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return v;
+    v.exists = true;
+    v.device = static_cast<std::uint64_t>(st.st_dev);
+    v.number = static_cast<std::uint64_t>(st.st_ino);
+    v.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    v.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return v;
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {

@@ -33,4 +33,12 @@ std::string homeFolder() {
     return home;
 }
 
+std::int64_t processId() { return static_cast<std::int64_t>(::getpid()); }
+
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 }  // namespace bq::platform

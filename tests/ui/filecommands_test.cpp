@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
+#include <functional>
 
 #include "dialogs/ui/msgbox.h"
 #include "files/notefile.h"
@@ -579,6 +581,106 @@ TEST_F(FileCommandsTest, AReadOnlyNoteFileIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_NE(readWholeFile(path).bytes, before);
     EXPECT_FALSE(st().edittree);
     EXPECT_TRUE(isReadOnlyFile(path));
+}
+
+// ------------------------------------------------------------- another copy
+
+// Answers the next question once it is on the screen, after `look` has seen
+// the disk as it stands while the user reads the question; for as long as
+// it lives.
+class AnswerWhenAsked {
+public:
+    AnswerWhenAsked(QPushButton* ui::TCForms2::*button, std::function<void()> look) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button, look] {
+            ui::TCForms2& box = *ui::forms().CForms2;
+            if (QApplication::activeModalWidget() != &box) return;
+            timer_.stop();
+            look();
+            (box.*button)->click();
+        });
+        timer_.start(0);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Another running copy saved the file after this one read it: this one's
+// Save asks before it replaces anything, and does what the answer says.
+TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUntilAnswered) {
+    struct Case {
+        const char* what;
+        QPushButton* ui::TCForms2::*button;
+        bool replaced;
+        bool savedElsewhere;
+    };
+    const Case cases[] = {
+        {"yes: overwrite", &ui::TCForms2::TBXButton1, true, false},
+        {"no: save elsewhere", &ui::TCForms2::TBXButton2, false, true},
+        {"cancel", &ui::TCForms2::TBXButton3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        command("NewFile");
+        const QString name = file(QStringLiteral("共有.bqn"));
+        QFile::remove(name);
+        QFile::remove(file("elsewhere.bqn"));
+        addMemo(doc().note(0), "mine");
+        answers << name;
+        command("SaveAs");
+        ASSERT_FALSE(st().edittree);
+        // Saved again with nobody else in between: no question.
+        box().lastMessage.clear();
+        st().edittree = true;
+        command("Save");
+        EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
+
+        writeNoteFile(name, "theirs");  // the other copy's save
+        const std::string theirs = readWholeFile(fs(name)).bytes;
+        addMemo(doc().note(0), "mine too");
+        st().edittree = true;
+        if (c.savedElsewhere) answers << file("elsewhere.bqn");
+        box().scriptedAnswer = 0;
+        bool asked = false;
+        const AnswerWhenAsked answer(c.button, [&] {
+            asked = true;
+            EXPECT_EQ(readWholeFile(fs(name)).bytes, theirs);
+        });
+        command("Save");
+        box().scriptedAnswer = 1;
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kFileChangedOnDisk))) << box().lastMessage.toStdString();
+        EXPECT_TRUE(box().lastMessage.contains(name));
+        EXPECT_EQ(readWholeFile(fs(name)).bytes != theirs, c.replaced);
+        EXPECT_EQ(QFile::exists(file("elsewhere.bqn")), c.savedElsewhere);
+        EXPECT_EQ(st().edittree, !c.replaced && !c.savedElsewhere);
+        if (c.savedElsewhere) EXPECT_EQ(st().Setting.lastfile, fs(file("elsewhere.bqn")));
+        if (c.replaced) {
+            // What is there now is this copy's: the next save asks nothing.
+            box().lastMessage.clear();
+            st().edittree = true;
+            command("Save");
+            EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
+        }
+        st().edittree = false;
+    }
+}
+
+// The unsaved-changes check's save, cancelled at the question: the command
+// that asked for it stops, the changes stay.
+TEST_F(FileCommandsTest, CancelAtTheChangedFileQuestionStopsTheCommandThatSaved) {
+    const QString name = file(QStringLiteral("shared.bqn"));
+    addMemo(doc().note(0), "mine");
+    answers << name;
+    command("SaveAs");
+    writeNoteFile(name, "theirs");
+    st().edittree = true;
+    st().Setting.saved = true;  // save without the unsaved-changes question
+    box().scriptedAnswer = 2;   // Cancel
+    command("NewFile");
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kFileChangedOnDisk))) << box().lastMessage.toStdString();
+    EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"mine"});
+    EXPECT_TRUE(st().edittree);
 }
 
 // ------------------------------------------------------------- start-up

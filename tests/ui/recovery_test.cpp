@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "app/program.h"
+#include "files/docfile.h"
+#include "platform/ui/endrequests.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
@@ -98,13 +100,18 @@ TEST(RecoveryChild, Run) {
     env.programDir = folder;
     env.userName = QStringLiteral("tester");
     env.fallbackBase = folder + "fallback/";
-    if (task == "copy") env.recoveryIntervalMs = 100;
+    if (task == "copy" || task == "busy") env.recoveryIntervalMs = 100;
+    if (task == "open") env.args = {qEnvironmentVariable("BQ_CHILD_FILE")};
     QTimer::singleShot(0, [task] {
+        if (task == "open") {
+            say("opened");
+            return;
+        }
         editAsUser();
-        if (task == "copy") {
+        if (task == "copy" || task == "busy") {
             auto* recovery = ui::forms().Form1->findChild<ui::Recovery*>("Recovery");
             auto* poll = new QTimer(ui::forms().Form1);
-            QObject::connect(poll, &QTimer::timeout, [recovery, poll] {
+            QObject::connect(poll, &QTimer::timeout, [recovery, poll, task] {
                 // The info file is written last. On a loaded machine a copy
                 // may be taken between the new memo and the typing; only the
                 // copy that holds the typed line is the one to wait for.
@@ -113,6 +120,13 @@ TEST(RecoveryChild, Run) {
                 if (!fileExists(info) || !noteFileHasLine(recovery->documentPath(), kTypedLine)) return;
                 poll->stop();
                 say("copied");
+                if (task != "busy") return;
+                // A long operation on the UI thread: nothing of the event
+                // loop runs until the process ends.
+                QTimer::singleShot(0, [] {
+                    say("busy");
+                    for (;;) std::this_thread::sleep_for(1s);
+                });
             });
             poll->start(20);
         } else if (task == "fsize") {
@@ -144,10 +158,11 @@ TEST(RecoveryChild, Run) {
 
 class Child {
 public:
-    Child(const ProgramFolder& folder, const char* task) {
+    Child(const ProgramFolder& folder, const char* task, const QString& file = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("BQ_CHILD_FOLDER", folder.path());
         env.insert("BQ_CHILD_TASK", QString::fromLatin1(task));
+        env.insert("BQ_CHILD_FILE", file);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecoveryChild.Run")});
@@ -242,6 +257,73 @@ TEST(RecoveryProcess, EndSignalsCloseWithoutQuestionsKeepingSettingsAndEdits) {
     }
 }
 
+// A request to end that comes while a long operation keeps the event loop
+// from serving it: the program still ends within its deadline, the copy
+// the last turn wrote stays, and the next start offers it.
+TEST(RecoveryProcess, EndRequestDuringALongOperationIsServed) {
+    ProgramFolder folder;
+    {
+        Child child(folder, "busy");
+        ASSERT_TRUE(child.says("busy")) << child.output.toStdString();
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.process.processId()), SIGTERM), 0);
+        // The operation never ends by itself: only the request ends it.
+        ASSERT_TRUE(child.finished());
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        std::printf("ended %lld ms after the request (deadline %lld ms)\n", static_cast<long long>(took.count()),
+                    static_cast<long long>(platform::EndRequests::kDeadline.count()));
+        EXPECT_FALSE(child.output.contains("ended\n"));  // not through the loop
+        EXPECT_EQ(child.process.exitStatus(), QProcess::CrashExit);  // by the request's signal
+    }
+    ASSERT_EQ(copiesIn(folder).size(), 1);
+    ProgramRun run(folder);
+    ui::forms().CForms2->scriptedAnswer = 1;
+    run.show();
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.startsWith(u(msg::kRecoveryOffer)));
+    const TreeNode* memo = run.state->document.note(0).tree.GetFirstNode();
+    ASSERT_NE(memo, nullptr);
+    ASSERT_EQ(memo->data()->FText.size(), 1u);
+    EXPECT_EQ(memo->data()->FText[0], sj(kTypedLine));
+    run.state->edittree = false;
+}
+
+// Two copies of the program on one note file: the second is told, and
+// once the first is killed the next start takes its lock over silently.
+TEST(RecoveryProcess, SecondCopyIsToldAndTheLockOfAKilledCopyIsTakenOver) {
+    ProgramFolder first, second;
+    const QString file = second.path() + "共有.bqn";
+    Document d;
+    newMemo(d.note(0).tree.Add(nullptr, sj("memo")))->data()->FText.push_back(sj("共有の行"));
+    ASSERT_TRUE(SaveTreeviewToFile(d, fs(file)).ok);
+    Child child(first, "open", file);
+    ASSERT_TRUE(child.says("opened")) << child.output.toStdString();
+    {
+        ProgramRun run(second, {file});
+        ui::forms().CForms2->scriptedAnswer = 7;  // No: leave it to the other copy
+        run.show();
+        const QString asked = ui::forms().CForms2->lastMessage;
+        EXPECT_TRUE(asked.startsWith(u(msg::kFileHeldByOtherCopy))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QString::number(child.process.processId()))) << asked.toStdString();
+        EXPECT_TRUE(run.state->document.note(0).tree.empty());
+        EXPECT_TRUE(run.state->Setting.lastfile.empty());
+    }
+    child.process.kill();  // SIGKILL: its lock file stays behind
+    ASSERT_TRUE(child.finished());
+    ASSERT_TRUE(fileExists(FileLock::lockPathFor(fs(file))));
+    ProgramRun run(second, {file});
+    ui::forms().CForms2->scriptedAnswer = 7;
+    ui::forms().CForms2->lastMessage.clear();
+    run.show();
+    EXPECT_TRUE(ui::forms().CForms2->lastMessage.isEmpty()) << ui::forms().CForms2->lastMessage.toStdString();
+    EXPECT_FALSE(run.state->document.note(0).tree.empty());
+    const auto holder = FileLock::holderOf(fs(file));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->process, QCoreApplication::applicationPid());
+    ASSERT_TRUE(run.close());
+    // Closed: nobody holds it, and the file beside it is gone.
+    EXPECT_FALSE(fileExists(FileLock::lockPathFor(fs(file))));
+}
+
 TEST(RecoveryProcess, SaveOverTheFileSizeLimitIsReportedNotFatal) {
     ProgramFolder folder;
     Child child(folder, "fsize");
@@ -261,7 +343,7 @@ void leaveCopy(const ProgramFolder& folder, const QString& name, const char* lin
     newMemo(doc.note(0).tree.Add(nullptr, sj("memo")))->data()->FText.push_back(sj(line));
     const std::string base = fs(recoveryFolder(folder) + name);
     ASSERT_TRUE(writeFileAtomic(base + ".bqn", BuildNoteFile(doc)).ok);
-    recovery::Info info{lastfile, TFileTypes::fLayer, "2024/05/06 07:08:09"};
+    recovery::Info info{lastfile, TFileTypes::fLayer, "2024/05/06 07:08:09", std::nullopt};
     ASSERT_TRUE(writeFileAtomic(base + ".ini", recovery::infoText(info)).ok);
 }
 
@@ -271,15 +353,21 @@ protected:
     ProgramFolder folder;
 };
 
+QStringList putAside(const ProgramFolder& folder) {
+    return QDir(recoveryFolder(folder)).entryList({QStringLiteral("declined-*.bqn")}, QDir::Files, QDir::Name);
+}
+
 TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
     const std::string original = fs(folder.path() + "元の文書.txt");
     struct Case {
         int answer;
         bool restored;
+        const char* line;
     };
-    for (const Case c : {Case{1, true}, Case{7, false}}) {
-        SCOPED_TRACE(c.answer);
-        leaveCopy(folder, "111-1-0", "復元する行", original);
+    // Declined twice: each copy put aside keeps a name of its own.
+    for (const Case c : {Case{1, true, "復元する行"}, Case{7, false, "一つ目"}, Case{7, false, "二つ目"}}) {
+        SCOPED_TRACE(c.line);
+        leaveCopy(folder, "111-1-0", c.line, original);
         ProgramRun run(folder);
         box().scriptedAnswer = c.answer;
         run.show();
@@ -292,24 +380,67 @@ TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
         if (c.restored) {
             ASSERT_NE(memo, nullptr);
             ASSERT_EQ(memo->data()->FText.size(), 1u);
-            EXPECT_EQ(memo->data()->FText[0], sj("復元する行"));
+            EXPECT_EQ(memo->data()->FText[0], sj(c.line));
             EXPECT_EQ(st.document.note(0).title, sj("残り"));
             // Saving goes to the document's own file, in its own format.
             EXPECT_EQ(st.Setting.lastfile, original);
             EXPECT_EQ(st.Setting.lasttype, TFileTypes::fLayer);
             EXPECT_TRUE(run.form().windowTitle().contains(QStringLiteral("元の文書.txt")));
         } else {
-            EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + "declined.bqn"), "復元する行"));
+            // The question named the place, and the copy is there.
+            const QStringList aside = putAside(folder);
+            ASSERT_FALSE(aside.isEmpty());
+            bool named = false;
+            for (const QString& name : aside)
+                if (box().lastMessage.contains(recoveryFolder(folder) + name)) {
+                    named = true;
+                    EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + name), c.line));
+                }
+            EXPECT_TRUE(named) << box().lastMessage.toStdString();
         }
         EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "111-1-0.ini"));
         run.state->edittree = false;
     }
+    const QStringList aside = putAside(folder);
+    ASSERT_EQ(aside.size(), 2);
+    EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + aside[0]), "一つ目") ||
+                noteFileHasLine(fs(recoveryFolder(folder) + aside[1]), "一つ目"));
+    EXPECT_TRUE(noteFileHasLine(fs(recoveryFolder(folder) + aside[0]), "二つ目") ||
+                noteFileHasLine(fs(recoveryFolder(folder) + aside[1]), "二つ目"));
     // Asked once: a declined copy is not offered again.
     ProgramRun again(folder);
     box().scriptedAnswer = 1;
     box().lastMessage.clear();
     again.show();
     EXPECT_TRUE(box().lastMessage.isEmpty());
+}
+
+// Whatever the program can open it can restore: a copy larger than the
+// whole-file limit (lowered here, so that the copy stays small) comes back.
+TEST_F(RecoveryUi, CopyLargerThanTheWholeFileLimitRestores) {
+    QDir().mkpath(recoveryFolder(folder));
+    Document doc;
+    TreeNode* memo = newMemo(doc.note(0).tree.Add(nullptr, sj("大きなメモ")));
+    for (int i = 0; i < 2000; ++i) memo->data()->FText.push_back(sj("復元する長い文書の行") + std::to_string(i));
+    const std::string bytes = BuildNoteFile(doc);
+    const std::string base = fs(recoveryFolder(folder) + "444-4-0");
+    ASSERT_TRUE(writeFileAtomic(base + ".bqn", bytes).ok);
+    ASSERT_TRUE(writeFileAtomic(base + ".ini", recovery::infoText({"", TFileTypes::fBqn, "2024/05/06 07:08:09", std::nullopt})).ok);
+
+    struct Limit {
+        explicit Limit(std::uint64_t bytes) { setWholeFileLimitForTesting(bytes); }
+        ~Limit() { setWholeFileLimitForTesting(0); }
+    } limit(bytes.size() / 4);
+    ProgramRun run(folder);
+    box().scriptedAnswer = 1;
+    run.show();
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kRecoveryOffer))) << box().lastMessage.toStdString();
+    const TreeNode* back = run.state->document.note(0).tree.GetFirstNode();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->data()->FText.size(), 2000u);
+    EXPECT_TRUE(run.state->edittree);
+    EXPECT_TRUE(putAside(folder).isEmpty());
+    run.state->edittree = false;
 }
 
 TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
@@ -330,7 +461,7 @@ TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
     EXPECT_EQ(memo->data()->FText[0], sj("開いた文書"));
     EXPECT_FALSE(run.state->edittree);
     EXPECT_EQ(run.state->Setting.lastfile, fs(file));
-    EXPECT_TRUE(QFile::exists(recoveryFolder(folder) + "declined.bqn"));
+    EXPECT_EQ(putAside(folder).size(), 1);
     EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "333-3-0.ini"));
 }
 
