@@ -371,7 +371,7 @@ void FileCommands::SaveAsClick(QAction*) {
         host_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
         return;
     }
-    const QString name = saveName(u8(kBqnFilter), besideDocument(QStringLiteral("bqn")), documentFile());
+    const QString name = saveName(u8(kBqnFilter), besideDocument(QStringLiteral("bqn")), documentFileName());
     if (name.isEmpty()) return;
     const std::string path = QFile::encodeName(name).toStdString();
     if (askReplaceChanged(path, false) != Replace::Go) {
@@ -387,12 +387,12 @@ void FileCommands::SaveAsClick(QAction*) {
     st_.edittree = saved != Saved::All;
 }
 
-QString FileCommands::documentFile() const {
+QString FileCommands::documentFileName() const {
     return st_.Setting.lastfile.empty() ? QString() : fsQString(fsPath(st_.Setting.lastfile));
 }
 
 QString FileCommands::besideDocument(const QString& ext) const {
-    const QString file = documentFile();
+    const QString file = documentFileName();
     if (file.isEmpty()) return {};
     const QFileInfo info(file);
     return info.absoluteDir().filePath(info.completeBaseName() + QLatin1Char('.') + ext);

@@ -107,7 +107,7 @@ public:
     // without file.
     QString besideDocument(const QString& ext) const;
     // The document's file as a path, empty for none.
-    QString documentFile() const;
+    QString documentFileName() const;
 
     // The unsaved-changes check as the commands that discard the document
     // run it: false when the user cancelled, and also when the save the

@@ -43,7 +43,7 @@ void LayeredCommands::layexpoClick(QAction*) {
     // Only a layered document's own file is layered text already; a note
     // file, its own included, is replaced only when the user says so.
     const MainState& st = host_.state();
-    const QString own = st.Setting.lasttype == TFileTypes::fLayer ? files_.documentFile() : QString();
+    const QString own = st.Setting.lasttype == TFileTypes::fLayer ? files_.documentFileName() : QString();
     const QString name = files_.saveName(u8(kLayeredFilter), files_.besideDocument(QStringLiteral("txt")), own);
     if (name.isEmpty()) return;
     writeLayered(QFile::encodeName(name).toStdString());
