@@ -572,6 +572,10 @@ TEST_F(SettingsDialog, TabSizeIsClampedOnLeavingTheField) {
 
 TEST_F(SettingsDialog, MemoViewChoiceIsOneOfThreeAndTheSecondsFollowPopUp) {
     open();
+    // What the program ships is one of the three: popping up on a click.
+    EXPECT_FALSE(dialog->Tch9->isChecked());
+    EXPECT_TRUE(dialog->Tch10->isChecked());
+    EXPECT_FALSE(dialog->Tch12->isChecked());
     dialog->Tch12->click();
     EXPECT_TRUE(dialog->Tch12->isChecked());
     EXPECT_FALSE(dialog->Tch9->isChecked());
