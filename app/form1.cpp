@@ -820,6 +820,13 @@ void TForm1::msettingClick() {
     if (dialog->exec() == QDialog::Accepted) {
         dialog->SetData();
         SetPach();
+        // Kept at once, like key.ini: a crash or a kill before the exit
+        // must not take the user's choices with it.
+        const QStringList failures = SetSave();
+        if (!failures.isEmpty())
+            MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") +
+                       failures.join(QStringLiteral("\r\n")),
+                   2);
     }
     if (st.DefSet) close();
     const QString hotKeyNotice = registerHotKeyFromBindings();
