@@ -1,0 +1,171 @@
+// Keys as the user types them: in the Search Pad's keyword box, after a
+// switch of notes from the keyboard, and one key given to two commands.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "dialogs/ui/msgbox.h"
+#include "memoview/ui/searchpad.h"
+#include "model/cp932.h"
+#include "model/inifile.h"
+#include "outline/memocmds.h"
+#include "outline/ui/treehandlers.h"
+#include "settings/shortcut.h"
+#include "settings/ui/keybind.h"
+#include "settings/ui/setform.h"
+#include "tests/ui/uifixture.h"
+#include "window/ui/treeviewnone.h"
+
+namespace bq::test {
+namespace {
+
+using Refs = std::vector<search::MemoRef>;
+
+class KeysUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run = std::make_unique<ProgramRun>(folder);
+        run->show();
+        if (!st().Setting.vsearch) form().runHandler("vsearchClick");
+        // Note 0: りんご, みかん (selected); note 1: ぶどう; each holds "かき".
+        ringo = memo(0, "りんご", "かき");
+        mikan = memo(0, "みかん", "かきとなし");
+        doc().addNote(cp932::fromUtf8("二つめ"), st().tabcount);
+        budou = memo(1, "ぶどう", "かき");
+        doc().setActive(0);
+        doc().note(0).tree.Select(mikan);
+        pad = form().findChild<ui::SearchPad*>("SearchPad");
+        ASSERT_NE(pad, nullptr);
+        activate();
+    }
+    MainState& st() { return *run->state; }
+    Document& doc() { return st().document; }
+    ui::TForm1& form() { return run->form(); }
+    TreeNode* memo(int page, const char* caption, const char* text) {
+        TreeNode* n = newMemo(doc().note(page).tree.Add(nullptr, cp932::fromUtf8(caption)));
+        n->data()->FText.push_back(cp932::fromUtf8(text));
+        return n;
+    }
+    void activate() {
+        form().activateWindow();
+        QApplication::setActiveWindow(&form());
+        QApplication::processEvents();
+    }
+    // Keys go where the keyboard focus is, through the shortcuts first, as
+    // the window system delivers them.
+    static void type(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, m);
+        QApplication::processEvents();
+    }
+    void finishSearch() {
+        while (pad->searching()) QApplication::processEvents();
+    }
+    Refs listed() {
+        Refs r;
+        for (int i = 0; i < pad->rowCount(); ++i) {
+            const TSearchItem& h = st().lastSearch.SearchList[static_cast<std::size_t>(i)];
+            if (r.empty() || r.back() != search::MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
+        }
+        return r;
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<ProgramRun> run;
+    ui::SearchPad* pad = nullptr;
+    TreeNode *ringo = nullptr, *mikan = nullptr, *budou = nullptr;
+};
+
+// Opens the settings dialog with the settings command and runs `act` in it.
+void inSettingsDialog(ui::TForm1& form, const std::function<void(ui::TCForms1&)>& act) {
+    ui::TCForms1* dialog = ui::forms().CForms1;
+    bool ran = false;
+    QTimer::singleShot(0, dialog, [&] {
+        ran = true;
+        act(*dialog);
+        if (dialog->isVisible()) dialog->TBXButton1Click();
+    });
+    form.msettingClick();
+    EXPECT_TRUE(ran);
+}
+
+// A key bound to two commands runs the one first in the menus, and the
+// key-binding list says which one that is; the other keeps its binding and
+// gets the key back when it is free again.
+TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
+    ui::forms().CForms2->scriptedAnswer = 7;  // no unsaved-changes question should come
+    int newRan = 0, openRan = 0;
+    QObject::connect(form().action("NewFile"), &QAction::triggered, [&] { ++newRan; });
+    QObject::connect(form().action("Load"), &QAction::triggered, [&] { ++openRan; });
+    // Open's dialog would wait for a file: it must not run at all here.
+    form().action("Load")->setEnabled(false);
+
+    auto keyColumn = [](ui::TCForms1& d, const char* caption) {
+        const auto found = d.ListView1->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+        return found.isEmpty() ? QString() : found.front()->text(1);
+    };
+    inSettingsDialog(form(), [&](ui::TCForms1& d) {
+        const auto chooser = d.TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(chooser.isEmpty());
+        d.LabelacClick();
+        d.TreeView2Click(chooser.front());
+        QTest::keyClick(d.Edit6, Qt::Key_O, Qt::ControlModifier);
+        d.TBXButton5Click();  // the row of New, above Open's, takes the key
+        EXPECT_EQ(keyColumn(d, "新規作成"), QStringLiteral("Ctrl+O"));
+        EXPECT_EQ(keyColumn(d, "開く"), QStringLiteral("Ctrl+O（「新規作成」が優先）"));
+    });
+    form().action("Load")->setEnabled(true);
+    // Both bindings are kept; the menu shows the key only where it works.
+    EXPECT_EQ(ui::shortCutOf(form().action("Load")), TextToShortCut("Ctrl+O"));
+    EXPECT_TRUE(form().action("Load")->shortcuts().isEmpty());
+    EXPECT_EQ(ui::plainCaption(form().action("Load")), form().action("Load")->text());
+    const IniFile ini = IniFile::parse(readWholeFile((folder.settings() + "key.ini").toStdString()).bytes);
+    EXPECT_EQ(ini.get("KeyBind", "Load"), std::optional<std::string>("Ctrl+O"));
+    EXPECT_EQ(ini.get("KeyBind", "NewFile"), std::optional<std::string>("Ctrl+O"));
+
+    activate();
+    form().activeTree()->setFocus();
+    type(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(newRan, 1);
+    EXPECT_EQ(openRan, 0);
+
+    // New gets another key: Open has Ctrl+O to itself again.
+    inSettingsDialog(form(), [&](ui::TCForms1& d) {
+        const auto chooser = d.TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
+        d.LabelacClick();
+        d.TreeView2Click(chooser.front());
+        QTest::keyClick(d.Edit6, Qt::Key_N, Qt::ControlModifier);
+        d.TBXButton5Click();
+        EXPECT_EQ(keyColumn(d, "開く"), QStringLiteral("Ctrl+O"));
+    });
+    EXPECT_EQ(form().action("Load")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(form().action("Load")->text().endsWith(QStringLiteral("\tCtrl+O")));
+}
+
+// The same rule from key.ini at start: the earlier item in the menus wins,
+// whatever the order of the file's lines, and no item takes a menu's key.
+TEST(KeyIniAtStartOneKey, TheFirstItemInTheMenusTakesAKeyTwoItemsShare) {
+    ProgramFolder folder;
+    QDir().mkpath(folder.settings());
+    QFile f(folder.settings() + "key.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[KeyBind]\r\nvmemo=Ctrl+S\r\nSave=Ctrl+S\r\nnotenex=F3\r\nnotepre=F3\r\nvtfile=Alt+F\r\n");
+    f.close();
+    ProgramRun run(folder);
+    auto a = [&](const char* n) { return run.form().action(QString::fromLatin1(n)); };
+    EXPECT_EQ(a("Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(a("vmemo")->shortcuts().isEmpty());
+    EXPECT_EQ(a("notepre")->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(a("notenex")->shortcuts().isEmpty());
+    EXPECT_EQ(ui::shortCutOf(a("notenex")), TextToShortCut("F3"));
+    // Alt+F stays the file menu's access key.
+    EXPECT_TRUE(a("vtfile")->shortcuts().isEmpty());
+    EXPECT_EQ(ui::shortCutOf(a("vtfile")), TextToShortCut("Alt+F"));
+}
+
+}  // namespace
+}  // namespace bq::test
