@@ -80,6 +80,68 @@ protected:
     TreeNode *ringo = nullptr, *mikan = nullptr, *budou = nullptr;
 };
 
+// Enter with a modifier searches with that modifier's scope; keys of the
+// commands that change memos or notes do nothing from the box; the keys of
+// file, view and note-stepping commands still work.
+TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+                                      alt = Qt::AltModifier;
+    // With "narrow the results" chosen, the modifiers choose the scope. The
+    // last search found なし in みかん only; りんご is the selected memo.
+    const Refs narrowed{{0, 1}}, all{{0, 0}, {0, 1}, {1, 0}}, note{{0, 0}, {0, 1}}, selected{{0, 0}};
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers held;
+        Refs found;  // empty: no search runs
+    } cases[] = {
+        {"Enter", Qt::Key_Return, none, narrowed},
+        {"Shift+Enter", Qt::Key_Return, shift, all},
+        {"Ctrl+Enter, the key of adding a memo below", Qt::Key_Return, ctrl, note},
+        {"Shift+Ctrl+Enter, the key of adding a memo above", Qt::Key_Return, shift | ctrl, selected},
+        {"the keypad's Ctrl+Enter", Qt::Key_Enter, ctrl | Qt::KeypadModifier, note},
+        {"Alt+Enter", Qt::Key_Return, alt, narrowed},
+        {"Ins, the key of adding a child", Qt::Key_Insert, none, {}},
+        {"Ctrl+Del, the key of deleting the memo", Qt::Key_Delete, ctrl, {}},
+        {"F2, the key of editing the caption", Qt::Key_F2, none, {}},
+        {"Alt+Up, the key of moving the memo", Qt::Key_Up, alt, {}},
+        {"Ctrl+T, the key of adding a note", Qt::Key_T, ctrl, {}},
+    };
+    doc().note(0).tree.Select(ringo);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pad->Edit1->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(pad->Edit1->hasFocus());
+        form().action("rb1")->trigger();
+        pad->Edit1->setText(QStringLiteral("なし"));
+        type(Qt::Key_Return);
+        finishSearch();
+        ASSERT_EQ(listed(), narrowed);
+        form().action("rb5")->trigger();
+        pad->Edit1->setFocus();
+        pad->Edit1->setText(QStringLiteral("かき"));
+
+        const int memos = doc().totalMemoCount(), notes = doc().noteCount();
+        type(c.key, c.held);
+        finishSearch();
+        EXPECT_EQ(listed(), c.found.empty() ? narrowed : c.found);
+        if (c.found.empty()) EXPECT_EQ(st().lastSearch.Num, 1) << "no search ran";
+        EXPECT_EQ(doc().totalMemoCount(), memos);
+        EXPECT_EQ(doc().noteCount(), notes);
+        EXPECT_EQ(doc().note(0).tree.item(1), mikan) << "nothing moved";
+        EXPECT_TRUE(form().trees().Edit2->isHidden());
+        EXPECT_TRUE(pad->Edit1->hasFocus());
+    }
+
+    // The keys that make sense here still run their commands.
+    type(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc().activeIndex(), 1);
+    EXPECT_TRUE(pad->Edit1->hasFocus()) << "the switch leaves the focus in the box";
+    type(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(st().Setting.vsearch) << "Ctrl+F hides the Search Pad";
+}
+
 // Opens the settings dialog with the settings command and runs `act` in it.
 void inSettingsDialog(ui::TForm1& form, const std::function<void(ui::TCForms1&)>& act) {
     ui::TCForms1* dialog = ui::forms().CForms1;
