@@ -142,6 +142,40 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
     EXPECT_FALSE(st().Setting.vsearch) << "Ctrl+F hides the Search Pad";
 }
 
+// After a switch of notes by the keyboard the keys go on in the new note's
+// tree: Ctrl+T, Ctrl+PgDn, Ins, Home, F2 names the new memo.
+TEST_F(KeysUi, AfterAKeyboardSwitchTheNewNotesTreeHasTheKeys) {
+    ui::TTreeViewNone* first = form().activeTree();
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->hasFocus());
+
+    type(Qt::Key_T, Qt::ControlModifier);  // a third note, not shown yet
+    ASSERT_EQ(doc().noteCount(), 3);
+    type(Qt::Key_PageDown, Qt::ControlModifier);
+    type(Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(doc().activeIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), form().activeTree());
+
+    type(Qt::Key_Insert);
+    TreeView& third = doc().note(2).tree;
+    ASSERT_EQ(third.Count(), 1);
+    type(Qt::Key_Home);
+    EXPECT_EQ(third.Selected(), third.item(0));
+    type(Qt::Key_F2);
+    QLineEdit* editor = form().trees().Edit2;
+    ASSERT_FALSE(editor->isHidden()) << "F2 opens the caption editor on the new memo";
+    editor->setText(QStringLiteral("三つめ"));
+    type(Qt::Key_Return);
+    EXPECT_EQ(std::string(third.item(0)->text()), cp932::fromUtf8("三つめ"));
+
+    // Back with Ctrl+PgUp: the keys follow again.
+    type(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form().activeTree());
+    type(Qt::Key_Home);
+    EXPECT_EQ(doc().note(1).tree.Selected(), budou);
+}
+
 // Opens the settings dialog with the settings command and runs `act` in it.
 void inSettingsDialog(ui::TForm1& form, const std::function<void(ui::TCForms1&)>& act) {
     ui::TCForms1* dialog = ui::forms().CForms1;
