@@ -177,7 +177,6 @@ SearchPad::SearchPad(MainHost& host) : QObject(&host.mainWindow()), host_(host) 
 SearchPad::~SearchPad() { host_.state().document.removeObserver(this); }
 
 void SearchPad::noteAboutToBeRemoved(int) { emptyHitList(); }
-void SearchPad::noteMoved(int, int) { emptyHitList(); }
 
 // ------------------------------------------------------------- building
 
@@ -629,11 +628,12 @@ void SearchPad::ListBox1DblClick() {
     if (st.editflg != EditFlag::none) return;
     const int row = selectedRow();
     if (row < 0 || static_cast<std::size_t>(row) >= st.lastSearch.SearchList.size()) return;
-    const search::MemoRef hit{st.lastSearch.SearchList[static_cast<std::size_t>(row)].Page,
-                              st.lastSearch.SearchList[static_cast<std::size_t>(row)].Line};
-    TreeNode* node = search::findMemo(st.document, hit);
-    if (!node) return;  // its note or the memo is gone
-    host_.TabSelClick(hit.Page);
+    // The memo of the hit wherever it stands now; one deleted since is skipped.
+    TreeNode* node = st.lastSearch.memoOf(st.lastSearch.SearchList[static_cast<std::size_t>(row)]);
+    if (!node) return;
+    const int pageIndex = search::placeOf(st.document, *node).Page;
+    if (pageIndex < 0) return;
+    host_.TabSelClick(pageIndex);
     // The memo is shown, whatever of its branch was folded.
     for (TreeNode* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
     node->owner()->Select(node);

@@ -121,10 +121,9 @@ private:
     void runItem(const char* name);
     void columnMoved(int pos, int index);
     bool keywordBoxKeeps(const QKeyEvent& k) const;
-    // Hits name notes by position: removing or moving a note makes them
-    // name other notes.
+    // A note going takes its hits with it, as deleting memos does; a note
+    // moved keeps them (they name their memos, wherever these stand).
     void noteAboutToBeRemoved(int pageIndex) override;
-    void noteMoved(int from, int to) override;
 
     MainHost& host_;
     HitListModel* model_ = nullptr;
