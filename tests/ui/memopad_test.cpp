@@ -252,6 +252,32 @@ TEST_F(MemoPadUi, SelectingScrollsThePadVerticallyOnly) {
     EXPECT_EQ(box->verticalScrollBar()->value(), 0);
 }
 
+// The pad scrolls once its rows do not fit; the spare row of range below
+// the last one brings up no scroll bar by itself.
+TEST_F(MemoPadUi, AScrollBarOnlyWhenTheRowsDoNotFit) {
+    if (!st().Setting.vmemo) run.form().runHandler("vmemoClick");
+    QScrollArea* box = run.form().findChild<QScrollArea*>("memoScroll");
+    ASSERT_NE(box, nullptr);
+    const int item = padView()->itemHeight();
+    const int rows = 9;  // the three categories, two day groups and their memos
+    run.form().frame().Panel4->setFixedHeight(16 + rows * item + item / 2);
+    settle();
+    run.form().trees().scrolls2();
+    settle();
+    const int room = box->maximumViewportSize().height();
+    ASSERT_GE(room, rows * item);
+    ASSERT_LT(room, (rows + 2) * item) << "the range would not fit";
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "no scrolling while the rows fit";
+
+    addMemo(pad(), older, "one row more than fits");
+    addMemo(pad(), older, "and another");
+    settle();
+    run.form().trees().scrolls2();
+    settle();
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->widget()->height(), (rows + 2 + 2) * item) << "then the whole range scrolls";
+}
+
 TEST_F(MemoPadUi, ClickingAPadMemoPopsUpTheMemoView) {
     st().Setting.memopop = true;
     view().hide();
