@@ -402,7 +402,7 @@ void TForm1::buildMenus() {
         a->setVisible(c.visible);
         a->setEnabled(c.enabled);
         a->setIcon(commandIcon(name));
-        a->setIconVisibleInMenu(false);
+        a->setIconVisibleInMenu(showsIconInMenu(name));
         a->setData(c.tag);
         a->setShortcutContext(Qt::ApplicationShortcut);
         actions_.insert(name, a);

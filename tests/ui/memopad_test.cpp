@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionMenuItem>
 
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -276,6 +277,28 @@ TEST_F(MemoPadUi, AScrollBarOnlyWhenTheRowsDoNotFit) {
     settle();
     EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(box->widget()->height(), (rows + 2 + 2) * item) << "then the whole range scrolls";
+}
+
+// "ノートに戻す" and the trees' "コピー" show their pictures in their menus,
+// as the menus draw them.
+struct PeekMenu : QMenu {
+    using QMenu::initStyleOption;
+};
+TEST_F(MemoPadUi, ReturnAndCopyShowTheirPicturesInTheirMenus) {
+    auto drawnIcon = [&](const char* menu, const char* item) {
+        QStyleOptionMenuItem opt;
+        static_cast<PeekMenu*>(run.form().menu(menu))->initStyleOption(&opt, run.form().action(item));
+        return opt.icon;
+    };
+    for (auto [menu, item] : {std::pair{"PopupMenu2", "t_rest"}, {"PopupMenu1", "p_copy"}}) {
+        const QIcon icon = drawnIcon(menu, item);
+        ASSERT_FALSE(icon.isNull()) << item;
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(ink, 20) << item;
+    }
 }
 
 TEST_F(MemoPadUi, ClickingAPadMemoPopsUpTheMemoView) {
