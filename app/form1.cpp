@@ -413,7 +413,7 @@ void TForm1::buildMenus() {
         a->setVisible(c.visible);
         a->setEnabled(c.enabled);
         a->setIcon(commandIcon(name));
-        a->setIconVisibleInMenu(false);
+        a->setIconVisibleInMenu(showsIconInMenu(name));
         a->setData(c.tag);
         a->setShortcutContext(Qt::ApplicationShortcut);
         actions_.insert(name, a);
@@ -857,14 +857,15 @@ void TForm1::msettingClick() {
     // Released so that its keys can be captured in the dialog.
     hotKey_->unregisterHotKey(MainState::hotkeyid);
     if (dialog->exec() == QDialog::Accepted) {
-        const EditorEncoding code = st.Setting.editcode;
         dialog->SetData();
-        // Kept at once: it is not part of what the settings file holds.
-        if (st.Setting.editcode != code && folders_.writable)
-            if (const FileWriteResult w = extedit::saveEditorIni(st.SetFileDir + "editor.ini", st.Setting.editcode);
-                !w.ok)
-                MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") + qs(w.error), 2);
         SetPach();
+        // Kept at once, like key.ini: a crash or a kill before the exit
+        // must not take the user's choices with it.
+        const QStringList failures = SetSave();
+        if (!failures.isEmpty())
+            MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") +
+                       failures.join(QStringLiteral("\r\n")),
+                   2);
     }
     if (st.DefSet) close();
     const QString hotKeyNotice = registerHotKeyFromBindings();

@@ -150,9 +150,9 @@ public:
     // ------------------------------------------------------------ pads
     virtual TTreeViewNone* memoPadTree() = 0;
     virtual const FrameParts& frame() const = 0;
-    // The hits name memos by position, so a command that changes a tree
-    // empties the Search Pad's list (rows and scroll range); the records stay
-    // in MainState::lastSearch for a later narrowing.
+    // A command that adds, deletes or drags memos empties the Search Pad's
+    // list (rows and scroll range); the records stay in MainState::lastSearch
+    // for a later narrowing, which skips the memos deleted since.
     virtual void emptyHitList() = 0;
 
     // ------------------------------------------------------------ the user

@@ -31,10 +31,31 @@ Scope chooseScope(const ScopeOptions& rb, int modifiers)
     return Scope::Nothing;
 }
 
-TreeNode* findMemo(const Document& doc, MemoRef ref)
+MemoRef placeOf(const Document& doc, const TreeNode& memo)
 {
-    if (ref.Page < 0 || ref.Page >= doc.noteCount() || ref.Line < 0) return nullptr;
-    return doc.note(ref.Page).tree.itemOrNull(ref.Line);
+    return {doc.pageIndexOfNumber(memo.owner()->tag), memo.absoluteIndex()};
+}
+
+MemoWatch::MemoWatch(Document& doc) : doc_(doc) { doc_.addTreeObserver(this); }
+
+MemoWatch::~MemoWatch() { doc_.removeTreeObserver(this); }
+
+void MemoWatch::nodeAboutToBeRemoved(TreeNode* node)
+{
+    if (memos_.empty()) return;
+    // The branch goes with its memo.
+    std::vector<const TreeNode*> branch{node};
+    while (!branch.empty()) {
+        const TreeNode* n = branch.back();
+        branch.pop_back();
+        memos_.erase(n);
+        for (int i = 0; i < n->count(); ++i) branch.push_back(n->child(i));
+    }
+}
+
+void MemoWatch::aboutToBeCleared(TreeView* tree)
+{
+    std::erase_if(memos_, [tree](const TreeNode* n) { return n->owner() == tree; });
 }
 
 std::string summaryText(const SearchResults& results, std::int64_t elapsedMs)
@@ -103,7 +124,7 @@ void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std:
 }
 
 std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
-                       std::string_view Cap, SearchResults& out)
+                       std::string_view Cap, SearchResults& out, TreeNode* memo)
 {
     const std::size_t keyLength = substr.bytes().size();
     std::size_t candidate = substr.find(str, 0);
@@ -135,37 +156,44 @@ std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t
             item.br = line;
             item.Line = ll;
             item.Page = pagez;
+            item.memo = memo;
         }
         boundary = candidate + keyLength;
         candidate = substr.find(str, boundary);
     }
-    if (hits > 0) out.hitMemos.push_back({pagez, ll});
+    if (hits > 0 && memo) {
+        out.hitMemos.push_back(memo);
+        if (out.watch) out.watch->watch(memo);
+    }
     return hits;
 }
 
-SearchRun::SearchRun(const Document& doc, std::string keyword, Scope scope, int currentPage,
+SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage,
                      const SearchResults& previous)
-    : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage)
+    : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage), targetsLeft_(doc),
+      results_(doc)
 {
     if (keyword_.empty() || scope_ == Scope::Nothing) {
         finished_ = true;
         return;
     }
     if (scope_ == Scope::SelectedMemo) {
-        const TreeNode* selected = currentPage_ >= 0 && currentPage_ < doc_.noteCount()
-                                       ? doc_.note(currentPage_).tree.Selected()
-                                       : nullptr;
+        TreeNode* selected = currentPage_ >= 0 && currentPage_ < doc_.noteCount()
+                                 ? doc_.note(currentPage_).tree.Selected()
+                                 : nullptr;
         if (!selected) {
             noSelection_ = true;
             finished_ = true;
             return;
         }
-        targets_.push_back({currentPage_, selected->absoluteIndex()});
+        targets_.push_back(selected);
         // This scope's denominator is the memo's length alone.
         searchprog_ = selected->data() ? static_cast<std::int64_t>(memoByteCount(*selected->data())) : 0;
     } else if (scope_ == Scope::Narrowing) {
-        targets_ = previous.hitMemos;
+        for (TreeNode* memo : previous.hitMemos)
+            if (previous.alive(memo)) targets_.push_back(memo);
     }
+    for (TreeNode* memo : targets_) targetsLeft_.watch(memo);
     cursor_.page = scope_ == Scope::CurrentNote ? currentPage_ : 0;
 }
 
@@ -183,7 +211,7 @@ TreeNode* SearchRun::resolve(Cursor& at) const
         return nullptr;
     }
     for (; at.target < targets_.size(); ++at.target)
-        if (TreeNode* n = findMemo(doc_, targets_[at.target])) return n;
+        if (targetsLeft_.alive(targets_[at.target])) return targets_[at.target];
     return nullptr;
 }
 
@@ -201,7 +229,7 @@ TreeNode* SearchRun::advance(Cursor& at) const
 
 MemoRef SearchRun::refAt(const Cursor& at) const
 {
-    return byNote() ? MemoRef{at.page, at.index} : targets_[at.target];
+    return byNote() ? MemoRef{at.page, at.index} : placeOf(doc_, *targets_[at.target]);
 }
 
 bool SearchRun::step(std::size_t budget)
@@ -212,7 +240,7 @@ bool SearchRun::step(std::size_t budget)
         const TNodeText* data = node->data();
         const std::string_view bytes = data ? memoBytes(*data, scratch_) : std::string_view{};
         const MemoRef at = refAt(cursor_);
-        SearchPos(bytes, keyword_, at.Line, at.Page, node->text(), results_);
+        SearchPos(bytes, keyword_, at.Line, at.Page, node->text(), results_, node);
         indxgl_ += static_cast<std::int64_t>(bytes.size());
         spent += bytes.size() + kMemoCost;
         node = advance(cursor_);

@@ -15,12 +15,17 @@
 // candidate are never walked at all.
 //
 // A search runs in slices (SearchRun::step / runFor) so the window can stay
-// live: between slices the caller paints the gauge and handles input. The
-// run refers to notes by page index and to memos by absolute index, as the
-// hit records do, and finds its place again at the start of every slice, so
-// memos or notes that are added or deleted between slices can make it skip
-// or repeat memos but never touch a memo that is gone. The run reads the
-// live document, so it runs on the thread that owns the document.
+// live: between slices the caller paints the gauge and handles input. A
+// scan of whole notes walks them by page index and absolute memo index and
+// finds its place again at the start of every slice, so memos or notes that
+// are added or deleted between slices can make it skip or repeat memos but
+// never touch a memo that is gone. The run reads the live document, so it
+// runs on the thread that owns the document.
+//
+// Hit records name their memo itself, not its place: a memo moved since the
+// search (up, down, into another level, its note moved) is still the memo a
+// record opens and a narrowing scans, and a memo deleted since is skipped.
+// A MemoWatch, told of every removal by the trees, knows which are left.
 //
 // What stays with the UI: the guards, doing nothing at all for an empty
 // keyword (the list and the status keep what they show), reading the
@@ -31,8 +36,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "model/document.h"
@@ -49,6 +56,9 @@ struct TSearchItem {
     std::int32_t SelItem = 0; // never set or read
     std::int32_t Page = 0;    // page index of the note, first 0
     bool hit = false;         // never set or read
+    // The memo itself; only SearchResults::memoOf tells whether it still
+    // exists. Line and Page say where it stood at the search.
+    TreeNode* memo = nullptr;
 };
 
 namespace search {
@@ -88,27 +98,57 @@ Scope chooseScope(const ScopeOptions& rb, int modifiers);
 
 // ---------------------------------------------------------------- results
 
-// A memo as the hit records name it.
+// Where a memo stands: its note's page index and its absolute index.
 struct MemoRef {
     std::int32_t Page = 0;
     std::int32_t Line = 0;
     bool operator==(const MemoRef&) const = default;
 };
 
+// The place of a memo of a note tree of `doc` now.
+MemoRef placeOf(const Document& doc, const TreeNode& memo);
+
+// Knows which of the memos it was given still exist: it hears of every
+// removal from the document's trees (a memo deleted with its branch, a tree
+// emptied, a note removed) and forgets those memos before they go. A memo
+// that is moved stays the same memo. Lives no longer than its document.
+class MemoWatch : private TreeObserver {
+public:
+    explicit MemoWatch(Document& doc);
+    ~MemoWatch() override;
+    MemoWatch(const MemoWatch&) = delete;
+    MemoWatch& operator=(const MemoWatch&) = delete;
+
+    void watch(const TreeNode* memo) { memos_.insert(memo); }
+    bool alive(const TreeNode* memo) const { return memo && memos_.count(memo) > 0; }
+    std::size_t size() const { return memos_.size(); }
+
+private:
+    void nodeAboutToBeRemoved(TreeNode* node) override;
+    void aboutToBeCleared(TreeView* tree) override;
+
+    Document& doc_;
+    std::unordered_set<const TreeNode*> memos_;
+};
+
 struct SearchResults {
+    SearchResults() = default;
+    // Results that name memos of `doc`.
+    explicit SearchResults(Document& doc) : watch(std::make_unique<MemoWatch>(doc)) {}
+
     std::vector<TSearchItem> SearchList;  // the first kMaxRecords hits
     std::int64_t Num = 0;                 // every hit, also those not kept
     // Every memo with a hit, once, in result order. A later narrowing scans
     // exactly these, even after more hits than SearchList keeps.
-    std::vector<MemoRef> hitMemos;
+    std::vector<TreeNode*> hitMemos;
+    // The memos above that still exist; null for results of no document.
+    std::unique_ptr<MemoWatch> watch;
 
     bool truncated() const { return Num > static_cast<std::int64_t>(SearchList.size()); }
+    bool alive(const TreeNode* memo) const { return watch && watch->alive(memo); }
+    // The memo a record names, or nullptr when it was deleted since.
+    TreeNode* memoOf(const TSearchItem& item) const { return alive(item.memo) ? item.memo : nullptr; }
 };
-
-// The memo a record or reference names, or nullptr when its note or the
-// memo no longer exists (the document changed since the search).
-TreeNode* findMemo(const Document& doc, MemoRef ref);
-inline TreeNode* findHit(const Document& doc, const TSearchItem& item) { return findMemo(doc, {item.Page, item.Line}); }
 
 // Status texts of the search bar (UTF-8).
 inline constexpr const char* kWaitText = "   Wait...";
@@ -141,10 +181,11 @@ void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std:
 
 // Scans one memo's text `str` (its lines each followed by CR LF) for the
 // keyword and adds a record per hit (while fewer than kMaxRecords are kept)
-// with Caption = Cap, Line = ll, Page = pagez; counts every hit in
-// out.Num and the memo in out.hitMemos. Returns the memo's hits.
+// with Caption = Cap, Line = ll, Page = pagez, memo = `memo`; counts every
+// hit in out.Num and, when it had hits, the memo in out.hitMemos (and its
+// watch). Returns the memo's hits.
 std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
-                       std::string_view Cap, SearchResults& out);
+                       std::string_view Cap, SearchResults& out, TreeNode* memo = nullptr);
 
 // ------------------------------------------------------------- the run
 
@@ -153,10 +194,10 @@ std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t
 class SearchRun {
 public:
     // `currentPage` is the active note's page index. For Narrowing,
-    // `previous` is the last search's results, whose memos are scanned
-    // (copied here, so the caller may replace them at once); other scopes
-    // ignore it.
-    SearchRun(const Document& doc, std::string keyword, Scope scope, int currentPage,
+    // `previous` is the last search's results, whose memos that still exist
+    // are scanned (taken over here, so the caller may replace them at once);
+    // other scopes ignore it.
+    SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage,
               const SearchResults& previous = {});
 
     // Scans about `budget` bytes' worth of memos (at least one); returns
@@ -189,7 +230,8 @@ public:
 private:
     // Where the scan stands: page and absolute index in the note scopes,
     // the position in targets_ in the others. A memo is found again from
-    // these at the start of every slice.
+    // these at the start of every slice; a target deleted meanwhile is
+    // skipped.
     struct Cursor {
         int page = 0;
         std::int32_t index = 0;
@@ -202,11 +244,12 @@ private:
     TreeNode* advance(Cursor& at) const;
     MemoRef refAt(const Cursor& at) const;
 
-    const Document& doc_;
+    Document& doc_;
     Keyword keyword_;
     Scope scope_;
     int currentPage_;
-    std::vector<MemoRef> targets_;  // SelectedMemo, Narrowing
+    std::vector<TreeNode*> targets_;  // SelectedMemo, Narrowing
+    MemoWatch targetsLeft_;
     bool finished_ = false;
     bool noSelection_ = false;
     Cursor cursor_;

@@ -10,7 +10,7 @@ void applySettingsDialogInitialValues(TSetting& s) {
     s.tabsize = 60;
     s.tabwheel = true;
     s.tabdel = false;
-    s.memovis = true;
+    s.memovis = false;
     s.windowPos = true;
     s.windowSet = false;
     s.treeexp = true;

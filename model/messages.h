@@ -175,6 +175,10 @@ inline constexpr const char* kNumberFieldClose = "までの整数を入力して
 inline constexpr const char* kDefaultSettingsNotRead =
     "初期設定（outline.dat）を読み込めないため、組み込みの初期値にしました";
 // key.ini could not be written on OK (the path and the reason follow).
+// The key column of a binding whose key runs another command, which comes
+// earlier in the menus: the key, then these around that command's name.
+inline constexpr const char* kKeyShadowedOpen = "（「";
+inline constexpr const char* kKeyShadowedClose = "」が優先）";
 inline constexpr const char* kKeyIniNotWritten = "キー割り当て（key.ini）を保存できませんでした";
 
 // Text files read into memos (file links, dropped files, layered text).

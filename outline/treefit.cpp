@@ -20,6 +20,13 @@ TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad)
     return f;
 }
 
+bool needsVerticalBar(const TreeFit& fit, int itemHeight, bool memoPad, int clientHeight)
+{
+    if (fit.empty) return fit.verticalRange > clientHeight;
+    if (memoPad) return fit.treeHeight - itemHeight > clientHeight;
+    return fit.verticalRange > clientHeight;
+}
+
 ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth, int clientHeight)
 {
     const ScrollPosition before = position;

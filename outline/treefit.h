@@ -28,6 +28,12 @@ struct TreeFit {
 };
 TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad);
 
+// Whether the scroll box shows a vertical scroll bar in a client area
+// `clientHeight` high: when the range exceeds it. The Memo Pad's extra row
+// alone brings up none: it scrolls only once its memos themselves do not
+// fit, and then over its whole range.
+bool needsVerticalBar(const TreeFit& fit, int itemHeight, bool memoPad, int clientHeight);
+
 // Scroll positions that bring a caption into the visible part of the box.
 // The horizontal rule leaves room for the icon left of the caption.
 ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth,

@@ -24,6 +24,16 @@ inline constexpr std::string_view kSection = "KeyBind";
 // twice) turned into a shortcut; a text that does not parse gives 0.
 std::vector<std::pair<std::string, ShortCut>> bindingsOf(const IniFile& ini);
 
+// One key runs one command. The menu bar's menus keep Alt with their access
+// letters (Alt+F opens the file menu); of the bindings that give any other
+// key to several items, the item first in menu order (menuOrder) runs it.
+// For each binding, in the order given: the name of the item or menu that
+// runs its key instead, or "" when its own item does (or it binds no key).
+std::vector<std::string> keyWinners(const std::vector<std::pair<std::string, ShortCut>>& bindings);
+
+// The menu bar's menus with their keys: Alt and their access letters.
+std::vector<std::pair<std::string, ShortCut>> menuBarKeys();
+
 // One row of the binding list.
 struct Row {
     std::string caption;  // the command's display name (CP932)
@@ -60,6 +70,15 @@ struct AddOutcome {
 // `noCommand` is true while the chooser label shows no command.
 AddOutcome addOrChange(std::vector<Row>& rows, bool noCommand, std::string_view caption, std::string_view menu,
                        std::string_view keyText, int image);
+
+// For each row, the name (CP932) of the command or menu that runs its key
+// instead (keyWinners over the rows' items and keys): that row's caption, or
+// the menu's caption without its access key; "" when its own command does.
+std::vector<std::string> shadowingNames(const std::vector<Row>& rows);
+
+// What the key column shows for a row whose key runs something else: its
+// key, then "（「" + that name + "」が優先）" (CP932).
+std::string shadowedKeyText(const Row& row, std::string_view winner);
 
 // "”" + caption + "”で使用されているキーです" (CP932).
 std::string keyUsedMessage(std::string_view caption);

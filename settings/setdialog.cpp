@@ -94,7 +94,7 @@ DialogValues initialValues() {
     for (auto [name, on] : {std::pair{"Trad1", true}, {"Trad2", false}, {"Tch1", false},  {"Tch2", false},
                             {"Tch13", false},        {"Tch3", true},   {"Tch4", true},   {"Tch5", false},
                             {"Tch6", false},         {"Tch7", true},   {"Tch8", true},   {"Tch9", false},
-                            {"Tch12", true},         {"Tch10", true},  {"Tch11", false}, {"Tch14", true},
+                            {"Tch12", false},        {"Tch10", true},  {"Tch11", false}, {"Tch14", true},
                             {"Tch15", false}})
         v.checks[name] = on;
     for (auto [name, text] : {std::pair{"Edit1", "400"}, {"Edit2", "250"}, {"Edit3", "300"}, {"Edit4", "200"},
@@ -122,6 +122,11 @@ DialogValues SetRead(const TSetting& s) {
             case K::Colour: v.colours[name] = field<TColor>(s, c); break;
         }
     }
+    // The three memo view boxes are one choice. A record holding more than
+    // one (written before they were kept apart) shows the one that acts:
+    // always shown wins over popping up, which wins over not shown.
+    const char* chosen = s.memoshow ? "Tch9" : s.memopop ? "Tch10" : "Tch12";
+    for (const char* box : {"Tch9", "Tch10", "Tch12"}) v.checks[box] = std::string_view(box) == chosen;
     return v;
 }
 

@@ -1,6 +1,8 @@
 #include "window/commandtable.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -377,6 +379,7 @@ std::vector<CommandItem> guardedItems()
 struct Index {
     std::unordered_map<std::string_view, const CommandItem*> byName;
     std::unordered_map<std::string_view, int> images;
+    std::unordered_map<std::string_view, int> menuOrder;
 };
 
 const Index& index()
@@ -387,6 +390,17 @@ const Index& index()
             if (!built.byName.emplace(c.name, &c).second)
                 throw std::logic_error(std::string("duplicate command item ") + c.name);
         }
+        // Menu order: each container's items from the top, a submenu's own
+        // items right after the submenu, the containers one after another.
+        std::function<void(std::string_view)> walk = [&](std::string_view parent) {
+            for (const CommandItem& c : commandItems()) {
+                if (c.parent != parent) continue;
+                const int at = static_cast<int>(built.menuOrder.size());
+                if (!built.menuOrder.emplace(c.name, at).second) continue;
+                if (c.kind == ItemKind::Submenu) walk(c.name);
+            }
+        };
+        for (std::string_view root : rootContainers()) walk(root);
         // Buttons are numbered in "icon.ini" order (file, memo, view); the
         // first picture of the list stays blank so that 0 can mean "none".
         int next = 1;
@@ -537,6 +551,28 @@ std::string_view rootContainerOf(std::string_view name)
         c = up;
     }
     return {};
+}
+
+int menuOrder(std::string_view name)
+{
+    const auto& order = index().menuOrder;
+    auto it = order.find(name);
+    return it == order.end() ? std::numeric_limits<int>::max() : it->second;
+}
+
+bool runsFromTextField(std::string_view handler)
+{
+    // Files, the view, the settings and stepping between notes: none of them
+    // touches the memos, and each makes sense while typing a keyword (save
+    // now, show the other pad, search in the next note). The external edit
+    // counts too: its key is system-wide and works from anywhere anyway.
+    static constexpr std::string_view kFromTextField[] = {
+        "NewFileClick",  "LoadClick",        "SaveClick",      "SaveAsClick",  "CloseFileClick",
+        "layexpoClick",  "layimpoClick",     "ExitAppClick",   "editsClick",   "msettingClick",
+        "vtfileClick",   "toolbarsetClick",  "notepreClick",   "tabvisClick",  "tabupClick",
+        "vsearchClick",  "vmemoClick",       "hmodeClick",     "versionClick",
+    };
+    return std::find(std::begin(kFromTextField), std::end(kFromTextField), handler) != std::end(kFromTextField);
 }
 
 int toolbarImageIndex(std::string_view itemName)

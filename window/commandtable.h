@@ -83,6 +83,19 @@ std::vector<const CommandItem*> childrenOf(std::string_view parent);
 // of the menu bar); empty when the name is unknown.
 std::string_view rootContainerOf(std::string_view name);
 
+// An item's place in menu order, lower first: the menu bar's menus from the
+// left, each with its items from the top and a submenu's items where the
+// submenu stands; then the toolbars, the popup menus and the Search Pad's
+// panels in rootContainers() order. Unknown names come after every item.
+int menuOrder(std::string_view name);
+
+// Whether a command may run from a key typed in a text field of the main
+// window (the Search Pad's keyword box). Commands of files, of the view and
+// of stepping between notes may; commands that change the memos or the
+// notes, or act on the selected memo, belong to the note tree, and the field
+// keeps their keys.
+bool runsFromTextField(std::string_view handler);
+
 // Index of an item's picture in the toolbar image list, shared by the toolbar
 // buttons, the settings dialog's toolbar page and the command catalogue;
 // -1 for names that are not buttons of the three toolbars. Indexes 0 and 32

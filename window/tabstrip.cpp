@@ -38,6 +38,12 @@ Controls controlsFor(Side s, int W, int H) {
     return {{W - 35, 5, W - 24, 18}, {W - 24, 5, W - 13, 18}, {W - 13, 5, W - 2, 18}, {W - 35, 0, W, 23}};
 }
 
+int tabLengthFor(int tabsize, int length) {
+    const int c = safeTabSize(tabsize);
+    const int room = length - kControlsRoom;
+    return room >= c ? c : std::max(std::min(c, kMinimumTabSize), room);
+}
+
 TTabState controlAt(const Controls& c, int x, int y) {
     if (c.rLr.contains(x, y)) return TTabState::tLeft;
     if (c.rRr.contains(x, y)) return TTabState::tRight;

@@ -54,6 +54,14 @@ struct Controls {
     bool operator==(const Controls&) const = default;
 };
 Controls controlsFor(Side s, int W, int H);
+
+// The smallest tab length the settings allow.
+inline constexpr int kMinimumTabSize = 15;
+// The length of one tab on a strip `length` long: the setting's, or, on a
+// strip too short to show one whole tab before the controls (a small
+// window with a pad, a side strip), as much as fits there, down to
+// kMinimumTabSize. The controls never paint over the current note's tab.
+int tabLengthFor(int tabsize, int length);
 // The control under a point, tested back, forward, close in turn.
 TTabState controlAt(const Controls& c, int x, int y);
 

@@ -31,6 +31,15 @@ void fillBackground(QWidget* w, const QColor& c) {
 
 QColor buttonFace() { return QColor(0xD4, 0xD0, 0xC8); }
 
+QRect outerGeometry(const QWidget* widget) {
+    const QWidget* w = widget->window();
+    if (QWindow* handle = w->windowHandle(); handle && w->isVisible()) {
+        const QMargins m = handle->frameMargins();
+        return w->geometry().adjusted(-m.left(), -m.top(), m.right(), m.bottom());
+    }
+    return w->frameGeometry();
+}
+
 // ------------------------------------------------------------------ glyphs
 
 QImage TGlyph::image(Kind kind) {

@@ -39,6 +39,13 @@ private:
 // Colour of panels and buttons ("button face").
 QColor buttonFace();
 
+// Where `widget`'s window stands on the screen, its frame included, as the
+// window system has it now. QWidget::frameGeometry() keeps frame margins
+// Qt measured while the window manager was still framing the window; a
+// frameless window (a dialog, the main window with its own frame) can then
+// read as one pixel wide, and a box centred on it lands on its corner.
+QRect outerGeometry(const QWidget* widget);
+
 class TCForms : public QDialog {
     Q_OBJECT
 public:

@@ -82,7 +82,7 @@ void TCForms3::showEvent(QShowEvent* e) {
     // Every opening centres the box on the main window, wherever it was
     // dragged to the last time.
     if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->window()->frameGeometry();
+        const QRect o = outerGeometry(owner);
         move(o.x() + (o.width() - width()) / 2, o.y() + (o.height() - height()) / 2);
     }
     TCForms::showEvent(e);

@@ -107,7 +107,7 @@ void TCForms2::arrange(const QString& mes, int typ, QWidget* owner) {
     // 5: centred on the owner by the owner's outer size.
     QRect o;
     if (owner)
-        o = owner->frameGeometry();
+        o = outerGeometry(owner);
     else if (QScreen* s = QGuiApplication::primaryScreen())
         o = s->availableGeometry();
     const Point p = msgBoxPosition(o.x(), o.y(), o.width(), o.height(), g.clientWidth, g.clientHeight);

@@ -29,6 +29,8 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
+#include "settings/ui/keybind.h"
+#include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
 #include "window/ui/qtext.h"
@@ -175,7 +177,6 @@ SearchPad::SearchPad(MainHost& host) : QObject(&host.mainWindow()), host_(host) 
 SearchPad::~SearchPad() { host_.state().document.removeObserver(this); }
 
 void SearchPad::noteAboutToBeRemoved(int) { emptyHitList(); }
-void SearchPad::noteMoved(int, int) { emptyHitList(); }
 
 // ------------------------------------------------------------- building
 
@@ -407,7 +408,9 @@ void SearchPad::searchbClick() {
     MainState& st = host_.state();
     if (st.editflg != EditFlag::none || searchidle) return;
     const QString typed = Edit1->text();
-    const Qt::KeyboardModifiers held = modifiersNow ? modifiersNow() : Qt::NoModifier;
+    const Qt::KeyboardModifiers held = enterModifiers_ ? *enterModifiers_
+                                       : modifiersNow  ? modifiersNow()
+                                                       : Qt::NoModifier;
     const int number = search::modifierNumber(held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier),
                                               held.testFlag(Qt::AltModifier));
     if (typed.isEmpty()) return;
@@ -490,6 +493,20 @@ void SearchPad::emptyHitList() {
 }
 
 // ------------------------------------------------------------- the keyword box
+
+// Keys typed in the box are the box's: Enter with any modifiers searches,
+// and a key bound to a command that changes the memos or the notes (Ctrl+Enter
+// adds a memo, Ins a child) does nothing here rather than work out of sight.
+// The keys of file, view and note-stepping commands still run them (Ctrl+F,
+// Ctrl+S, Ctrl+PgDn); keys bound to nothing go their usual way (the menus'
+// access keys, the box's own editing keys).
+bool SearchPad::keywordBoxKeeps(const QKeyEvent& k) const {
+    if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) return true;
+    const QAction* item = itemOfKey(host_, shortCutOfEvent(k.key(), k.modifiers()));
+    if (!item) return false;
+    const CommandItem* c = findCommand(item->objectName().toStdString());
+    return !c || !runsFromTextField(c->handler);
+}
 
 void SearchPad::Edit1KeyPress() { searchbClick(); }
 
@@ -611,11 +628,12 @@ void SearchPad::ListBox1DblClick() {
     if (st.editflg != EditFlag::none) return;
     const int row = selectedRow();
     if (row < 0 || static_cast<std::size_t>(row) >= st.lastSearch.SearchList.size()) return;
-    const search::MemoRef hit{st.lastSearch.SearchList[static_cast<std::size_t>(row)].Page,
-                              st.lastSearch.SearchList[static_cast<std::size_t>(row)].Line};
-    TreeNode* node = search::findMemo(st.document, hit);
-    if (!node) return;  // its note or the memo is gone
-    host_.TabSelClick(hit.Page);
+    // The memo of the hit wherever it stands now; one deleted since is skipped.
+    TreeNode* node = st.lastSearch.memoOf(st.lastSearch.SearchList[static_cast<std::size_t>(row)]);
+    if (!node) return;
+    const int pageIndex = search::placeOf(st.document, *node).Page;
+    if (pageIndex < 0) return;
+    host_.TabSelClick(pageIndex);
     // The memo is shown, whatever of its branch was folded.
     for (TreeNode* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
     node->owner()->Select(node);
@@ -642,10 +660,19 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     } else if (watched == Edit1) {
-        if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (type == QEvent::ShortcutOverride) {
+            // Accepted here, the key skips every shortcut and comes to the box.
+            if (keywordBoxKeeps(*static_cast<QKeyEvent*>(e))) {
+                e->accept();
+                return true;
+            }
+        } else if (type == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // The scope follows the modifiers of this very key.
+                enterModifiers_ = k->modifiers();
                 runItem("Edit1");
+                enterModifiers_.reset();
                 return true;
             }
         } else if (type == QEvent::FocusIn) {

@@ -14,12 +14,14 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "memoview/search.h"
 #include "model/document.h"
 
 class QAbstractButton;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -118,10 +120,10 @@ private:
     void endSearch();
     void runItem(const char* name);
     void columnMoved(int pos, int index);
-    // Hits name notes by position: removing or moving a note makes them
-    // name other notes.
+    bool keywordBoxKeeps(const QKeyEvent& k) const;
+    // A note going takes its hits with it, as deleting memos does; a note
+    // moved keeps them (they name their memos, wherever these stand).
     void noteAboutToBeRemoved(int pageIndex) override;
-    void noteMoved(int from, int to) override;
 
     MainHost& host_;
     HitListModel* model_ = nullptr;
@@ -136,6 +138,9 @@ private:
     // may name memos that have moved since, so the list stays empty.
     bool emptiedDuringSearch_ = false;
     bool syncingScroll_ = false;
+    // Enter in the keyword box: the modifiers it came with, which choose the
+    // scope instead of the keys held when the search reads them.
+    std::optional<Qt::KeyboardModifiers> enterModifiers_;
     // The widths the user gave the caption and line columns.
     int captionWidth_ = 89;
     int lineWidth_ = 38;

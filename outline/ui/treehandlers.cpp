@@ -158,19 +158,19 @@ void TreeHandlers::fit(Attached& a) {
     const int barWidth = box->verticalScrollBar()->sizeHint().width();
     const int barHeight = box->horizontalScrollBar()->sizeHint().height();
     const int wantW = a.fit.empty ? 0 : a.fit.horizontalRange;
-    const int wantH = a.fit.verticalRange;
-    bool needV = wantH > full.height();
+    const int item = view->itemHeight();
+    bool needV = needsVerticalBar(a.fit, item, a.memoPad, full.height());
     const bool needH = wantW > full.width() - (needV ? barWidth : 0);
-    if (needH) needV = wantH > full.height() - barHeight;
+    if (needH) needV = needsVerticalBar(a.fit, item, a.memoPad, full.height() - barHeight);
     const QSize client(full.width() - (needV ? barWidth : 0), full.height() - (needH ? barHeight : 0));
+    const int contentHeight = needV ? std::max(a.fit.verticalRange, client.height()) : client.height();
     view->setUpdatesEnabled(false);
     if (a.fit.empty) {
         view->resize(std::max(view->width(), client.width()), 0);
-        content->resize(client.width(), std::max(a.fit.verticalRange, client.height()));
+        content->resize(client.width(), contentHeight);
     } else {
         view->resize(std::max(a.fit.treeWidth, client.width()), a.fit.treeHeight);
-        content->resize(std::max(a.fit.horizontalRange, client.width()),
-                        std::max(a.fit.verticalRange, client.height()));
+        content->resize(std::max(a.fit.horizontalRange, client.width()), contentHeight);
     }
     view->setUpdatesEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include "model/fileio.h"
 #include "model/inifile.h"
 #include "settings/keybinding.h"
+#include "window/commandtable.h"
 
 namespace bq::ui {
 
@@ -87,14 +88,59 @@ QString plainCaption(const QAction* item) {
     return tab < 0 ? t : t.left(tab);
 }
 
-void setShortCut(QAction* item, ShortCut value) {
-    if (!item) return;
+namespace {
+
+// The key sequences and the menu's key text; the binding itself is the
+// property.
+void showKey(QAction* item, ShortCut value) {
     const QList<QKeySequence> seqs = qtSequences(value);
     const std::string text = seqs.isEmpty() ? std::string() : ShortCutToText(value);
-    item->setShortcuts(seqs);
-    item->setProperty(kValueProperty, seqs.isEmpty() ? 0 : static_cast<int>(value));
+    if (item->shortcuts() != seqs) item->setShortcuts(seqs);
     const QString caption = plainCaption(item);
-    item->setText(text.empty() ? caption : caption + u'\t' + QString::fromLatin1(text));
+    const QString shown = text.empty() ? caption : caption + u'\t' + QString::fromLatin1(text);
+    if (item->text() != shown) item->setText(shown);
+}
+
+}  // namespace
+
+void setShortCut(QAction* item, ShortCut value) {
+    if (!item) return;
+    item->setProperty(kValueProperty, qtSequences(value).isEmpty() ? 0 : static_cast<int>(value));
+    showKey(item, shortCutOf(item));
+}
+
+void settleKeys(MainHost& host) {
+    std::vector<std::pair<std::string, ShortCut>> bindings;
+    std::vector<QAction*> items;
+    for (const CommandItem& c : commandItems()) {
+        QAction* a = host.action(QString::fromLatin1(c.name));
+        if (!a || shortCutOf(a) == 0) continue;
+        bindings.emplace_back(c.name, shortCutOf(a));
+        items.push_back(a);
+    }
+    const std::vector<std::string> winner = keybinding::keyWinners(bindings);
+    for (std::size_t i = 0; i < items.size(); ++i) showKey(items[i], winner[i].empty() ? bindings[i].second : 0);
+}
+
+QAction* itemOfKey(MainHost& host, ShortCut value) {
+    if (value == 0) return nullptr;
+    QAction* found = nullptr;
+    for (const CommandItem& c : commandItems()) {
+        QAction* a = host.action(QString::fromLatin1(c.name));
+        if (!a || shortCutOf(a) != value || a->shortcuts().isEmpty()) continue;
+        if (!found || menuOrder(c.name) < menuOrder(found->objectName().toStdString())) found = a;
+    }
+    return found;
+}
+
+ShortCut shortCutOfEvent(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const std::uint8_t code = vkOfQtKey(qtKey, modifiers);
+    if (code == 0 || code == vk::Shift || code == vk::Control || code == vk::Menu) return 0;
+    ShortCut value = code;
+    if (modifiers & Qt::ShiftModifier) value |= scShift;
+    if (modifiers & Qt::ControlModifier) value |= scCtrl;
+    if (modifiers & Qt::AltModifier) value |= scAlt;
+    return value;
 }
 
 ShortCut shortCutOf(const QAction* item) {
@@ -106,6 +152,7 @@ std::string applyKeyIni(MainHost& host, const std::string& path) {
     if (!r.ok || !r.found) return r.error;
     for (const auto& [name, value] : keybinding::bindingsOf(r.ini))
         if (QAction* a = host.action(QString::fromLatin1(name))) setShortCut(a, value);
+    settleKeys(host);
     return {};
 }
 

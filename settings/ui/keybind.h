@@ -37,6 +37,21 @@ QList<QKeySequence> qtSequences(ShortCut value);
 // Binds an item: its key sequences, its value, and the program's text in
 // menus. 0 removes the binding.
 void setShortCut(QAction* item, ShortCut value);
+
+// One key runs one command: of the main window's items bound to one key,
+// only the first in menu order keeps Qt's key sequences and shows the key in
+// its menu (two items on one key would each be "ambiguous" to Qt, and
+// neither would run). The others keep their binding (shortCutOf, key.ini,
+// the binding list) and take the key back once it is theirs alone. Run
+// after the bindings change.
+void settleKeys(MainHost& host);
+
+// The item a key runs in the main window after settleKeys, or nullptr.
+QAction* itemOfKey(MainHost& host, ShortCut value);
+
+// A key event as a shortcut value (its key and its Shift, Ctrl and Alt);
+// 0 for a key without a name.
+ShortCut shortCutOfEvent(int qtKey, Qt::KeyboardModifiers modifiers);
 ShortCut shortCutOf(const QAction* item);
 // The item's caption without the shortcut text.
 QString plainCaption(const QAction* item);

@@ -812,6 +812,7 @@ void TCForms1::ListView1DblClick() {
     fillingRows_ = true;
     delete item;
     fillingRows_ = false;
+    markKeysThatRunOtherCommands();
 }
 
 void TCForms1::TBXButton5Click() {
@@ -829,7 +830,7 @@ void TCForms1::TBXButton5Click() {
     switch (out.kind) {
         case keybinding::AddOutcome::Nothing: break;
         case keybinding::AddOutcome::Changed:
-            ListView1->topLevelItem(out.row)->setText(1, Edit6->text());
+            markKeysThatRunOtherCommands();
             break;
         case keybinding::AddOutcome::Conflict: MsgBox(fromSj(keybinding::keyUsedMessage(out.usedBy)), 2); break;
         case keybinding::AddOutcome::Appended: {
@@ -864,6 +865,24 @@ void TCForms1::showRows() {
         item->setText(2, QString::fromLatin1(r.menu));
         if (r.image >= 0) item->setIcon(0, toolbarImage(r.image));
     }
+    markKeysThatRunOtherCommands();
+}
+
+// A key given to two commands runs the one earlier in the menus; the other
+// row says so, in grey, so that the list shows what the keys will do.
+void TCForms1::markKeysThatRunOtherCommands() {
+    const std::vector<std::string> winner = keybinding::shadowingNames(rows_);
+    const QBrush normal = ListView1->palette().brush(QPalette::Text);
+    const QBrush grey = ListView1->palette().brush(QPalette::Disabled, QPalette::Text);
+    for (std::size_t i = 0; i < rows_.size() && static_cast<int>(i) < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(static_cast<int>(i));
+        const bool shadowed = !winner[i].empty();
+        const QString shown = shadowed ? fromSj(keybinding::shadowedKeyText(rows_[i], winner[i]))
+                                       : QString::fromLatin1(rows_[i].keyText);
+        item->setText(1, shown);
+        item->setToolTip(1, shadowed ? shown : QString());
+        item->setForeground(1, shadowed ? grey : normal);
+    }
 }
 
 std::string TCForms1::writeKeyIni() {
@@ -874,6 +893,7 @@ std::string TCForms1::writeKeyIni() {
         if (c.data.Fkey == 1) setShortCut(host_.action(QString::fromLatin1(c.data.Fmenu)), 0);
     for (const keybinding::Row& r : rows_)
         setShortCut(host_.action(QString::fromLatin1(r.menu)), TextToShortCut(r.keyText));
+    settleKeys(host_);
     // The user was told at start that nothing can be kept; the bindings
     // still hold for this run.
     if (!folders.writable) return {};

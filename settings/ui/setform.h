@@ -193,6 +193,7 @@ private:
     void layOutChooser();
     void rebuildBindingList();
     void showRows();
+    void markKeysThatRunOtherCommands();
     void memoViewChoice(QCheckBox* chosen);
     bool numbersStorable();
     std::string writeKeyIni();

@@ -171,6 +171,43 @@ struct ItemFacts {
     bool checkable;
 };
 
+// Menu order: the menus from the left, a submenu's items where the submenu
+// stands, then the toolbars and the popups.
+TEST(CommandTable, MenuOrderWalksTheMenusThenTheOtherContainers)
+{
+    const std::vector<std::string_view> inOrder = {
+        "FileMenu", "NewFile", "Load", "ExitApp",     // File
+        "MemoMenu", "addup", "linksub", "linkup",      // Memo, into its submenu
+        "linkdel", "notesub", "noteadd", "del",        // and out again
+        "settings", "ViewMenu", "toolsub", "notenex", "vsearch", "HelpMenu", "version",
+        "inew", "inotepre", "isetting", "p_cup",       // toolbars, then the tree's popup
+    };
+    for (std::size_t i = 1; i < inOrder.size(); ++i)
+        EXPECT_LT(menuOrder(inOrder[i - 1]), menuOrder(inOrder[i])) << inOrder[i - 1] << " before " << inOrder[i];
+    std::set<int> places;
+    for (const CommandItem& c : commandItems()) EXPECT_TRUE(places.insert(menuOrder(c.name)).second) << c.name;
+    EXPECT_GT(menuOrder("nosuchitem"), *places.rbegin());
+}
+
+// What may run from a key typed in a text field: nothing that changes the
+// memos or the notes or acts on the selected memo.
+TEST(CommandTable, OnlyCommandsThatLeaveTheMemosRunFromATextField)
+{
+    for (const char* h : {"SaveClick", "LoadClick", "NewFileClick", "ExitAppClick", "vsearchClick", "vmemoClick",
+                          "notepreClick", "msettingClick", "editsClick"})
+        EXPECT_TRUE(runsFromTextField(h)) << h;
+    for (const char* h : {"addupClick", "adddownClick", "addrightClick", "moveupClick", "delClick", "capsetClick",
+                          "noteaddClick", "notedelClick", "linkupClick", "ToolPaletteCellClick", "p_pasteClick", ""})
+        EXPECT_FALSE(runsFromTextField(h)) << h;
+    // Every name it allows is a handler of the table.
+    const std::vector<std::string_view> handlers = handlerNames();
+    for (const char* h : {"NewFileClick", "LoadClick", "SaveClick", "SaveAsClick", "CloseFileClick", "layexpoClick",
+                          "layimpoClick", "ExitAppClick", "editsClick", "msettingClick", "vtfileClick",
+                          "toolbarsetClick", "notepreClick", "tabvisClick", "tabupClick", "vsearchClick",
+                          "vmemoClick", "hmodeClick", "versionClick"})
+        EXPECT_NE(std::find(handlers.begin(), handlers.end(), h), handlers.end()) << h;
+}
+
 TEST(CommandTable, ItemsCarryTheirCaptionsHandlersAndStates)
 {
     const ItemFacts facts[] = {

@@ -103,6 +103,37 @@ TEST(BindingList, AddOrChangeStopsAtTheFirstRowMeetingEitherTest) {
     EXPECT_EQ(keyUsedMessage(sj("上書き保存")), sj("”上書き保存”で使用されているキーです"));
 }
 
+// One key, one command: the item first in the menus runs a key that several
+// bindings give, whatever their order; the menu bar keeps its access keys.
+TEST(KeyWinners, TheFirstItemInTheMenusRunsASharedKey) {
+    const ShortCut ctrlO = TextToShortCut("Ctrl+O"), f3 = TextToShortCut("F3"), altF = TextToShortCut("Alt+F");
+    using S = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, ShortCut>> bindings;
+        S winners;
+    } cases[] = {
+        {"no clash", {{"NewFile", TextToShortCut("Ctrl+N")}, {"Load", ctrlO}}, {"", ""}},
+        {"New above Open", {{"NewFile", ctrlO}, {"Load", ctrlO}}, {"", "NewFile"}},
+        {"order of the list does not count", {{"Load", ctrlO}, {"NewFile", ctrlO}}, {"NewFile", ""}},
+        {"three on one key", {{"vsearch", f3}, {"notenex", f3}, {"addup", f3}}, {"addup", "addup", ""}},
+        {"a submenu's item before the next menu", {{"vsearch", f3}, {"linkdel", f3}}, {"linkdel", ""}},
+        {"no key clashes with nothing", {{"NewFile", 0}, {"Load", 0}}, {"", ""}},
+        {"one item twice: the first line", {{"Save", ctrlO}, {"Save", ctrlO}}, {"", "Save"}},
+        {"Alt+F opens the file menu", {{"vmemo", altF}, {"del", TextToShortCut("Alt+M")}}, {"FileMenu", "MemoMenu"}},
+        {"Alt with other letters is free", {{"vmemo", TextToShortCut("Alt+Q")}}, {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keyWinners(c.bindings), c.winners) << c.name;
+    EXPECT_EQ(menuBarKeys().size(), 4u);
+
+    // The list says it in the key column of the row that does not run.
+    const std::vector<Row> rows{{sj("開く"), "Ctrl+O", "Load", 2},
+                                {sj("新規作成"), "Ctrl+O", "NewFile", 1},
+                                {sj("Memo Pad"), "Alt+V", "vmemo", 3}};
+    EXPECT_EQ(shadowingNames(rows), (S{sj("新規作成"), "", sj("表示")}));
+    EXPECT_EQ(shadowedKeyText(rows[0], sj("新規作成")), sj("Ctrl+O（「新規作成」が優先）"));
+}
+
 TEST(BindingList, WritingReplacesTheSectionInListOrder) {
     IniFile ini = IniFile::parse("[KeyBind]\r\nSave=Ctrl+S\r\nold=F1\r\n[Other]\r\nkeep=1\r\n");
     writeRows(ini, {{"", "Ctrl+Q", "ExitApp", 0}, {"", "Ctrl+S", "Save", 0}});

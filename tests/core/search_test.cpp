@@ -98,7 +98,7 @@ TEST(SearchPosTest, KeepsTheFirst50000RecordsAndCountsTheRest) {
     EXPECT_EQ(out.Num, 60001);
     EXPECT_EQ(out.SearchList.size(), kMaxRecords);
     EXPECT_TRUE(out.truncated());
-    EXPECT_EQ(out.hitMemos, (std::vector<MemoRef>{{0, 0}}));
+    EXPECT_TRUE(out.hitMemos.empty());  // no memo named
     EXPECT_EQ(summaryText(out, 15), "  60001hit  15ms  一覧には先頭の50000件を表示しています");
     out = {};
     out.Num = 3;
@@ -151,7 +151,7 @@ protected:
         c = addMemo(t0, nullptr, "C", {"x", "key key"});
         TreeView& t1 = doc.addNote("N1", tabcount).tree;
         addMemo(t1, nullptr, "D", {"no"});
-        addMemo(t1, nullptr, "E", {"keykey"});
+        e = addMemo(t1, nullptr, "E", {"keykey"});
     }
 
     // Hits as "page/line/caption/br".
@@ -174,6 +174,7 @@ protected:
     int tabcount = 0;
     TreeNode* a = nullptr;
     TreeNode* c = nullptr;
+    TreeNode* e = nullptr;
 };
 
 TEST_F(SearchRunTest, EachScopeScansItsMemos) {
@@ -195,7 +196,7 @@ TEST_F(SearchRunTest, SelectedMemoScopeWithoutSelectionScansNothing) {
 
 TEST_F(SearchRunTest, NarrowingScansExactlyTheMemosOfThePreviousHits) {
     const SearchResults first = search("key", Scope::AllNotes);
-    EXPECT_EQ(first.hitMemos, (std::vector<MemoRef>{{0, 0}, {0, 2}, {1, 1}}));
+    EXPECT_EQ(first.hitMemos, (std::vector<TreeNode*>{a, c, e}));
     // B holds "here" too, but had no hit before.
     EXPECT_EQ(rows(search("here", Scope::Narrowing, 0, first)), (std::vector<std::string>{"0/0/A/1"}));
     EXPECT_EQ(search("here", Scope::Narrowing, 0, SearchResults{}).Num, 0);
@@ -203,13 +204,50 @@ TEST_F(SearchRunTest, NarrowingScansExactlyTheMemosOfThePreviousHits) {
 
 TEST_F(SearchRunTest, HitsOfMemosThatAreGoneAreSkipped) {
     const SearchResults first = search("key", Scope::AllNotes);
-    ASSERT_EQ(findHit(doc, first.SearchList[0]), a);
+    ASSERT_EQ(first.memoOf(first.SearchList[0]), a);
     ASSERT_TRUE(doc.deleteNote(1));
     doc.note(0).tree.Delete(c);
-    EXPECT_EQ(findHit(doc, first.SearchList[1]), nullptr);  // index 2 of page 0: gone
-    EXPECT_EQ(findHit(doc, first.SearchList[3]), nullptr);  // page 1: gone
-    EXPECT_EQ(findMemo(doc, {0, -1}), nullptr);
+    // A memo now stands where C stood; the hit still names C, which is gone.
+    addMemo(doc.note(0).tree, nullptr, "X", {"key"});
+    ASSERT_EQ(placeOf(doc, *doc.note(0).tree.item(2)), (MemoRef{0, 2}));
+    EXPECT_EQ(first.memoOf(first.SearchList[1]), nullptr);
+    EXPECT_EQ(first.memoOf(first.SearchList[3]), nullptr);  // its note is gone
     EXPECT_EQ(rows(search("key", Scope::Narrowing, 0, first)), (std::vector<std::string>{"0/0/A/1"}));
+}
+
+// Records name their memos, not places: moves of memos and notes after the
+// search leave them naming the same memos, which narrowing finds where they
+// are now; deleting a branch takes its memos out of the results.
+TEST_F(SearchRunTest, HitsFollowTheirMemosWhereverTheyMove) {
+    TreeView& t0 = doc.note(0).tree;
+    TreeNode* b = a->getFirstChild();
+    const SearchResults first = search("here", Scope::AllNotes);  // A, B
+    ASSERT_EQ(first.hitMemos, (std::vector<TreeNode*>{a, b}));
+    t0.MoveTo(c, a, TNodeAttachMode::naInsert);  // C, A, B: each stands elsewhere now
+    doc.addNote("N2", tabcount);
+    doc.moveNote(0, 2);  // note 0 is now the last
+    EXPECT_EQ(first.memoOf(first.SearchList[0]), a);
+    EXPECT_EQ(first.memoOf(first.SearchList[1]), b);
+    EXPECT_EQ(placeOf(doc, *a), (MemoRef{2, 1}));
+    EXPECT_EQ(rows(search("here", Scope::Narrowing, 0, first)), (std::vector<std::string>{"2/1/A/1", "2/2/B/1"}));
+
+    t0.Delete(a);  // with B, its child
+    EXPECT_EQ(first.memoOf(first.SearchList[0]), nullptr);
+    EXPECT_EQ(first.memoOf(first.SearchList[1]), nullptr);
+    EXPECT_EQ(search("here", Scope::Narrowing, 0, first).Num, 0);
+    t0.Clear();
+    EXPECT_EQ(first.watch->size(), 0u);
+}
+
+// A narrowing run scans the memos it was given even when they move or go
+// between its slices.
+TEST_F(SearchRunTest, NarrowingBetweenSlicesSkipsMemosDeletedMeanwhile) {
+    const SearchResults first = search("key", Scope::AllNotes);  // A, C, E
+    SearchRun run(doc, "key", Scope::Narrowing, 0, first);
+    ASSERT_FALSE(run.step(1));  // A
+    doc.note(0).tree.Delete(c);
+    run.run();
+    EXPECT_EQ(rows(run.results()), (std::vector<std::string>{"0/0/A/1", "1/1/E/1", "1/1/E/1"}));
 }
 
 TEST_F(SearchRunTest, SlicesGiveTheSameResultAndSurviveChangesBetweenThem) {

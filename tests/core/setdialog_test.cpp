@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "model/firststart.h"
 #include "model/setting.h"
 
 namespace bq::setdialog {
@@ -46,6 +47,7 @@ TEST(SettingsDialogControls, ReadThenDataGivesBackTheRecord) {
     s.tabsize = 199;
     s.saved = true;
     s.memovis = true;
+    s.memopop = false;
     s.memohide = false;
     s.tabbt = 0x00123456;
     s.editpath = "/opt/エディタ/bin";
@@ -80,7 +82,7 @@ TEST(SettingsDialogControls, InitialValuesAreTheDialogsDesignValues) {
     EXPECT_EQ(s.alpha, 220);
     EXPECT_EQ(s.tabsize, 60);
     EXPECT_TRUE(s.memopos);
-    EXPECT_TRUE(s.memovis);
+    EXPECT_FALSE(s.memovis);
     EXPECT_TRUE(s.memopop);
     EXPECT_FALSE(s.memoshow);
     EXPECT_FALSE(s.memohide);
@@ -88,6 +90,40 @@ TEST(SettingsDialogControls, InitialValuesAreTheDialogsDesignValues) {
     EXPECT_EQ(s.tabbt, 0xEAE3DDu);
     EXPECT_EQ(s.editpath, "");
     EXPECT_EQ(s.savekey, "");
+}
+
+// "Always shown", "pop up" and "not shown" are one choice: whatever the
+// program ships, and whatever an older record holds, the dialog ticks one.
+TEST(SettingsDialogControls, TheMemoViewBoxesShowExactlyOneChoice) {
+    auto ticked = [](const DialogValues& v) {
+        std::string boxes;
+        for (const char* box : {"Tch9", "Tch10", "Tch12"})
+            if (v.checks.at(box)) boxes += boxes.empty() ? box : std::string("+") + box;
+        return boxes;
+    };
+    TSetting defaults;
+    defaults.DefaulfConf();
+    EXPECT_EQ(ticked(initialValues()), "Tch10");
+    EXPECT_EQ(ticked(SetRead(defaults)), "Tch10");
+    EXPECT_EQ(ticked(SetRead(firstStartSettings())), "Tch10");
+    for (const TSetting& s : {defaults, firstStartSettings()})
+        EXPECT_EQ(int(s.memoshow) + int(s.memopop) + int(s.memovis), 1);
+
+    const struct {
+        bool memoshow, memopop, memovis;
+        const char* shown;
+    } cases[] = {
+        {true, false, false, "Tch9"},  {false, true, false, "Tch10"}, {false, false, true, "Tch12"},
+        {false, false, false, "Tch12"},  // nothing ticked: the window never shows
+        {true, true, true, "Tch9"},    {false, true, true, "Tch10"},  {true, false, true, "Tch9"},
+    };
+    for (const auto& c : cases) {
+        TSetting s = defaults;
+        s.memoshow = c.memoshow;
+        s.memopop = c.memopop;
+        s.memovis = c.memovis;
+        EXPECT_EQ(ticked(SetRead(s)), c.shown) << c.memoshow << c.memopop << c.memovis;
+    }
 }
 
 TEST(SettingsDialogControls, NumberFieldsTakeOnlyIntegersOfTheirRange) {

@@ -1,6 +1,8 @@
 // Geometry and hit rules of the note tab strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/document.h"
 #include "window/tabstrip.h"
 
@@ -40,6 +42,34 @@ TEST(TabStripGeometry, ControlRectanglesPerSide)
     EXPECT_EQ(gv[0].glyph, 3);
     EXPECT_EQ(gv[1].glyph, 4);
     EXPECT_EQ(gv[1].at, (TPoint{4, 174}));
+}
+
+// On a strip too short for a whole tab before the controls, the tabs get
+// shorter so that the first one, current or not, stays clear of them on
+// every side; long enough, they keep the setting's length.
+TEST(TabStripGeometry, TabsShortenSoTheControlsNeverCoverTheFirstTab)
+{
+    const struct {
+        int tabsize, length, drawn;
+    } lengths[] = {{60, 300, 60}, {60, 97, 60}, {60, 96, 59}, {60, 70, 33}, {60, 52, 15}, {60, 40, 15},
+                   {200, 150, 113}, {10, 30, 10}};
+    for (const auto& l : lengths) EXPECT_EQ(tabLengthFor(l.tabsize, l.length), l.drawn) << l.tabsize << " on " << l.length;
+
+    for (Side side : {Side::top, Side::bottom, Side::left, Side::right}) {
+        for (int tabsize : {15, 60, 200}) {
+            for (int length : {52, 70, 96, 97, 150, 300}) {
+                SCOPED_TRACE(testing::Message() << "side " << int(side) << " tab " << tabsize << " length " << length);
+                const int W = vertical(side) ? kThickness : length, H = vertical(side) ? length : kThickness;
+                const TRect back = controlsFor(side, W, H).iconback;
+                const int controlsStart = vertical(side) ? back.top : back.left;
+                int tabEnd = 0;
+                for (bool current : {true, false})
+                    for (const TPoint& p : tabPolygon(side, 0, tabLengthFor(tabsize, length), current))
+                        tabEnd = std::max(tabEnd, along(side, p.x, p.y));
+                EXPECT_LT(tabEnd, controlsStart);
+            }
+        }
+    }
 }
 
 TEST(TabStripGeometry, PolygonsMapEachSideFromTheTopForm)

@@ -61,6 +61,26 @@ TEST_F(FitFixture, FiguresForNoteTreeAndMemoPad)
     EXPECT_EQ(none.verticalRange, 1);
 }
 
+// A note tree scrolls once its range does not fit. The Memo Pad scrolls
+// only once its memos do not fit: its extra row of range alone shows no bar.
+TEST(TreeFit, AVerticalBarOnlyForWhatDoesNotFit)
+{
+    const VisibleExtent three{3, 100};
+    const TreeFit pad = fitTree(three, 16, true);     // rows 48, tree 64, range 80
+    const TreeFit note = fitTree(three, 16, false);   // rows 48, tree 64, range 64
+    const struct {
+        const TreeFit& fit;
+        bool memoPad;
+        int client;
+        bool bar;
+    } cases[] = {
+        {pad, true, 80, false},  {pad, true, 64, false},  {pad, true, 48, false}, {pad, true, 47, true},
+        {note, false, 64, false}, {note, false, 63, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(needsVerticalBar(c.fit, 16, c.memoPad, c.client), c.bar) << c.memoPad << " client " << c.client;
+}
+
 TEST(TreeFit, DeepBranchWalkNeedsNoRecursion)
 {
     TreeView tree;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionMenuItem>
 
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -314,6 +315,54 @@ TEST_F(MemoPadUi, SelectingScrollsThePadVerticallyOnly) {
     pad().Select(trash);
     settle();
     EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+}
+
+// The pad scrolls once its rows do not fit; the spare row of range below
+// the last one brings up no scroll bar by itself.
+TEST_F(MemoPadUi, AScrollBarOnlyWhenTheRowsDoNotFit) {
+    if (!st().Setting.vmemo) run.form().runHandler("vmemoClick");
+    QScrollArea* box = run.form().findChild<QScrollArea*>("memoScroll");
+    ASSERT_NE(box, nullptr);
+    const int item = padView()->itemHeight();
+    const int rows = 9;  // the three categories, two day groups and their memos
+    run.form().frame().Panel4->setFixedHeight(16 + rows * item + item / 2);
+    settle();
+    run.form().trees().scrolls2();
+    settle();
+    const int room = box->maximumViewportSize().height();
+    ASSERT_GE(room, rows * item);
+    ASSERT_LT(room, (rows + 2) * item) << "the range would not fit";
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "no scrolling while the rows fit";
+
+    addMemo(pad(), older, "one row more than fits");
+    addMemo(pad(), older, "and another");
+    settle();
+    run.form().trees().scrolls2();
+    settle();
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->widget()->height(), (rows + 2 + 2) * item) << "then the whole range scrolls";
+}
+
+// "ノートに戻す" and the trees' "コピー" show their pictures in their menus,
+// as the menus draw them.
+struct PeekMenu : QMenu {
+    using QMenu::initStyleOption;
+};
+TEST_F(MemoPadUi, ReturnAndCopyShowTheirPicturesInTheirMenus) {
+    auto drawnIcon = [&](const char* menu, const char* item) {
+        QStyleOptionMenuItem opt;
+        static_cast<PeekMenu*>(run.form().menu(menu))->initStyleOption(&opt, run.form().action(item));
+        return opt.icon;
+    };
+    for (auto [menu, item] : {std::pair{"PopupMenu2", "t_rest"}, {"PopupMenu1", "p_copy"}}) {
+        const QIcon icon = drawnIcon(menu, item);
+        ASSERT_FALSE(icon.isNull()) << item;
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(ink, 20) << item;
+    }
 }
 
 TEST_F(MemoPadUi, ClickingAPadMemoPopsUpTheMemoView) {

@@ -285,6 +285,38 @@ TEST_F(SearchPadUi, DoubleClickOpensTheHitInItsNote) {
     EXPECT_EQ(pad->rowCount(), 0);
 }
 
+// Hits name their memos, not places. A memo moved after the search is the
+// one its hit opens; a memo deleted is skipped by a narrowing, which never
+// scans the memo that has taken its place.
+TEST_F(SearchPadUi, HitsFollowTheirMemosThroughMovesAndDeletes) {
+    searchFor("key");  // A, A1, C (twice), E
+    doc().note(0).tree.Select(b);
+    run.form().runHandler("moveupClick");  // B, A(A1): A stands second now
+    ASSERT_EQ(doc().note(0).tree.item(0), b);
+    ASSERT_EQ(pad->rowCount(), 5) << "a move keeps the list";
+    doubleClickRow(0);
+    EXPECT_EQ(doc().note(0).tree.Selected(), a);
+    doubleClickRow(1);
+    EXPECT_EQ(doc().note(0).tree.Selected(), a1);
+
+    // A note moved keeps the hits too: C's row still opens C.
+    TreeNode* c = doc().note(1).tree.item(0);
+    doc().moveNote(1, 2);
+    ASSERT_EQ(pad->rowCount(), 5);
+    doubleClickRow(2);
+    EXPECT_EQ(doc().activeIndex(), 2);
+    EXPECT_EQ(doc().note(2).tree.Selected(), c);
+
+    // A goes with A1; B ("nothing here") now stands where A stood. Narrowing
+    // for "e" scans C and E only.
+    doc().setActive(0);
+    doc().note(0).tree.Select(a);
+    run.form().runHandler("delClick");
+    trigger("rb5");
+    searchFor("e");
+    EXPECT_EQ(listed(), (Refs{{2, 0}, {1, 60}}));
+}
+
 TEST_F(SearchPadUi, OptionsPanelOpensBesideTheButtonAndClosesAsTold) {
     QWidget* panel = pad->Panel10;
     auto open = [&] {

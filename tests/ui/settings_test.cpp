@@ -20,6 +20,7 @@
 
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
+#include "model/iconini.h"
 #include "model/messages.h"
 #include "model/settingstream.h"
 #include "platform/ui/hotkey.h"
@@ -519,6 +520,18 @@ TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
     EXPECT_FALSE(run->form().action("inew")->isVisible());
     // Applied at once: the memo view's countdown.
     EXPECT_EQ(run->form().timer2().interval(), 9000);
+
+    // Kept at once too, not only at exit: a crash from here on loses
+    // nothing the user chose.
+    TSetting onDisk;
+    const FileReadResult dat = readWholeFile((folder.settings() + "outline.dat").toStdString());
+    ASSERT_TRUE(dat.ok) << dat.error;
+    EXPECT_TRUE(readSettingStream(dat.bytes, onDisk).clean());
+    for (const SettingProperty& p : kSettingProperties)
+        EXPECT_EQ(settingValueText(onDisk, p), settingValueText(s, p)) << settingStreamName(p);
+    const IconIniLoadResult icons = loadIconIni((folder.settings() + "icon.ini").toStdString());
+    ASSERT_TRUE(icons.ok);
+    EXPECT_FALSE(icons.visibility.items.at("inew"));
 }
 
 TEST_F(SettingsDialog, ANumberFieldThatHoldsNoNumberIsRefusedAndKeepsItsValue) {
@@ -572,6 +585,10 @@ TEST_F(SettingsDialog, TabSizeIsClampedOnLeavingTheField) {
 
 TEST_F(SettingsDialog, MemoViewChoiceIsOneOfThreeAndTheSecondsFollowPopUp) {
     open();
+    // What the program ships is one of the three: popping up on a click.
+    EXPECT_FALSE(dialog->Tch9->isChecked());
+    EXPECT_TRUE(dialog->Tch10->isChecked());
+    EXPECT_FALSE(dialog->Tch12->isChecked());
     dialog->Tch12->click();
     EXPECT_TRUE(dialog->Tch12->isChecked());
     EXPECT_FALSE(dialog->Tch9->isChecked());

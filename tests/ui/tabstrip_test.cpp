@@ -434,6 +434,29 @@ TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
     EXPECT_TRUE(run->form().statusText().contains(QString::fromUtf8("😀"))) << run->form().statusText().toStdString();
 }
 
+// A small window with a pad: a side strip too short for a whole tab draws
+// its tabs shorter, so its controls never cover the current note's tab.
+TEST_F(TabStripTest, AShortSideStripKeepsTheFirstTabClearOfItsControls)
+{
+    notes(3);
+    run->show();
+    if (!run->state->Setting.vsearch) run->form().runHandler("vsearchClick");
+    TNoteTabStrip* strip = &run->form().tabStrip();
+    for (TAlign al : {TAlign::alLeft, TAlign::alRight}) {
+        strip->setPosition(al);
+        run->form().resize(300, 300);
+        QApplication::processEvents();
+        const int length = strip->height();
+        ASSERT_LT(length, 60 + tabstrip::kControlsRoom) << "the case the test is about";
+        int tabEnd = 0;
+        for (const tabstrip::TPoint& p :
+             tabstrip::tabPolygon(strip->side(), 0, tabstrip::tabLengthFor(60, length), true))
+            tabEnd = std::max(tabEnd, p.y);
+        EXPECT_LT(tabEnd, strip->rects.iconback.top);
+        keepPicture(run->form().grab().toImage(), al == TAlign::alLeft ? "window_short_left" : "window_short_right");
+    }
+}
+
 TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
 {
     notes(12);

@@ -200,11 +200,28 @@ QIcon commandIcon(const QString& name) {
         g.drawLine(9, 9, 14, 14);
     } else if (name == "tvmemo") {
         return memoIcons()[1];
+    } else if (name == "t_rest") {
+        // A memo going back up out of the trash into the note.
+        g.setPen(grey);
+        g.setBrush(QColor(230, 230, 240));
+        g.drawRect(QRectF(1.5, 1.5, 9, 6));
+        g.setBrush(QColor(120, 140, 200));
+        g.drawRect(QRectF(2.5, 0.5, 4, 2));
+        arrow(g, QPointF(11, 15), QPointF(11, 5), green);
+    } else if (name == "p_copy") {
+        // Two pages, one over the other.
+        g.setPen(grey);
+        g.setBrush(Qt::white);
+        g.drawRect(QRectF(1.5, 1.5, 8, 10));
+        g.setBrush(QColor(225, 235, 250));
+        g.drawRect(QRectF(6.5, 4.5, 8, 10));
     } else {
         return {};
     }
     g.end();
     return QIcon(pm);
 }
+
+bool showsIconInMenu(const QString& name) { return name == "t_rest" || name == "p_copy"; }
 
 }  // namespace bq::ui

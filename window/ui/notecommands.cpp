@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QWidgetAction>
 
 #include "app/mainhost.h"
@@ -76,6 +77,12 @@ void NoteCommands::TabcChange() {
     }
     host_.setWindowCaption();
     host_.tabStrip().keepCurrentInView();
+    // The page that held the focus is hidden now; typing goes on in the new
+    // note's tree, as after choosing a note from a list. Focus anywhere
+    // else (the keyword box, a pad) stays where the user put it.
+    QWidget* focus = host_.mainWindow().focusWidget();
+    QStackedWidget& pages = host_.notePages();
+    if (view && (!focus || focus == &pages || pages.isAncestorOf(focus))) view->setFocus();
 }
 
 void NoteCommands::notepreClick(QAction* sender) {

@@ -63,7 +63,8 @@ TNoteTabStrip::~TNoteTabStrip() {
 }
 
 MainState& TNoteTabStrip::st() const { return state_; }
-int TNoteTabStrip::tabsize() const { return safeTabSize(st().Setting.tabsize); }
+// Shorter than the setting's on a strip too short for one whole tab.
+int TNoteTabStrip::tabsize() const { return tabLengthFor(st().Setting.tabsize, length()); }
 
 // ------------------------------------------------------------- placement
 
