@@ -279,6 +279,9 @@ TEST_F(FileCommandsTest, SaveDialogsAskBeforeReplacingAnotherFile) {
         st().Setting.lastfile = c.document ? fs(file(c.document)) : std::string();
         st().Setting.lasttype = c.document && QString::fromLatin1(c.document).endsWith(".txt") ? TFileTypes::fLayer
                                                                                              : TFileTypes::fBqn;
+        // The document was read as its file stands now: the old content
+        // written above is no change by another program.
+        commands->adoptDocumentFile(st().Setting.lastfile, std::nullopt);
         box().scriptedAnswer = c.answer;
         box().lastMessage.clear();
         asked.clear();
