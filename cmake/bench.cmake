@@ -32,3 +32,10 @@ if(BQ_BUILD_UI)
   add_executable(bq_typing_bench ${CMAKE_SOURCE_DIR}/bench/typing/typing_bench.cpp)
   target_link_libraries(bq_typing_bench PRIVATE bq_ui)
 endif()
+
+# Big text in the memo view: a 1 MB unbreakable line and a 1,000,000-line
+# memo selected, each beside a reference of the same run.
+if(BQ_BUILD_UI)
+  add_executable(bq_bigtext_bench ${CMAKE_SOURCE_DIR}/bench/bigtext/bigtext_bench.cpp)
+  target_link_libraries(bq_bigtext_bench PRIVATE bq_ui)
+endif()
