@@ -6,7 +6,9 @@
 //  - selecting a memo of 1,000,000 lines, against a memo of 20 lines: what
 //    shows is the same screenful, so the two should cost about the same;
 //    the budget is 100 ms;
-//  - typing a key into the 1 MB line, against typing into a short line.
+//  - typing a key into the 1 MB line, against typing into a short line;
+//  - repainting the note tree while it shows a memo captioned with 20 MB,
+//    against the same tree with a short caption there.
 // Each time runs from the click (the tree's selection) until the window has
 // shown the memo and is idle again.
 //
@@ -25,6 +27,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "window/ui/treeviewnone.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/document.h"
@@ -167,8 +170,8 @@ struct Window {
 // time, with the ratio of each. The budget, if any, is checked against the
 // processor time: what the window itself spent.
 void line(const char* what, Time t, const char* refWhat, Time ref, double budgetMs = 0) {
-    std::printf("%-46s %9.1f ms wall %9.1f ms cpu\n", what, t.wall, t.cpu);
-    std::printf("%-46s %9.1f ms wall %9.1f ms cpu  (reference, same run)\n", refWhat, ref.wall, ref.cpu);
+    std::printf("%-46s %9.2f ms wall %9.2f ms cpu\n", what, t.wall, t.cpu);
+    std::printf("%-46s %9.2f ms wall %9.2f ms cpu  (reference, same run)\n", refWhat, ref.wall, ref.cpu);
     std::printf("%-46s %9.2f         %9.2f", "ratio", ref.wall > 0 ? t.wall / ref.wall : 0.0,
                 ref.cpu > 0 ? t.cpu / ref.cpu : 0.0);
     if (budgetMs > 0) std::printf("      budget %.0f ms: %s", budgetMs, t.cpu <= budgetMs ? "within" : "OVER");
@@ -202,5 +205,25 @@ int main(int argc, char** argv) {
     w.select(small, 1);
     const Time inShort = w.type(5, 20);
     line("type a key in the middle of the 1 MB line", inLong, "type a key in a short line", inShort);
+
+    // Captions: the tree repainted whole, the long caption's memo in view.
+    TreeNode* captioned = w.add({"x"});
+    w.tree->Select(captioned);
+    idle();
+    ui::TTreeViewNone* view = w.form->activeTree();
+    auto repaint = [&] {
+        // What the window shows of the tree, painted anew.
+        const QRect shown = view->visibleRegion().boundingRect();
+        return measure(runs * 4, [&] { return timed([&] { view->grab(shown.isEmpty() ? QRect(0, 0, 300, 400) : shown); }); });
+    };
+    captioned->setText("a short caption");
+    idle();
+    const Time shortCaption = repaint();
+    std::string huge(20 * mb, 'c');
+    for (std::size_t i = 0; i < huge.size(); i += 7) huge[i] = ' ';
+    captioned->setText(huge);
+    idle();
+    const Time hugeCaption = repaint();
+    line("repaint the tree with a 20 MB caption", hugeCaption, "repaint the tree with a short caption", shortCaption);
     return 0;
 }
