@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtMath>
 #include <climits>
 #include <functional>
@@ -252,6 +253,10 @@ void TEditor::updateMargins() {
         laidOutWidth_ = viewport()->width();
         rowLayout(document())->forgetRows();
         rowsStale_ = true;
+        if (!loading_ && !relayPending_) {
+            relayPending_ = true;
+            QTimer::singleShot(0, this, &TEditor::relayUntouched);
+        }
     }
 }
 
@@ -360,6 +365,10 @@ private:
 // line of a megabyte or a million lines cost what the rows shown cost, plus
 // one pass over the text and the document's own copy of it.
 void TEditor::setLines(const MemoLines& lines) {
+    load([&](memoview::BlockSink& sink) { memoview::layBlocks(lines, plan(), sink); });
+}
+
+void TEditor::load(const std::function<void(memoview::BlockSink&)>& lay) {
     updateMargins();  // the plan counts rows at the column the editor has
     QTextDocument* doc = document();
     RowLayout* layout = rowLayout(doc);
@@ -372,7 +381,7 @@ void TEditor::setLines(const MemoLines& lines) {
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     CursorSink sink(cursor);
-    memoview::layBlocks(lines, plan(), sink);
+    lay(sink);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
@@ -388,6 +397,44 @@ void TEditor::setLines(const MemoLines& lines) {
     rowsStale_ = doc->characterCount() <= kExactChars;
     layout->announceSize();
     settleRows();
+}
+
+// Long lines were cut where rows ended at the old column; at a new one the
+// cuts would show as short rows. A text nobody has edited yet (nothing to
+// undo) is laid out again from its lines, the caret, the selection and the
+// first row kept; an edited one keeps its blocks, since laying it out again
+// would lose what undo knows.
+void TEditor::relayUntouched() {
+    relayPending_ = false;
+    QTextDocument* doc = document();
+    if (doc->isUndoAvailable() || doc->isRedoAvailable()) return;
+    bool pieces = false;
+    for (std::size_t i = 0; i < blockLines_.blocks() && !pieces; ++i) pieces = blockLines_.continues(i);
+    if (!pieces) return;
+    const QTextCursor c = textCursor();
+    const int anchor = textOffset(c.anchor()), position = textOffset(c.position());
+    const int top = TopRow();
+    const QString all = text();
+    load([&](memoview::BlockSink& sink) { memoview::layBlocksFromText(view16(all), plan(), sink); });
+    QTextCursor back(doc);
+    back.setPosition(positionAt(anchor));
+    back.setPosition(positionAt(position), QTextCursor::KeepAnchor);
+    setTextCursor(back);
+    setTopRow(top);
+}
+
+// Where a position lies in the text as the memo has it, and back: the
+// boundaries inside lines are no places of the text.
+int TEditor::textOffset(int position) const { return static_cast<int>(textBetween(0, position).size()); }
+
+int TEditor::positionAt(int offset) const {
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const int len = b.length() - 1;
+        if (b != document()->begin() && !continues(b)) --offset;  // the line break before it
+        if (offset <= len) return b.position() + std::max(0, offset);
+        offset -= len;
+    }
+    return document()->characterCount() - 1;
 }
 
 memoview::EditorLines TEditor::lines() const {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ public:
 
 private:
     memoview::BlockPlan plan() const;
+    void load(const std::function<void(memoview::BlockSink&)>& lay);
+    void relayUntouched();
+    int textOffset(int position) const;
+    int positionAt(int offset) const;
     // The text between two positions, as the memo has it.
     QString textBetween(int from, int to) const;
     void insertBlocks(QTextCursor& cursor, std::u16string_view text);
@@ -123,6 +128,7 @@ private:
     int laidOutWidth_ = -1;  // the viewport width rows were laid out for
     bool userAction_ = false;
     bool loading_ = false;
+    bool relayPending_ = false;
     quint64 changes_ = 0;
     memoview::BlockLines blockLines_;
     // Rows to count again: every block's once the width or the whole text

@@ -839,5 +839,55 @@ TEST_F(MemoViewUi, RowsCountedWithoutALayoutAreTheRowsLaidOut) {
     EXPECT_GT(e.TopRow(), counted - 40);
 }
 
+// A long line is cut where rows end at the column the editor had; when the
+// column changes, an unedited text is laid out anew, so that no cut shows
+// as a short row, and the caret and the selection stay on their characters.
+TEST_F(MemoViewUi, ANewColumnLaysAnUneditedLongLineOutAgain) {
+    std::string kanji;
+    for (int i = 0; i < 4000; ++i) kanji += sj("漢字、");
+    showing(addMemo("m", {"first", kanji, "last"}));
+    view().show();
+    QApplication::processEvents();
+    ui::TEditor& e = ed1();
+    auto shortRows = [&] {
+        int n = 0;
+        QTextDocument* doc = e.document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (!e.continues(b.next())) continue;
+            doc->documentLayout()->blockBoundingRect(b);
+            const QTextLayout* tl = b.layout();
+            const QTextLine last = tl->lineAt(tl->lineCount() - 1);
+            // A full row holds the column's worth of double-byte characters,
+            // or one fewer where a comma could not begin the next.
+            if (last.textLength() < e.WrapByte() / 2 - 1) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(shortRows(), 0);
+    QTextCursor c = e.textCursor();
+    c.setPosition(e.document()->findBlockByNumber(3).position() + 5);
+    c.setPosition(e.document()->findBlockByNumber(5).position() + 7, QTextCursor::KeepAnchor);
+    e.setTextCursor(c);
+    view().popupCommand(1);
+    const QString before = QGuiApplication::clipboard()->text();
+    for (int width : {330, 281, 407}) {
+        view().resize(width, 300);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(shortRows(), 0) << width;
+        view().popupCommand(1);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), before) << "the same characters stay selected";
+    }
+    // Once edited, the blocks stay: undo must find what it changed.
+    type(&e, "x");
+    const int blocks = e.document()->blockCount();
+    const QTextBlock at = e.textCursor().block();
+    view().resize(350, 300);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(e.document()->blockCount(), blocks);
+    EXPECT_EQ(e.textCursor().block(), at);
+    key(&e, Qt::Key_Z, {}, Qt::ControlModifier);
+    EXPECT_TRUE(e.text().contains(QString::fromUtf8("漢字、漢字、")));
+}
+
 }  // namespace
 }  // namespace bq::test
