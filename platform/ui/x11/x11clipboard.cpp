@@ -215,6 +215,7 @@ private:
                 xcb_delete_property(c, window_, property_);
                 xcb_flush(c);
                 for (;;) {
+                    if (stopping()) return false;
                     xcb_generic_event_t* n = waitFor([this](xcb_generic_event_t* ev) { return propertyNotify(ev); });
                     if (!n) return false;
                     std::free(n);
