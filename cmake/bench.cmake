@@ -32,3 +32,20 @@ if(BQ_BUILD_UI)
   add_executable(bq_typing_bench ${CMAKE_SOURCE_DIR}/bench/typing/typing_bench.cpp)
   target_link_libraries(bq_typing_bench PRIVATE bq_ui)
 endif()
+
+# Big text in the memo view: a 1 MB unbreakable line and a 1,000,000-line
+# memo selected, each beside a reference of the same run.
+if(BQ_BUILD_UI)
+  add_executable(bq_bigtext_bench ${CMAKE_SOURCE_DIR}/bench/bigtext/bigtext_bench.cpp)
+  target_link_libraries(bq_bigtext_bench PRIVATE bq_ui)
+endif()
+
+# Big clipboard texts from another program (xclip, under an X server): the
+# clipboard category following them, a paste of 50 MB, and the program
+# started while 50 MB are on the clipboard.
+if(BQ_BUILD_UI AND UNIX)
+  add_executable(bq_clipboard_bench ${CMAKE_SOURCE_DIR}/bench/clipboard/clipboard_bench.cpp)
+  target_link_libraries(bq_clipboard_bench PRIVATE bq_ui)
+  target_compile_definitions(bq_clipboard_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>")
+  add_dependencies(bq_clipboard_bench bquill)
+endif()

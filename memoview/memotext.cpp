@@ -36,21 +36,21 @@ std::u16string editorTextFromLines(const MemoLines& lines) {
     return out;
 }
 
-bool spliceEditorBlocks(MemoLines& lines, std::size_t blocksBefore, std::size_t first, std::size_t removed,
-                        const std::vector<std::u16string>& blocks, std::vector<char32_t>* unmappable) {
+bool spliceEditorLines(MemoLines& lines, std::size_t linesBefore, std::size_t first, std::size_t removed,
+                       const std::vector<std::u16string>& newLines, std::vector<char32_t>* unmappable) {
     const bool wasEmpty = lines.empty();
     const std::size_t count = wasEmpty ? 1 : lines.size();
-    if (count != blocksBefore || first > count || removed > count - first) return false;
+    if (count != linesBefore || first > count || removed > count - first) return false;
     std::vector<std::string> encoded;
-    encoded.reserve(blocks.size());
+    encoded.reserve(newLines.size());
     std::vector<char32_t> lost;
-    for (const std::u16string& b : blocks) {
+    for (const std::u16string& b : newLines) {
         if (b.find_first_of(u"\r\n\u2028\u2029") != std::u16string::npos) return false;
         encoded.push_back(cp932::fromUtf16(b, &lost));
     }
     // Only the edited lines are encoded, and the others stay where they are
     // in the memo's buffer: a key costs the same in any size of memo.
-    // An empty memo's one block was no line, so whatever replaced it is all.
+    // An empty memo's one empty line was no line, so whatever replaced it is all.
     if (wasEmpty)
         lines.replace(0, 0, encoded);
     else

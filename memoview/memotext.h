@@ -27,21 +27,20 @@ EditorLines linesFromEditorText(std::u16string_view text);
 std::u16string editorTextFromLines(const MemoLines& lines);
 
 // One edit of the editor's text carried into the memo's lines without
-// reading the rest of the text again: of the editor's `blocksBefore` blocks
-// (its lines), [first, first + removed) were replaced by `blocks`. `lines`
-// held the editor's text before the edit, one line per block (an empty
-// editor's one empty block stands for no lines at all, and the result is no
-// lines when the editor is left empty). Characters CP932 cannot hold go to
-// `unmappable`, as for linesFromEditorText.
+// reading the rest of the text again: of the editor's `linesBefore` lines,
+// [first, first + removed) were replaced by `newLines` (see
+// editorblocks.h, which tells the lines an edit touched). `lines` held the
+// editor's text before the edit (an empty editor's one empty line stands for
+// no lines at all, and the result is no lines when the editor is left
+// empty). Characters CP932 cannot hold go to `unmappable`, as for
+// linesFromEditorText.
 //
 // False, with `lines` untouched, when the edit cannot be carried over line
-// for line: the lines do not match the editor's blocks in number, the range
-// lies outside them, or a block holds a line end of its own (a pasted line
-// separator), which makes more lines than blocks. The caller then takes the
-// whole text with linesFromEditorText.
-bool spliceEditorBlocks(MemoLines& lines, std::size_t blocksBefore, std::size_t first,
-                        std::size_t removed, const std::vector<std::u16string>& blocks,
-                        std::vector<char32_t>* unmappable);
+// for line: the lines do not match the editor's in number, the range lies
+// outside them, or a new line holds a line end of its own. The caller then
+// takes the whole text with linesFromEditorText.
+bool spliceEditorLines(MemoLines& lines, std::size_t linesBefore, std::size_t first, std::size_t removed,
+                       const std::vector<std::u16string>& newLines, std::vector<char32_t>* unmappable);
 
 // The status-bar report for characters that were stored as '?' (UTF-8).
 inline constexpr const char* kUnmappableTyped = "Shift_JISで表せない文字は「?」として保存されます: ";

@@ -155,6 +155,11 @@ inline constexpr const char* kPasteLayeredChild =
 inline constexpr const char* kPasteUnmappable =
     "クリップボードのテキストにShift_JISで表せない文字があるため、貼り付けませんでした。\r\n"
     "表せない文字: ";
+// The first line of the clipboard category when it holds only the beginning
+// of a large clipboard text: {whole} is the clipboard text's size, {shown}
+// the size of the part shown.
+inline constexpr const char* kClipboardPartShown =
+    "（クリップボードのテキストは約 {whole} あります。ここには先頭の {shown} だけを表示しています）";
 inline constexpr const char* kClipboardUnmappable =
     "クリップボードのテキストのうちShift_JISで表せない文字は「?」として表示しています: ";
 inline constexpr const char* kTempDirInvalid = "テンポラリフォルダが不正です。\r\n設定を見直してください。";

@@ -186,7 +186,13 @@ Outcome paste(TreeView& tree, PasteCommand command, const PasteText& text, Answe
     } else {
         out.reloadEditor1 = true;
     }
-    for (std::size_t i = 0; i < text.lines.size(); ++i) appendLine(target, lineAt(i));
+    // Room for every line at once: a paste of megabytes costs one copy of
+    // the text, not a copy per doubling of the memo.
+    MemoLines& lines = textOf(target).FText;
+    std::size_t bytes = lines.byteSize();
+    for (std::size_t i = 0; i < text.lines.size(); ++i) bytes += lineAt(i).size() + 2;
+    lines.reserve(lines.size() + text.lines.size(), bytes);
+    for (std::size_t i = 0; i < text.lines.size(); ++i) lines.pushSplitLine(lineAt(i));
     out.modified = true;
     return out;
 }

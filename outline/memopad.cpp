@@ -1,6 +1,11 @@
 #include "outline/memopad.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "model/cp932.h"
 #include "model/document.h"
+#include "model/messages.h"
 
 namespace bq::memopad {
 
@@ -73,13 +78,49 @@ Outcome emptyTrash(TreeView& memoPad, TreeNode* target) {
 
 TreeNode* clipboardCategory(TreeView& memoPad) { return memoPad.rootCount() < 2 ? nullptr : memoPad.root(1); }
 
-bool mirrorClipboard(TreeView& memoPad, std::vector<std::string> lines) {
+std::string sizeText(std::uint64_t bytes) {
+    char buf[32];
+    if (bytes >= 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    else if (bytes >= 1024)
+        std::snprintf(buf, sizeof buf, "%llu KB", static_cast<unsigned long long>((bytes + 512) / 1024));
+    else
+        std::snprintf(buf, sizeof buf, "%llu バイト", static_cast<unsigned long long>(bytes));
+    return buf;
+}
+
+bool mirrorClipboard(TreeView& memoPad, std::string_view text, bool whole, std::uint64_t wholeBytes) {
     TreeNode* category = clipboardCategory(memoPad);
-    if (lines.empty() || !category) return false;
+    if (!category || text.empty()) return false;
+    if (wholeBytes == 0) wholeBytes = text.size();
+    std::string notice;
+    if (!whole || text.size() > kMirrorBytes) {
+        // Cut at a character: the last lead byte before the bound keeps its
+        // trail byte or goes.
+        std::size_t cut = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t len = cp932::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            if (i + len > kMirrorBytes) break;
+            i += len;
+            cut = i;
+        }
+        text = text.substr(0, cut);
+        std::string line = msg::kClipboardPartShown;
+        const auto put = [&line](std::string_view key, const std::string& value) {
+            const std::size_t at = line.find(key);
+            if (at != std::string::npos) line.replace(at, key.size(), value);
+        };
+        put("{whole}", sizeText(std::max<std::uint64_t>(wholeBytes, text.size())));
+        put("{shown}", sizeText(text.size()));
+        notice = sj(line);
+    }
+    // The text is read as a text file's content is: CR LF, CR or LF end
+    // lines, a NUL ends the text, and a final line end makes no empty line.
+    if (text.substr(0, text.find('\0')).empty() && notice.empty()) return false;
     if (!category->data()) newMemo(category);
-    auto& text = category->data()->FText;
-    text.clear();
-    for (std::string& line : lines) text.push_back(std::move(line));
+    MemoLines& lines = category->data()->FText;
+    lines.assignText(text);
+    if (!notice.empty()) lines.replace(0, 0, {std::string_view(notice)});
     return true;
 }
 

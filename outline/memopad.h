@@ -10,7 +10,10 @@
 // caption, never by remembered nodes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/tree.h"
@@ -63,8 +66,21 @@ Outcome emptyTrash(TreeView& memoPad, TreeNode* target);
 // The clipboard category: the Memo Pad's second root, or nullptr while it
 // has fewer than two.
 TreeNode* clipboardCategory(TreeView& memoPad);
-// Puts the clipboard's lines into the clipboard category. False (nothing
-// changed) for empty text or a Memo Pad without its categories.
-bool mirrorClipboard(TreeView& memoPad, std::vector<std::string> lines);
+// The most of the clipboard's text the clipboard category holds, in bytes.
+// A copy of more would cost what the clipboard holds, in time and memory,
+// for a category that only shows it.
+inline constexpr std::size_t kMirrorBytes = 256 * 1024;
+
+// Puts the clipboard's text (CP932 bytes) into the clipboard category, as
+// lines. `whole` says whether `text` is all of the clipboard's text, and
+// `wholeBytes` how large all of it is (0: the size of `text`). Beyond
+// kMirrorBytes, or when `text` is only the beginning, the category holds
+// at most kMirrorBytes of it, cut at a character, after a first line that
+// says how much of how much it shows. False (nothing changed) for empty
+// text or a Memo Pad without its categories.
+bool mirrorClipboard(TreeView& memoPad, std::string_view text, bool whole = true, std::uint64_t wholeBytes = 0);
+
+// "256 KB", "50.0 MB": a size as the clipboard category tells it.
+std::string sizeText(std::uint64_t bytes);
 
 }  // namespace bq::memopad

@@ -67,25 +67,70 @@ void CaptionMeter::reset() {
     for (auto& row : widths_) row.reset();
 }
 
+// The width of the character at byte i, in 1/64 pixel, and its length.
+int CaptionMeter::charWidth(std::string_view caption, std::size_t i, std::size_t* len) {
+    const auto c = static_cast<unsigned char>(caption[i]);
+    // A lead byte without its trail is measured alone, as the codec shows it.
+    *len = isLeadByte(c) && i + 1 < caption.size() ? 2 : 1;
+    const unsigned code = *len == 2 ? (c << 8 | static_cast<unsigned char>(caption[i + 1])) : c;
+    auto& row = widths_[code >> 8];
+    if (!row) {
+        row = std::make_unique<std::int32_t[]>(256);
+        std::fill_n(row.get(), 256, -1);
+    }
+    std::int32_t& w = row[code & 0xFF];
+    if (w < 0) w = measure_(context_, caption.substr(i, *len));
+    return w;
+}
+
 int CaptionMeter::width(std::string_view caption) {
     std::int64_t sum = 0;
-    for (std::size_t i = 0; i < caption.size();) {
-        const auto c = static_cast<unsigned char>(caption[i]);
-        // A lead byte without its trail is measured alone, as the codec
-        // shows it.
-        const std::size_t len = isLeadByte(c) && i + 1 < caption.size() ? 2 : 1;
-        const unsigned code = len == 2 ? (c << 8 | static_cast<unsigned char>(caption[i + 1])) : c;
-        auto& row = widths_[code >> 8];
-        if (!row) {
-            row = std::make_unique<std::int32_t[]>(256);
-            std::fill_n(row.get(), 256, -1);
-        }
-        std::int32_t& w = row[code & 0xFF];
-        if (w < 0) w = measure_(context_, caption.substr(i, len));
-        sum += w;
-        i += len;
-    }
+    std::size_t len = 1;
+    for (std::size_t i = 0; i < caption.size(); i += len) sum += charWidth(caption, i, &len);
     return static_cast<int>((sum + 63) / 64);
+}
+
+CaptionSpan CaptionMeter::span(std::string_view caption, int from, int to, CaptionIndex* index) {
+    std::size_t i = 0, len = 1;
+    std::int64_t x = 0;
+    if (index && caption.size() > kIndexStep) {
+        if (index->caption != caption.data() || index->size != caption.size()) {
+            index->caption = caption.data();
+            index->size = caption.size();
+            index->at.clear();
+            index->left.clear();
+            std::size_t next = 0;
+            for (std::size_t j = 0; j < caption.size(); j += len) {
+                if (j >= next) {
+                    index->at.push_back(static_cast<std::uint32_t>(j));
+                    index->left.push_back(x);
+                    next = j + kIndexStep;
+                }
+                x += charWidth(caption, j, &len);
+            }
+        }
+        // The last mark at or left of `from`.
+        const auto it = std::upper_bound(index->left.begin(), index->left.end(), std::int64_t(from) * 64);
+        if (it != index->left.begin()) {
+            const std::size_t k = static_cast<std::size_t>(it - index->left.begin()) - 1;
+            i = index->at[k];
+            x = index->left[k];
+        } else {
+            x = 0;
+        }
+    }
+    CaptionSpan s;
+    const std::int64_t from64 = std::int64_t(from) * 64, to64 = std::int64_t(to) * 64;
+    for (; i < caption.size(); i += len) {
+        const int w = charWidth(caption, i, &len);
+        if (x + w > from64) break;
+        x += w;
+    }
+    s.first = i;
+    s.left = x;
+    for (; i < caption.size() && x < to64; i += len) x += charWidth(caption, i, &len);
+    s.last = std::min(i, caption.size());
+    return s;
 }
 
 }  // namespace bq

@@ -65,6 +65,23 @@ private:
     mutable bool stale_ = true;
 };
 
+// Where a caption's characters lie, for captions long enough to show in
+// part: every so many bytes, a character start and its left edge.
+struct CaptionIndex {
+    const char* caption = nullptr;  // the caption it was made for (its bytes and size)
+    std::size_t size = 0;
+    std::vector<std::uint32_t> at;   // byte offsets of character starts
+    std::vector<std::int64_t> left;  // their left edges, in 1/64 pixel
+};
+
+// The characters of a caption a view shows: bytes [first, last), the first
+// beginning `left` (1/64 pixel) from the caption's start.
+struct CaptionSpan {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::int64_t left = 0;
+};
+
 // Widths of CP932 captions, summed from the widths of their characters. A
 // character is measured once, the first time it is met, and kept; a caption
 // then costs a table lookup per character instead of a text layout, which is
@@ -79,7 +96,16 @@ public:
     int width(std::string_view caption);  // whole pixels, rounded up
     void reset();                         // the font changed
 
+    // The characters that reach into [from, to) (pixels from the caption's
+    // start). With an index, a caption of megabytes costs the part shown:
+    // the index is made on first use (or when it was made for another
+    // caption) and then found in by halving.
+    CaptionSpan span(std::string_view caption, int from, int to, CaptionIndex* index = nullptr);
+    static constexpr std::size_t kIndexStep = 4096;
+
 private:
+    int charWidth(std::string_view caption, std::size_t i, std::size_t* len);
+
     MeasureChar measure_;
     void* context_;
     // By code (single bytes 0..255, pairs lead << 8 | trail), in rows of 256

@@ -2,12 +2,22 @@
 // soft tabs, Japanese line breaking and wrapping at a column counted in
 // single-byte character widths. It scrolls only by rows and has no scroll
 // bars; the memo view's gauge shows and sets its first visible row.
+//
+// A memo is laid into the editor's blocks as memoview/editorblocks.h tells:
+// long lines in pieces, the lines of a long memo several to a block. Only
+// the blocks shown are laid out; the rows of the others are counted without
+// a layout. Where a line goes on in the next block, the boundary between the
+// two is no place of the text: the caret does not stop there, Backspace
+// deletes the character before it, and copies, the memo's lines and its
+// edits leave it out.
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "memoview/editorblocks.h"
 #include "memoview/memotext.h"
 
 namespace bq::ui {
@@ -36,6 +46,14 @@ public:
     // The text as memo lines; loading does not count as an edit.
     void setLines(const MemoLines& lines);
     memoview::EditorLines lines() const;
+    // The text as the memo has it: its lines joined by LF.
+    QString text() const;
+    // Inserts text at the caret (replacing the selection) laid into blocks
+    // as a loaded memo's lines are; QPlainTextEdit's own would put all of
+    // it into the caret's block.
+    void insertPlainText(const QString& text);
+    // Whether a block goes on with the line of the block before it.
+    bool continues(const QTextBlock& block) const;
     // Counts every change of the text, by the user or not: two equal counts
     // mean the text did not change in between.
     quint64 changeCount() const { return changes_; }
@@ -58,10 +76,9 @@ signals:
     // Any key pressed, whether or not it changes the text.
     void keyPressed();
     // The user changed the text (typing, input method, paste, drop, undo);
-    // loading text by program does not emit it. Of the `blocksBefore`
-    // blocks (lines) the text had, [first, first + removed) were replaced
-    // by the blocks [first, first + added) it has now.
-    void userEdited(int first, int removed, int added, int blocksBefore);
+    // loading text by program does not emit it. `edit` names the memo lines
+    // the change replaced and the lines that replaced them.
+    void userEdited(const bq::memoview::LineEdit& edit);
     void topRowChanged();
     void resized();
 
@@ -75,6 +92,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 public:
     // Runs an editing step on behalf of the user (menu commands use it).
@@ -87,21 +105,36 @@ public:
     }
 
 private:
-    void ensureRowsLaidOut();
+    memoview::BlockPlan plan() const;
+    void load(const std::function<void(memoview::BlockSink&)>& lay);
+    void relayUntouched();
+    int textOffset(int position) const;
+    int positionAt(int offset) const;
+    // The text between two positions, as the memo has it.
+    QString textBetween(int from, int to) const;
+    void insertBlocks(QTextCursor& cursor, std::u16string_view text);
+    // A caret resting where a line goes on in the next block moves on into
+    // that block, or back before the last character when it came from there.
+    void settleCaret(bool backward);
+    void settleRows();
     void updateMargins();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void onContentsChanged();
+    void resyncLines();
 
     QWidget* lineBar_;
     bool whiteBar_;
     int wrapByte_ = 80;
+    int laidOutWidth_ = -1;  // the viewport width rows were laid out for
     bool userAction_ = false;
+    bool loading_ = false;
+    bool relayPending_ = false;
     quint64 changes_ = 0;
-    int blocks_ = 1;  // blocks after the last change
-    // Rows are counted from the laid-out blocks: all of them once the
-    // width or the whole text changed, only the edited ones after an edit.
+    memoview::BlockLines blockLines_;
+    // Rows to count again: every block's once the width or the whole text
+    // changed, only the edited ones after an edit.
     bool rowsStale_ = true;
-    int editedFirst_ = -1, editedLast_ = -1;  // blocks of the last edit still to lay out
+    int editedFirst_ = -1, editedLast_ = -1;
 };
 
 }  // namespace bq::ui

@@ -349,7 +349,7 @@ void TForm2::storeMemo() {
     // What the editor shows unchanged is left exactly as it is: a memo of one
     // empty line, for one, shows the same as a memo of none.
     const std::u16string shown = memoview::editorTextFromLines(text);
-    if (Editor1->toPlainText() ==
+    if (Editor1->text() ==
         QStringView(reinterpret_cast<const QChar*>(shown.data()), static_cast<qsizetype>(shown.size())))
         return;
     memoview::EditorLines l = Editor1->lines();
@@ -368,25 +368,16 @@ void TForm2::reportUnmappable(const std::vector<char32_t>& chars) {
 // the edit touched are converted, so a key costs the same in a memo of a
 // few lines and in one of megabytes; the whole text is read again only
 // when the editor and the memo did not match line for line.
-void TForm2::Editor1Edited(int first, int removed, int added, int blocksBefore) {
+void TForm2::Editor1Edited(const memoview::LineEdit& edit) {
     MainState* st = state();
     if (!st) return;
     st->edittree = true;
     TreeNode* memo = st->SelectNodes;
     if (!memo || !memo->data()) return;
     if (storedMemo_ == memo && storedAt_ + 1 == Editor1->changeCount()) {
-        std::vector<std::u16string> blocks;
-        blocks.reserve(static_cast<std::size_t>(std::max(0, added)));
-        QTextBlock b = Editor1->document()->findBlockByNumber(first);
-        for (int i = 0; i < added && b.isValid(); ++i, b = b.next()) {
-            const QString t = b.text();
-            blocks.emplace_back(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size()));
-        }
         std::vector<char32_t> lost;
-        if (static_cast<int>(blocks.size()) == added && removed >= 0 &&
-            memoview::spliceEditorBlocks(memo->data()->FText, static_cast<std::size_t>(blocksBefore),
-                                         static_cast<std::size_t>(first), static_cast<std::size_t>(removed), blocks,
-                                         &lost)) {
+        if (memoview::spliceEditorLines(memo->data()->FText, edit.linesBefore, edit.first, edit.removed, edit.lines,
+                                        &lost)) {
             reportUnmappable(lost);
             markStored(memo);
             return;

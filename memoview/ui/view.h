@@ -77,7 +77,7 @@ public:
     void Editor1TopRowChange();
     void Editor2Resize(TEditor* editor);
     void Editor1KeyDown();
-    void Editor1Edited(int first, int removed, int added, int blocksBefore);
+    void Editor1Edited(const memoview::LineEdit& edit);
     void ArrowMove();
     void MoveArrow();
     void Image2Click();

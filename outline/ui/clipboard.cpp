@@ -58,6 +58,10 @@ private:
 
 ClipboardCommands::ClipboardCommands(MainHost& host) : QObject(&host.mainWindow()), host_(host) {
     setObjectName(QStringLiteral("ClipboardCommands"));
+    // UTF-8 may take three bytes for a character CP932 holds in two: this
+    // much fills the category's bound with Japanese text too.
+    reader_ = platform::createClipboardTextReader(this, static_cast<qsizetype>(memopad::kMirrorBytes * 3 / 2));
+    connect(reader_.get(), &platform::ClipboardTextReader::read, this, &ClipboardCommands::mirror);
     // dataChanged is the clipboard proper only; the selection has its own signal.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         if (joined_) WMDRAWCLIPBOARD();
@@ -71,12 +75,33 @@ ClipboardCommands::ClipboardCommands(MainHost& host) : QObject(&host.mainWindow(
 // ------------------------------------------------------------- the mirror
 
 void ClipboardCommands::WMDRAWCLIPBOARD() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard()) {
+        reader_->request();
+        return;
+    }
+    // Text this program put there is at hand: only its beginning is taken.
     const std::optional<QString> text = clipboardText();
     if (!text) return;
+    platform::ClipboardText t;
+    const auto keep = static_cast<qsizetype>(memopad::kMirrorBytes);
+    t.head = text->size() > keep ? text->left(keep) : *text;
+    t.whole = t.head.size() == text->size();
+    if (!t.whole) {
+        // Its size as this program holds text: one byte for single-byte
+        // characters, two for the others.
+        qint64 bytes = 0;
+        for (const QChar c : *text) bytes += c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1 : c.isLowSurrogate() ? 0 : 2;
+        t.wholeBytes = bytes;
+    }
+    mirror(t);
+}
+
+void ClipboardCommands::mirror(const platform::ClipboardText& text) {
     std::vector<char32_t> lost;
-    const std::string bytes = toSj(*text, &lost);
+    const std::string bytes = toSj(text.head, &lost);
     TreeView& pad = host_.state().document.memoPad;
-    if (!memopad::mirrorClipboard(pad, cp932::splitLines(bytes))) return;
+    if (!memopad::mirrorClipboard(pad, bytes, text.whole, static_cast<std::uint64_t>(text.wholeBytes))) return;
     const QString report = u8(msg::kClipboardUnmappable);
     if (!lost.empty())
         host_.showStatus(report + describeUnmappable(lost));

@@ -9,13 +9,19 @@
 // text, takes it with the marks and says so in the status bar.
 //
 // Only the clipboard proper is followed; the X11 primary selection (what is
-// merely marked with the mouse) is not.
+// merely marked with the mouse) is not. The category holds only the
+// beginning of a large text (memopad::kMirrorBytes), read by a reader of
+// its own (platform/ui/clipboardtext) that on an X server works off the UI
+// thread: a clipboard of any size, at start or later, costs the window the
+// part it shows. The pastes read the whole text through Qt.
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <optional>
 
 #include "outline/branchtext.h"
+#include "platform/ui/clipboardtext.h"
 
 class QAction;
 
@@ -36,8 +42,11 @@ public:
     void p_addchildClick();
 
     // The clipboard's text changed: the clipboard category and Editor2 take
-    // it. Content without text changes nothing.
+    // it, now when this program put it there, or once it is read. Content
+    // without text changes nothing.
     void WMDRAWCLIPBOARD();
+    // The clipboard's text (or its beginning) has been read.
+    void mirror(const platform::ClipboardText& text);
 
 private:
     void paste(branch::PasteCommand command);
@@ -49,6 +58,7 @@ private:
 
     MainHost& host_;
     bool joined_ = false;
+    std::unique_ptr<platform::ClipboardTextReader> reader_;
 };
 
 // Installs the clipboard commands by name and follows the clipboard from

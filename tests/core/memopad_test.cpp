@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cp932.h"
 #include "model/document.h"
 #include "tests/core/memotree.h"
 
@@ -130,15 +131,58 @@ TEST_F(MemoPadTest, EmptyingTheTrashKeepsTheTrashSelectedAndTheOtherCategories) 
 
 TEST_F(MemoPadTest, ClipboardCategoryTakesNonEmptyText) {
     TreeNode* clip = clipboardCategory(pad);
-    EXPECT_TRUE(mirrorClipboard(pad, {"one", "", "three"}));
+    EXPECT_TRUE(mirrorClipboard(pad, "one\r\n\nthree\r\n"));
     EXPECT_EQ(outline(clip), "クリップボード#7{one||three},ノートタブ#6");
-    EXPECT_FALSE(mirrorClipboard(pad, {}));
+    EXPECT_FALSE(mirrorClipboard(pad, ""));
+    EXPECT_FALSE(mirrorClipboard(pad, std::string_view("\0x", 2)));
     EXPECT_EQ(outline(clip), "クリップボード#7{one||three},ノートタブ#6");
 
     TreeView bare;
     addMemo(bare, nullptr, "only one root");
-    EXPECT_FALSE(mirrorClipboard(bare, {"text"}));
+    EXPECT_FALSE(mirrorClipboard(bare, "text"));
     EXPECT_EQ(clipboardCategory(bare), nullptr);
+}
+
+// A large clipboard text is held only in part, cut at a character, after a
+// line that says so; what fits is held whole and without it.
+TEST_F(MemoPadTest, ClipboardCategoryHoldsABoundedPartAndSaysSo) {
+    TreeNode* clip = clipboardCategory(pad);
+    const std::string kanji = sj("漢");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool whole;
+        std::uint64_t wholeBytes;
+        const char* notice;         // nullptr: the text is held whole
+        std::size_t heldBytes;      // of the text, without line ends
+    } cases[] = {
+        {"at the bound", std::string(kMirrorBytes, 'x'), true, 0, nullptr, kMirrorBytes},
+        {"one byte over", std::string(kMirrorBytes + 1, 'x'), true, 0,
+         "（クリップボードのテキストは約 256 KB あります。ここには先頭の 256 KB だけを表示しています）", kMirrorBytes},
+        {"a double-byte character across the bound",
+         "x" + [&] { std::string s; for (std::size_t i = 0; i < kMirrorBytes / 2; ++i) s += kanji; return s; }(), true, 0,
+         "（クリップボードのテキストは約 256 KB あります。ここには先頭の 256 KB だけを表示しています）", kMirrorBytes - 1},
+        {"only the beginning came", "a\r\nb", false, 50u * 1024 * 1024,
+         "（クリップボードのテキストは約 50.0 MB あります。ここには先頭の 4 バイト だけを表示しています）", 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(mirrorClipboard(pad, c.text, c.whole, c.wholeBytes)) << c.what;
+        const MemoLines& held = clip->data()->FText;
+        ASSERT_FALSE(held.empty()) << c.what;
+        std::size_t first = 0;
+        if (c.notice) {
+            EXPECT_EQ(held[0], sj(c.notice)) << c.what;
+            first = 1;
+        }
+        std::size_t bytes = 0;
+        for (std::size_t i = first; i < held.size(); ++i) bytes += held[i].size();
+        EXPECT_EQ(bytes, c.heldBytes) << c.what;
+        // Every character held whole: the held text starts the clipboard's.
+        EXPECT_EQ(c.text.substr(0, held[first].size()), std::string(held[first])) << c.what;
+    }
+    EXPECT_EQ(sizeText(900), "900 バイト");
+    EXPECT_EQ(sizeText(512 * 1024), "512 KB");
+    EXPECT_EQ(sizeText(50u * 1024 * 1024), "50.0 MB");
 }
 
 }  // namespace

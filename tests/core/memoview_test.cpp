@@ -166,26 +166,26 @@ TEST(MemoViewText, EditorTextBecomesMemoLines) {
     }
 }
 
-// Edits carried into the lines block by block always leave what reading the
+// Edits carried into the lines line by line always leave what reading the
 // whole editor text would give.
-TEST(MemoViewText, BlockEditsGiveWhatTheWholeTextGives) {
+TEST(MemoViewText, LineEditsGiveWhatTheWholeTextGives) {
     const std::u16string pieces[] = {u"", u"a", u"メモ", u"  indented", u"x😀", u"最後の行"};
     std::mt19937 random(13);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    std::vector<std::u16string> blocks{u""};  // an empty editor
+    std::vector<std::u16string> shown{u""};  // an empty editor
     MemoLines lines;
     for (int step = 0; step < 2000; ++step) {
-        const std::size_t first = pick(blocks.size() + 1) % blocks.size();
-        const std::size_t removed = std::min<std::size_t>(blocks.size() - first, 1 + pick(3));
-        std::vector<std::u16string> added(removed == blocks.size() ? 1 + pick(3) : pick(4));
+        const std::size_t first = pick(shown.size() + 1) % shown.size();
+        const std::size_t removed = std::min<std::size_t>(shown.size() - first, 1 + pick(3));
+        std::vector<std::u16string> added(removed == shown.size() ? 1 + pick(3) : pick(4));
         for (auto& b : added) b = pieces[pick(std::size(pieces))] + pieces[pick(std::size(pieces))];
-        const std::size_t before = blocks.size();
-        blocks.erase(blocks.begin() + first, blocks.begin() + first + removed);
-        blocks.insert(blocks.begin() + first, added.begin(), added.end());
+        const std::size_t before = shown.size();
+        shown.erase(shown.begin() + first, shown.begin() + first + removed);
+        shown.insert(shown.begin() + first, added.begin(), added.end());
         std::vector<char32_t> lost;
-        ASSERT_TRUE(spliceEditorBlocks(lines, before, first, removed, added, &lost)) << step;
+        ASSERT_TRUE(spliceEditorLines(lines, before, first, removed, added, &lost)) << step;
         std::u16string whole;
-        for (std::size_t i = 0; i < blocks.size(); ++i) whole += (i ? u"\n" : u"") + blocks[i];
+        for (std::size_t i = 0; i < shown.size(); ++i) whole += (i ? u"\n" : u"") + shown[i];
         const EditorLines expected = linesFromEditorText(whole);
         ASSERT_EQ(lines, expected.lines) << step;
         std::vector<char32_t> want;
@@ -197,21 +197,21 @@ TEST(MemoViewText, BlockEditsGiveWhatTheWholeTextGives) {
     }
 }
 
-TEST(MemoViewText, BlockEditsThatCannotBeCarriedOverChangeNothing) {
+TEST(MemoViewText, LineEditsThatCannotBeCarriedOverChangeNothing) {
     const std::vector<std::string> original{"a", "b", "c"};
     struct Case {
         const char* what;
-        std::size_t blocksBefore, first, removed;
-        std::vector<std::u16string> blocks;
+        std::size_t linesBefore, first, removed;
+        std::vector<std::u16string> lines;
     } cases[] = {
         {"the lines do not match the editor", 4, 0, 1, {u"x"}},
         {"the range runs past the end", 3, 2, 2, {u"x"}},
-        {"a pasted line separator", 3, 1, 1, {u"x\u2028y"}},
-        {"a line feed inside a block", 3, 1, 1, {u"x\ny"}},
+        {"a line separator inside a line", 3, 1, 1, {u"x\u2028y"}},
+        {"a line feed inside a line", 3, 1, 1, {u"x\ny"}},
     };
     for (const Case& c : cases) {
         MemoLines lines = original;
-        EXPECT_FALSE(spliceEditorBlocks(lines, c.blocksBefore, c.first, c.removed, c.blocks, nullptr)) << c.what;
+        EXPECT_FALSE(spliceEditorLines(lines, c.linesBefore, c.first, c.removed, c.lines, nullptr)) << c.what;
         EXPECT_EQ(lines, original) << c.what;
     }
 }

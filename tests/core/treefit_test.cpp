@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/document.h"
 #include "outline/treefit.h"
 
@@ -148,6 +150,46 @@ TEST(CaptionMeter, SumsCharactersMeasuredOnce)
     meter.reset();
     EXPECT_EQ(meter.width("a"), 8);
     EXPECT_EQ(probe.calls, 7);
+}
+
+// The part of a caption a view shows: the characters reaching into the
+// exposed pixels, found the same with or without an index of the caption,
+// and an index made for another caption is made anew.
+TEST(CaptionMeter, SpanIsTheCharactersReachingIntoThePixels)
+{
+    auto measure = [](void*, std::string_view bytes) { return bytes.size() == 2 ? 12 * 64 : 480; };
+    CaptionMeter meter(measure, nullptr);
+    std::string caption;
+    for (int i = 0; i < 6000; ++i) caption += i % 3 ? "ab" : "\x88\x9f";
+    // The characters, their starts and left edges, counted one by one.
+    std::vector<std::size_t> starts;
+    std::vector<std::int64_t> lefts;
+    std::int64_t x = 0;
+    for (std::size_t i = 0; i < caption.size();) {
+        const std::size_t len = static_cast<unsigned char>(caption[i]) == 0x88 ? 2 : 1;
+        starts.push_back(i);
+        lefts.push_back(x);
+        x += len == 2 ? 12 * 64 : 480;
+        i += len;
+    }
+    CaptionIndex index;
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 100}, {5, 6}, {1000, 1300}, {47000, 48000}, {60000, 99999}}) {
+        std::size_t k = 0;
+        while (k + 1 < starts.size() && lefts[k + 1] <= std::int64_t(from) * 64) ++k;
+        std::size_t end = k;
+        while (end < starts.size() && lefts[end] < std::int64_t(to) * 64) ++end;
+        const std::size_t wantLast = end < starts.size() ? starts[end] : caption.size();
+        for (CaptionIndex* idx : {static_cast<CaptionIndex*>(nullptr), &index}) {
+            const CaptionSpan s = meter.span(caption, from, to, idx);
+            EXPECT_EQ(s.first, starts[k]) << from << (idx ? " indexed" : "");
+            EXPECT_EQ(s.left, lefts[k]) << from;
+            EXPECT_EQ(s.last, wantLast) << from;
+        }
+    }
+    EXPECT_FALSE(index.at.empty());
+    const std::string other(caption.size(), 'z');
+    EXPECT_EQ(meter.span(other, 4800, 4801, &index).first, 640u);  // 7.5 px each
+    EXPECT_EQ(index.caption, other.data());
 }
 
 TEST(TreeFit, ScrollIntoView)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 #include "memoview/ui/searchpad.h"
+#include "outline/memopad.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/treeviewnone.h"
 
@@ -275,6 +276,39 @@ TEST_F(ClipboardUi, ClipboardChangeLeavesTheShownNoteMemoWhereItIs) {
     for (int i = 0; i < 5; ++i) setClipboard(QString("copy %1").arg(i));
     EXPECT_EQ(view().Editor1->TopRow(), top);
     EXPECT_EQ(view().Editor2->toPlainText(), "copy 4");
+}
+
+// A clipboard text larger than the clipboard category holds: the category
+// shows its beginning after a line that says so, while a paste takes every
+// byte of it, and the memo view shows the pasted memo whole.
+TEST_F(ClipboardUi, ALargeTextIsMirroredInPartAndPastedWhole) {
+    QString text = u("一行目\n");
+    QString hex;
+    for (int i = 0; i < 600 * 1024; ++i) hex += QLatin1Char("0123456789abcdef"[i % 16]);
+    text += hex + "\r\n";
+    for (int i = 0; i < 20000; ++i) text += u("行 %1 の本文\n").arg(i);
+    setClipboard(text);
+
+    const MemoLines& held = st().document.memoPad.root(1)->data()->FText;
+    ASSERT_GE(held.size(), 2u);
+    EXPECT_EQ(held[0].substr(0, sj("（クリップボードのテキストは約").size()), sj("（クリップボードのテキストは約"));
+    EXPECT_EQ(held[1], sj("一行目"));
+    std::size_t bytes = 0;
+    for (std::size_t i = 1; i < held.size(); ++i) bytes += held[i].size();
+    EXPECT_LE(bytes, memopad::kMirrorBytes);
+    EXPECT_GE(bytes, memopad::kMirrorBytes - 2);
+    EXPECT_TRUE(view().Editor2->text().startsWith(u("（クリップボードのテキストは約")));
+
+    runCommand("p_pasteClick");
+    std::vector<std::string> want{"s", sj("一行目"), hex.toStdString()};
+    for (int i = 0; i < 20000; ++i) want.push_back(sj(u("行 %1 の本文").arg(i).toUtf8().constData()));
+    EXPECT_TRUE(S->data()->FText == want);
+    EXPECT_EQ(view().Editor1->text(), "s\n" + text.chopped(1).replace("\r\n", "\n"));
+
+    // The program's own copy of it is mirrored in part too.
+    runCommand("p_copyClick");
+    EXPECT_EQ(held[0].substr(0, sj("（クリップボードのテキストは約").size()), sj("（クリップボードのテキストは約"));
+    EXPECT_EQ(held[1], ".S");
 }
 
 }  // namespace

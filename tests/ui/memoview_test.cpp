@@ -10,6 +10,10 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "dialogs/ui/msgbox.h"
@@ -18,6 +22,7 @@
 #include "memoview/memotext.h"
 #include "memoview/ui/memoviewctl.h"
 #include "memoview/ui/view.h"
+#include "model/cp932.h"
 #include "model/document.h"
 #include "model/messages.h"
 #include "tests/ui/uifixture.h"
@@ -659,6 +664,229 @@ TEST_F(MemoViewUi, ShowsALongMemoBesideTheMainWindow) {
     p.drawImage(main.width() + 10, 0, memoView);
     p.end();
     keepPicture(both, "memoview");
+}
+
+// A memo of many lines with lines too long to lay out at once: the editor
+// holds it in fewer blocks than lines, and long lines in pieces. Where a
+// line goes on in the next block nothing shows and nothing stops: the caret
+// passes in one step, Backspace deletes the character before, Enter splits
+// the line there, a copy has no line break there, and after every edit, its
+// undo and its redo the memo holds exactly the lines the editor shows.
+TEST_F(MemoViewUi, LongLinesAndManyLinesComeBackExactlyAfterEdits) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5000; ++i) lines.push_back("line " + std::to_string(i));
+    std::string hex;
+    for (int i = 0; i < 20000; ++i) hex += "0123456789abcdef"[i % 16];
+    std::string kanji;
+    for (int i = 0; i < 3000; ++i) kanji += sj("漢字。");
+    lines.insert(lines.begin() + 10, hex);
+    lines.insert(lines.begin() + 20, kanji);
+    TreeNode* memo = addMemo("m", lines);
+    showing(memo);
+    ui::TEditor& e = ed1();
+    QTextDocument* doc = e.document();
+    EXPECT_LT(doc->blockCount(), 3000) << "short lines share blocks";
+    auto memoText = [&] {
+        QString t;
+        for (std::size_t i = 0; i < memo->data()->FText.size(); ++i)
+            t += (i ? "\n" : "") + QString::fromStdU16String(cp932::toUtf16(memo->data()->FText[i]));
+        return t;
+    };
+    EXPECT_EQ(e.text(), memoText());
+
+    // The first place where the hex line goes on in the next block, and
+    // how far into the line it lies.
+    QTextBlock seam = doc->begin();
+    while (seam.isValid() && !e.continues(seam)) seam = seam.next();
+    ASSERT_TRUE(seam.isValid());
+    const int at = seam.position();  // the caret's one place there
+    const std::size_t hexAt = static_cast<std::size_t>(seam.previous().length() - 1);
+    ASSERT_FALSE(e.continues(seam.previous()));
+    ASSERT_EQ(seam.previous().text().toStdString(), hex.substr(0, hexAt));
+    auto place = [&](int pos) {
+        QTextCursor c = e.textCursor();
+        c.setPosition(pos);
+        e.setTextCursor(c);
+    };
+    auto same = [&](const char* what) {
+        const QString t = e.text();
+        const memoview::EditorLines l = memoview::linesFromEditorText(
+            std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size())));
+        EXPECT_TRUE(memo->data()->FText == l.lines) << what;
+    };
+
+    // Two steps right from before the piece's last character reach the
+    // second character of the next piece; two back return.
+    place(at - 2);
+    key(&e, Qt::Key_Right);
+    EXPECT_EQ(e.textCursor().position(), at);
+    key(&e, Qt::Key_Right);
+    EXPECT_EQ(e.textCursor().position(), at + 1);
+    key(&e, Qt::Key_Left);
+    key(&e, Qt::Key_Left);
+    EXPECT_EQ(e.textCursor().position(), at - 2);
+
+    // A copy across the place has no line break in it.
+    QTextCursor sel = e.textCursor();
+    sel.setPosition(at - 3);
+    sel.setPosition(at + 2, QTextCursor::KeepAnchor);
+    e.setTextCursor(sel);
+    view().popupCommand(1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), hex.substr(hexAt - 2, 4));
+
+    // Backspace there deletes the character before it.
+    place(at);
+    std::string want = hex;
+    want.erase(hexAt - 1, 1);
+    key(&e, Qt::Key_Backspace);
+    EXPECT_TRUE(memo->data()->FText[10] == want);
+    same("backspace");
+    // Enter splits the line exactly at the caret, and Backspace joins it
+    // again.
+    key(&e, Qt::Key_Return);
+    EXPECT_TRUE(memo->data()->FText[10] == want.substr(0, hexAt - 1));
+    EXPECT_TRUE(memo->data()->FText[11] == want.substr(hexAt - 1));
+    same("enter");
+    key(&e, Qt::Key_Backspace);
+    EXPECT_TRUE(memo->data()->FText[10] == want);
+    same("joined again");
+    type(&e, "X");
+    want.insert(hexAt - 1, "X");
+    EXPECT_TRUE(memo->data()->FText[10] == want) << "the caret stayed where the line was joined";
+
+    // The caret at a character of a line, however the line lies in blocks.
+    auto placeInLine = [&](const QString& lineStart, int offset) {
+        QTextBlock b = doc->begin();
+        while (b.isValid() && !(b.text().startsWith(lineStart) && !e.continues(b))) b = b.next();
+        while (b.isValid() && offset > b.length() - 1) {
+            offset -= b.length() - 1;
+            b = b.next();
+        }
+        place(b.position() + offset);
+    };
+
+    // A paste of a long line and of many lines, its undo and its redo.
+    QString pasted = QString(9000, QLatin1Char('z')) + "\n";
+    for (int i = 0; i < 3000; ++i) pasted += QStringLiteral("p%1\n").arg(i);
+    pasted += QString::fromUtf8("最後");
+    placeInLine("0123", static_cast<int>(hexAt + 2));
+    e.asUser([&] { e.insertPlainText(pasted); });
+    same("paste");
+    EXPECT_EQ(memo->data()->FText.size(), lines.size() + 3001);
+    EXPECT_TRUE(memo->data()->FText[10] == want.substr(0, hexAt + 2) + std::string(9000, 'z'));
+    EXPECT_TRUE(memo->data()->FText[3011] == sj("最後") + want.substr(hexAt + 2));
+    key(&e, Qt::Key_Z, {}, Qt::ControlModifier);
+    same("undo");
+    EXPECT_TRUE(memo->data()->FText[10] == want);
+    key(&e, Qt::Key_Z, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    same("redo");
+    EXPECT_EQ(memo->data()->FText.size(), lines.size() + 3001);
+    key(&e, Qt::Key_Z, {}, Qt::ControlModifier);
+
+    // Typing where the kanji line goes on into its second piece, and a
+    // selection over pieces and lines replaced by one key.
+    const QString kanjiStart = QString::fromUtf8("漢字。漢字。");
+    QTextBlock k = doc->begin();
+    while (k.isValid() && !(k.text().startsWith(kanjiStart) && !e.continues(k))) k = k.next();
+    ASSERT_TRUE(k.isValid() && e.continues(k.next()));
+    const int firstPiece = k.length() - 1;
+    placeInLine(kanjiStart, firstPiece);
+    type(&e, QString::fromUtf8("あ"));
+    same("typing");
+    EXPECT_TRUE(memo->data()->FText[20] ==
+                kanji.substr(0, 2 * firstPiece) + sj("あ") + kanji.substr(2 * firstPiece)) << "typed where the caret was";
+    sel = e.textCursor();
+    sel.setPosition(at - 5);
+    sel.setPosition(k.next().position() + 3, QTextCursor::KeepAnchor);
+    e.setTextCursor(sel);
+    type(&e, "y");
+    same("selection replaced");
+    EXPECT_EQ(memo->data()->FText.size(), lines.size() - 10);
+
+    // The whole text stored again gives the same.
+    const auto before = memo->data()->FText;
+    view().storeMemo();
+    EXPECT_EQ(memo->data()->FText, before);
+    view().showMemo(memo);
+    EXPECT_EQ(e.text(), memoText());
+}
+
+// A large memo's rows are counted without laying every block out: the count
+// must be the rows the layout gives, for every kind of line.
+TEST_F(MemoViewUi, RowsCountedWithoutALayoutAreTheRowsLaidOut) {
+    std::vector<std::string> lines;
+    const char* kinds[] = {
+        "short", "", "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt",
+        "\t\tindented\twith tabs and more text than one row can hold at all, surely",
+        "漢字の行、句読点。「括弧」（丸括弧）ー長音もある行が折り返されるところを確かめるための文章です。",
+        "ﾊﾝｶｸｶﾀｶﾅﾃﾞｶｶﾚﾀﾅｶﾞｲｷﾞｮｳﾃﾞｽ ｺﾚﾊｵﾘｶｴｼﾉｶｸﾆﾝﾖｳ ﾅｶﾞｸﾅｶﾞｸﾅｶﾞｸ",
+        "ends with spaces                                                                               x",
+    };
+    for (int i = 0; i < 700; ++i) lines.push_back(sj(kinds[i % std::size(kinds)]));
+    lines.push_back(std::string(40000, 'h'));
+    showing(addMemo("m", lines));
+    view().show();
+    QApplication::processEvents();
+    ui::TEditor& e = ed1();
+    const int counted = e.ListCount();
+    QTextDocument* doc = e.document();
+    ASSERT_GT(doc->characterCount(), 32 * 1024) << "large enough not to be laid out whole";
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) doc->documentLayout()->blockBoundingRect(b);
+    EXPECT_EQ(counted, doc->lineCount());
+    // The last rows can be scrolled to.
+    e.setTopRow(counted - 1);
+    EXPECT_EQ(e.TopRow(), e.verticalScrollBar()->maximum());
+    EXPECT_GT(e.TopRow(), counted - 40);
+}
+
+// A long line is cut where rows end at the column the editor had; when the
+// column changes, an unedited text is laid out anew, so that no cut shows
+// as a short row, and the caret and the selection stay on their characters.
+TEST_F(MemoViewUi, ANewColumnLaysAnUneditedLongLineOutAgain) {
+    std::string kanji;
+    for (int i = 0; i < 4000; ++i) kanji += sj("漢字、");
+    showing(addMemo("m", {"first", kanji, "last"}));
+    view().show();
+    QApplication::processEvents();
+    ui::TEditor& e = ed1();
+    auto shortRows = [&] {
+        int n = 0;
+        QTextDocument* doc = e.document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (!e.continues(b.next())) continue;
+            doc->documentLayout()->blockBoundingRect(b);
+            const QTextLayout* tl = b.layout();
+            const QTextLine last = tl->lineAt(tl->lineCount() - 1);
+            // A full row holds the column's worth of double-byte characters,
+            // or one fewer where a comma could not begin the next.
+            if (last.textLength() < e.WrapByte() / 2 - 1) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(shortRows(), 0);
+    QTextCursor c = e.textCursor();
+    c.setPosition(e.document()->findBlockByNumber(3).position() + 5);
+    c.setPosition(e.document()->findBlockByNumber(5).position() + 7, QTextCursor::KeepAnchor);
+    e.setTextCursor(c);
+    view().popupCommand(1);
+    const QString before = QGuiApplication::clipboard()->text();
+    for (int width : {330, 281, 407}) {
+        view().resize(width, 300);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(shortRows(), 0) << width;
+        view().popupCommand(1);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), before) << "the same characters stay selected";
+    }
+    // Once edited, the blocks stay: undo must find what it changed.
+    type(&e, "x");
+    const int blocks = e.document()->blockCount();
+    const QTextBlock at = e.textCursor().block();
+    view().resize(350, 300);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(e.document()->blockCount(), blocks);
+    EXPECT_EQ(e.textCursor().block(), at);
+    key(&e, Qt::Key_Z, {}, Qt::ControlModifier);
+    EXPECT_TRUE(e.text().contains(QString::fromUtf8("漢字、漢字、")));
 }
 
 }  // namespace

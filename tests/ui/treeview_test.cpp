@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "model/document.h"
@@ -230,6 +231,34 @@ TEST_F(PaintedTree, PaintsTheSelectionFromTheCore)
     const QImage after = view.grab().toImage();
     EXPECT_EQ(after.pixelColor(a1.left() + 1, a1.top() + 1), highlight);
     EXPECT_NE(after.pixelColor(a2.left() + 1, a2.top() + 1), highlight);
+}
+
+// A long caption is painted only where it shows, and looks as the whole
+// caption drawn at once would look there.
+TEST_F(PaintedTree, ALongCaptionPaintsThePartShownAsTheWholeWould)
+{
+    std::string caption;
+    for (int i = 0; i < 3000; ++i) caption += "0123456789abcdef"[i % 16];
+    caption += "END";
+    B->setText(caption);
+    const QRect rect = view.captionRect(B);
+    ASSERT_GT(rect.width(), 10000);
+    view.resize(rect.right() + 10, 200);
+    QApplication::processEvents();
+    for (const int x : {rect.left() + 3, rect.left() + 9000, rect.right() - 200}) {
+        const QRect part(x, rect.top(), 300, rect.height());
+        const QImage shown = view.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+        // The whole caption drawn at once over the same background.
+        QImage whole(part.size(), QImage::Format_RGB32);
+        whole.fill(view.palette().color(QPalette::Base));
+        QPainter p(&whole);
+        p.setFont(view.font());
+        p.setPen(view.palette().color(QPalette::Active, QPalette::Text));
+        p.drawText(rect.adjusted(ui::TTreeViewNone::kTextPad, 0, 0, 0).translated(-part.topLeft()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(caption));
+        p.end();
+        EXPECT_EQ(shown, whole) << "at " << x - rect.left();
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ namespace bq::ui {
 namespace {
 
 constexpr int kButtonSize = 9;  // the square with the plus or minus
+// Captions up to this many bytes are drawn whole.
+constexpr std::size_t kWholeCaption = 1024;
 
 int measureChar(void* context, std::string_view bytes) {
     const auto* view = static_cast<const TTreeViewNone*>(context);
@@ -67,6 +69,7 @@ void TTreeViewNone::tellAccessibility(TreeNode* selected) {
 
 void TTreeViewNone::setTree(TreeView* tree) {
     dropAccessibleItems();
+    captionIndex_.clear();
     if (tree_) tree_->removeObserver(this);
     tree_ = tree;
     pressed_ = nullptr;
@@ -231,8 +234,22 @@ void TTreeViewNone::paintRow(QPainter& p, int row, int top, const QRect& exposed
     } else {
         p.setPen(pal.color(QPalette::Active, QPalette::Text));
     }
-    p.drawText(caption.adjusted(kTextPad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fromSj(n->text()));
+    const std::string_view text = n->text();
+    if (text.size() <= kWholeCaption) {
+        p.drawText(caption.adjusted(kTextPad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fromSj(text));
+    } else {
+        // A long caption costs what shows of it: only the characters that
+        // reach into the exposed part are converted and laid out, from
+        // where they start.
+        const int x0 = caption.left() + kTextPad;
+        if (!meter_) meter_ = std::make_unique<CaptionMeter>(&measureChar, const_cast<TTreeViewNone*>(this));
+        const CaptionSpan part = meter_->span(text, exposed.left() - x0, exposed.right() + 1 - x0, &captionIndex_[n]);
+        const qreal left = x0 + part.left / 64.0;
+        p.drawText(QRectF(left, top, std::max<qreal>(0, caption.right() + 1 - left), h),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                   fromSj(text.substr(part.first, part.last - part.first)));
+    }
     if (n->selected() && hasFocus()) {
         p.setPen(QPen(pal.color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine));
         p.drawRect(caption.adjusted(0, 0, -1, -1));
@@ -394,7 +411,10 @@ bool TTreeViewNone::typeAhead(const QString& text) {
     const int start = typed_.size() == text.size() ? current + 1 : current;
     for (int i = 0; i < count; ++i) {
         const int r = (start + i) % count;
-        if (fromSj(rows_->node(r)->text()).startsWith(typed_, Qt::CaseInsensitive)) {
+        // Only as much of a caption as the typed characters can take.
+        const std::string_view caption = rows_->node(r)->text();
+        const std::size_t prefix = std::min<std::size_t>(caption.size(), 2 * static_cast<std::size_t>(typed_.size()) + 2);
+        if (fromSj(caption.substr(0, prefix)).startsWith(typed_, Qt::CaseInsensitive)) {
             selectRow(r);
             return true;
         }
@@ -417,6 +437,7 @@ void TTreeViewNone::focusOutEvent(QFocusEvent* e) {
 
 void TTreeViewNone::forgetMeasures() {
     if (meter_) meter_->reset();
+    captionIndex_.clear();
     if (tree_) walkTree<TreeNode>(*tree_, [](TreeNode* n, int) {
         n->setCaptionMeasure(-1);
         return true;
@@ -450,6 +471,9 @@ void TTreeViewNone::nodesInserted(TreeNode*, int) { changed(true); }
 
 void TTreeViewNone::nodeAboutToBeRemoved(TreeNode* node) {
     dropAccessibleItems();
+    // A removed memo's place may be taken by another; the index also checks
+    // the caption it was made for, but only memos that stay need one.
+    captionIndex_.clear();
     auto inside = [node](const TreeNode* n) { return n && (n == node || n->hasAsParent(node)); };
     if (inside(pressed_)) pressed_ = nullptr;
     if (inside(successor_)) successor_ = nullptr;
@@ -481,9 +505,15 @@ void TTreeViewNone::aboutToBeCleared(TreeView*) {
     pressed_ = successor_ = lostSelection_ = nullptr;
 }
 
-void TTreeViewNone::cleared(TreeView*) { changed(false); }
+void TTreeViewNone::cleared(TreeView*) {
+    captionIndex_.clear();
+    changed(false);
+}
 
-void TTreeViewNone::nodeChanged(TreeNode*) { changed(false); }
+void TTreeViewNone::nodeChanged(TreeNode* node) {
+    captionIndex_.erase(node);
+    changed(false);
+}
 
 void TTreeViewNone::expandedChanged(TreeNode* node) {
     changed(false);

@@ -125,6 +125,9 @@ private:
     int indent_ = 18;
     bool rootDecorated_ = true;
     mutable std::unique_ptr<CaptionMeter> meter_;
+    // Where the characters of long captions lie, for painting the part of
+    // them that shows.
+    mutable std::unordered_map<const TreeNode*, CaptionIndex> captionIndex_;
     TreeNode* pressed_ = nullptr;
     // A selected memo that is being deleted, and the memo to select then.
     TreeNode* lostSelection_ = nullptr;
