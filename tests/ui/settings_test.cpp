@@ -111,22 +111,22 @@ protected:
     }
     QAction* action(const char* name) { return run->form().action(QString::fromLatin1(name)); }
     QTreeWidgetItem* chooserItem(const QString& name) {
-        const auto found = dialog->TreeView2->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = dialog->keyPage->TreeView2->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
     void choose(const QString& name) {
         QTreeWidgetItem* item = chooserItem(name);
         ASSERT_TRUE(item) << name.toStdString();
-        dialog->LabelacClick();
-        dialog->TreeView2Click(item);
+        dialog->keyPage->LabelacClick();
+        dialog->keyPage->TreeView2Click(item);
     }
     // Presses and releases keys on a field, as a user holding them would.
     static void press(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyPress(w, k, m); }
     static void release(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyRelease(w, k, m); }
     std::vector<std::pair<QString, QString>> listedRows() {
         std::vector<std::pair<QString, QString>> rows;
-        for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i)
-            rows.emplace_back(dialog->ListView1->topLevelItem(i)->text(0), dialog->ListView1->topLevelItem(i)->text(1));
+        for (int i = 0; i < dialog->keyPage->ListView1->topLevelItemCount(); ++i)
+            rows.emplace_back(dialog->keyPage->ListView1->topLevelItem(i)->text(0), dialog->keyPage->ListView1->topLevelItem(i)->text(1));
         return rows;
     }
     QString keyIniPath() const { return folder.settings() + "key.ini"; }
@@ -240,7 +240,7 @@ TEST_F(SettingsDialog, CaptureFieldsFollowKeysDownAndUp) {
         {"keypad Enter", {{true, Qt::Key_Enter, Qt::KeypadModifier, "Enter"}}},
         {"F13 has no captured name", {{true, Qt::Key_F13, N, ""}}},
     };
-    for (ui::TKeyEdit* field : {dialog->Edit12, dialog->Edit13, dialog->Edit6}) {
+    for (ui::TKeyEdit* field : {dialog->Edit12, dialog->Edit13, dialog->keyPage->Edit6}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(field->objectName().toStdString() + ": " + c.name);
             field->setFocus();
@@ -274,23 +274,23 @@ TEST_F(SettingsDialog, TheTextEditCommandTakesOnlyAPlainFunctionKeyInItsOwnField
         {Qt::Key_Insert, Qt::NoModifier, "", "Ins"},
     };
     for (const auto& c : cases) {
-        for (ui::TKeyEdit* field : {dialog->Edit6, dialog->Edit12, dialog->Edit13}) {
+        for (ui::TKeyEdit* field : {dialog->keyPage->Edit6, dialog->Edit12, dialog->Edit13}) {
             SCOPED_TRACE(field->objectName().toStdString() + " " + c.elsewhere);
             field->setFocus();
             QTest::keyClick(field, c.key, c.mods);
-            EXPECT_EQ(field->text(), QString::fromLatin1(field == dialog->Edit6 ? c.inEdit6 : c.elsewhere));
+            EXPECT_EQ(field->text(), QString::fromLatin1(field == dialog->keyPage->Edit6 ? c.inEdit6 : c.elsewhere));
         }
     }
     // Another command's field takes any key.
     choose(QStringLiteral("開く"));
-    dialog->Edit6->setFocus();
-    QTest::keyClick(dialog->Edit6, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("Ctrl+E"));
+    dialog->keyPage->Edit6->setFocus();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QStringLiteral("Ctrl+E"));
 }
 
 TEST_F(SettingsDialog, AltF4IsCapturedAndNeverClosesTheDialog) {
     open();
-    for (QLineEdit* field : {static_cast<QLineEdit*>(dialog->Edit6), static_cast<QLineEdit*>(dialog->Edit12)}) {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(dialog->keyPage->Edit6), static_cast<QLineEdit*>(dialog->Edit12)}) {
         field->setFocus();
         field->clear();
         QTest::keyPress(field, Qt::Key_Alt);
@@ -323,50 +323,50 @@ TEST_F(SettingsDialog, AddChangeAndConflictWalkTheRowsFromTheFirst) {
 
     // Choosing a bound command selects its row and shows its key.
     choose(QStringLiteral("開く"));
-    EXPECT_EQ(dialog->ListView1->currentItem()->text(0), QStringLiteral("開く"));
-    EXPECT_EQ(dialog->Labelac->text(), QStringLiteral("▼   開く"));
-    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("Ctrl+O"));
-    EXPECT_EQ(dialog->Labelcom->text(), QStringLiteral("Load"));
-    EXPECT_EQ(QApplication::focusWidget(), dialog->Edit6);
-    EXPECT_TRUE(dialog->ScrollBox1->isHidden());
+    EXPECT_EQ(dialog->keyPage->ListView1->currentItem()->text(0), QStringLiteral("開く"));
+    EXPECT_EQ(dialog->keyPage->Labelac->text(), QStringLiteral("▼   開く"));
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QStringLiteral("Ctrl+O"));
+    EXPECT_EQ(dialog->keyPage->Labelcom->text(), QStringLiteral("Load"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->keyPage->Edit6);
+    EXPECT_TRUE(dialog->keyPage->ScrollBox1->isHidden());
 
     // A new key changes that row; the fields keep their content.
-    QTest::keyClick(dialog->Edit6, Qt::Key_L, Qt::ControlModifier);
-    dialog->TBXButton5Click();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_L, Qt::ControlModifier);
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows()[1], std::make_pair(QStringLiteral("開く"), QStringLiteral("Ctrl+L")));
-    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("Ctrl+L"));
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QStringLiteral("Ctrl+L"));
 
     // The first row holds the chosen command: a key a later row uses is not found.
     choose(QStringLiteral("新規作成"));
-    dialog->Edit6->setText(QStringLiteral("Ctrl+Q"));  // Exit's key, further down
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->setText(QStringLiteral("Ctrl+Q"));  // Exit's key, further down
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows()[0].second, QStringLiteral("Ctrl+Q"));
 
     // A key of an earlier row: the message names that row, nothing changes.
     box->scriptedAnswer = 1;
     const auto before = listedRows();
     choose(QStringLiteral("Memo Pad"));
-    dialog->Edit6->setText(QStringLiteral("Ctrl+S"));
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->setText(QStringLiteral("Ctrl+S"));
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(box->lastMessage, QStringLiteral("”上書き保存”で使用されているキーです"));
     EXPECT_EQ(box->lastType, 2);
     EXPECT_EQ(listedRows(), before);
 
     // A free key appends a row and resets the fields.
-    QTest::keyClick(dialog->Edit6, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    dialog->TBXButton5Click();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows().back(), std::make_pair(QStringLiteral("Memo Pad"), QStringLiteral("Shift+Ctrl+M")));
     EXPECT_EQ(listedRows().size(), before.size() + 1);
-    EXPECT_EQ(dialog->Labelac->text(), QStringLiteral("▼   設定名"));
-    EXPECT_EQ(dialog->Edit6->text(), QString());
-    EXPECT_EQ(dialog->Labelcom->text(), QString());
+    EXPECT_EQ(dialog->keyPage->Labelac->text(), QStringLiteral("▼   設定名"));
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QString());
+    EXPECT_EQ(dialog->keyPage->Labelcom->text(), QString());
 
     // With no command chosen, or no key, the button does nothing.
-    dialog->Edit6->setText(QStringLiteral("Ctrl+J"));
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->setText(QStringLiteral("Ctrl+J"));
+    dialog->keyPage->TBXButton5Click();
     choose(QStringLiteral("Search Pad"));
-    dialog->Edit6->clear();
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->clear();
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows().size(), before.size() + 1);
 }
 
@@ -375,12 +375,12 @@ TEST_F(SettingsDialog, OkWritesOneLinePerRowInListOrderAndAppliesThem) {
     writeFile(keyIniPath(), fileBytes(keyIniPath()) + "[Other]\r\nkeep=1\r\n");
     open();
     // Double-click deletes the selected row without asking.
-    QTreeWidgetItem* del = dialog->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
-    dialog->ListView1->setCurrentItem(del);
-    dialog->ListView1DblClick();
+    QTreeWidgetItem* del = dialog->keyPage->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
+    dialog->keyPage->ListView1->setCurrentItem(del);
+    dialog->keyPage->ListView1DblClick();
     choose(QStringLiteral("Memo Pad"));
-    QTest::keyClick(dialog->Edit6, Qt::Key_M, Qt::ControlModifier);
-    dialog->TBXButton5Click();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_M, Qt::ControlModifier);
+    dialog->keyPage->TBXButton5Click();
     const auto rows = listedRows();
     dialog->TBXButton1Click();
     EXPECT_FALSE(dialog->isVisible());
@@ -390,7 +390,7 @@ TEST_F(SettingsDialog, OkWritesOneLinePerRowInListOrderAndAppliesThem) {
     const std::vector<std::string> keys = ini.keys("KeyBind");
     ASSERT_EQ(keys.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string menu = dialog->bindingRows()[i].menu;
+        const std::string menu = dialog->keyPage->bindingRows()[i].menu;
         EXPECT_EQ(keys[i], menu);
         EXPECT_EQ(QString::fromStdString(*ini.get("KeyBind", menu)), rows[i].second);
         EXPECT_EQ(keyColumn(action(menu.c_str())), rows[i].second) << menu;
@@ -437,9 +437,9 @@ TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForT
     EXPECT_EQ(dialog->values(), setdialog::SetRead(run.state->Setting));
     std::map<std::string, ShortCut> shipped;
     for (const KeyBinding& b : defaultKeyBindings()) shipped[b.item] = TextToShortCut(b.shortcut);
-    ASSERT_FALSE(dialog->bindingRows().empty());
+    ASSERT_FALSE(dialog->keyPage->bindingRows().empty());
     bool saveListed = false;
-    for (const keybinding::Row& r : dialog->bindingRows()) {
+    for (const keybinding::Row& r : dialog->keyPage->bindingRows()) {
         SCOPED_TRACE(r.menu);
         ASSERT_TRUE(shipped.count(r.menu));
         EXPECT_EQ(TextToShortCut(r.keyText), shipped[r.menu]);
@@ -448,9 +448,9 @@ TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForT
     EXPECT_TRUE(saveListed);
 
     // OK with one binding removed.
-    QTreeWidgetItem* exitRow = dialog->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
-    dialog->ListView1->setCurrentItem(exitRow);
-    dialog->ListView1DblClick();
+    QTreeWidgetItem* exitRow = dialog->keyPage->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
+    dialog->keyPage->ListView1->setCurrentItem(exitRow);
+    dialog->keyPage->ListView1DblClick();
     dialog->TBXButton1Click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(box->lastMessage.isEmpty()) << box->lastMessage.toStdString();
@@ -470,8 +470,8 @@ TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
                   dialog->Tch1->click();
                   dialog->Edit14->setText(QStringLiteral("120"));
                   dialog->Panel4->setColour(0x123456);
-                  dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(2));
-                  dialog->ListView1DblClick();
+                  dialog->keyPage->ListView1->setCurrentItem(dialog->keyPage->ListView1->topLevelItem(2));
+                  dialog->keyPage->ListView1DblClick();
                   dialog->ListView2->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
                   dialog->TBXButton2Click();
               });
@@ -566,7 +566,7 @@ TEST_F(SettingsDialog, PageTreeChoosesPagesByAbsoluteIndex) {
         EXPECT_EQ(dialog->pageIndex(), c.page) << c.item;
         EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->TabSheet[c.page]);
     }
-    EXPECT_TRUE(dialog->TabSheet[5]->isAncestorOf(dialog->ListView1));
+    EXPECT_TRUE(dialog->TabSheet[5]->isAncestorOf(dialog->keyPage->ListView1));
     EXPECT_TRUE(dialog->TabSheet[3]->isAncestorOf(dialog->Edit12));
 }
 
@@ -667,10 +667,10 @@ TEST(HotKey, ReleasedWhileTheDialogIsOpenAndRegisteredFromTheTextEditKeyAfter) {
     whileOpen(dialog, [&] { run.form().msettingClick(); },
               [&] {
                   QTreeWidgetItem* item =
-                      dialog->TreeView2->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive).front();
-                  dialog->TreeView2Click(item);
-                  QTest::keyClick(dialog->Edit6, Qt::Key_F5, Qt::ControlModifier);
-                  dialog->TBXButton5Click();
+                      dialog->keyPage->TreeView2->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive).front();
+                  dialog->keyPage->TreeView2Click(item);
+                  QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_F5, Qt::ControlModifier);
+                  dialog->keyPage->TBXButton5Click();
                   dialog->TBXButton1Click();
               });
     EXPECT_EQ(log, (QStringList{QStringLiteral("unregister 207"), QStringLiteral("register 207 F5 0")}));
@@ -678,9 +678,9 @@ TEST(HotKey, ReleasedWhileTheDialogIsOpenAndRegisteredFromTheTextEditKeyAfter) {
     log.clear();
     whileOpen(dialog, [&] { run.form().msettingClick(); },
               [&] {
-                  dialog->ListView1->setCurrentItem(
-                      dialog->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
-                  dialog->ListView1DblClick();
+                  dialog->keyPage->ListView1->setCurrentItem(
+                      dialog->keyPage->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
+                  dialog->keyPage->ListView1DblClick();
                   dialog->TBXButton1Click();
               });
     EXPECT_EQ(log, QStringList{QStringLiteral("unregister 207")});
