@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
@@ -532,6 +535,140 @@ TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
     const IconIniLoadResult icons = loadIconIni((folder.settings() + "icon.ini").toStdString());
     ASSERT_TRUE(icons.ok);
     EXPECT_FALSE(icons.visibility.items.at("inew"));
+}
+
+// Renaming or retyping a widget must not quietly drop its field from the
+// dialog.
+TEST_F(SettingsDialog, EveryControlIsBoundToOneWidgetOfItsKind) {
+    EXPECT_EQ(dialog->bindingProblems(), std::vector<std::string>{});
+}
+
+// Each control of the dialog reaches its own field of the record and no
+// other. A case puts a value into one control as the user would (a click,
+// typed text, keys pressed, a colour chosen), on the page that shows it,
+// and presses OK; then the whole record must be the one the dialog opened
+// on with only the case's fields changed. Check boxes have two values
+// only, so one control at a time is what tells two swapped ones apart.
+TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
+    using ui::TColourSwatch;
+    auto showPageOf = [&](QWidget* w) {
+        QTreeWidget* tree = dialog->TreeView1;
+        QTreeWidgetItem* general = tree->topLevelItem(0);
+        QTreeWidgetItem* const pages[] = {general,           general->child(0),     general->child(1),
+                                          tree->topLevelItem(1), tree->topLevelItem(2), tree->topLevelItem(3)};
+        for (int i = 0; i < 6; ++i)
+            if (dialog->TabSheet[i]->isAncestorOf(w)) tree->setCurrentItem(pages[i]);
+        ASSERT_TRUE(w->isVisible());
+    };
+    auto click = [&](QAbstractButton* b) {
+        showPageOf(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    // Typed after selecting what the field holds; Japanese as the input
+    // method commits it.
+    auto type = [&](QWidget* w, const QString& text) {
+        showPageOf(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        for (QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(w, ch.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(ch));
+                QApplication::sendEvent(w, &commit);
+            }
+        }
+        dialog->Tch1->setFocus();  // leaving the field
+    };
+    auto keys = [&](QWidget* w, Qt::Key key, Qt::KeyboardModifiers m) {
+        showPageOf(w);
+        w->setFocus();
+        QTest::keyClick(w, key, m);
+    };
+    auto pick = [&](TColourSwatch* swatch, QColor colour) {
+        showPageOf(swatch);
+        dialog->pickColour = [colour](const QColor&) { return std::optional<QColor>(colour); };
+        QTest::mouseClick(swatch, Qt::LeftButton);
+    };
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* control;
+        std::function<void(TSetting&)> before;  // the record the dialog opens on, beyond the defaults
+        std::function<void()> put;
+        Fields stored;  // property (or "editcode"), value as text
+    } cases[] = {
+        {"Trad1", [](TSetting& s) { s.windowPos = false, s.windowSet = true; }, [&] { click(dialog->Trad1); },
+         {{"PwindowPos", "true"}, {"PwindowSet", "false"}}},
+        {"Trad2", {}, [&] { click(dialog->Trad2); }, {{"PwindowPos", "false"}, {"PwindowSet", "true"}}},
+        {"Edit1", {}, [&] { type(dialog->Edit1, "501"); }, {{"PwindowH", "501"}}},
+        {"Edit2", {}, [&] { type(dialog->Edit2, "502"); }, {{"PwindowW", "502"}}},
+        {"Edit3", {}, [&] { type(dialog->Edit3, "-503"); }, {{"PwindowL", "-503"}}},
+        {"Edit4", {}, [&] { type(dialog->Edit4, "504"); }, {{"PwindowT", "504"}}},
+        {"Edit5", {}, [&] { type(dialog->Edit5, QStringLiteral("/tmp/一時/")); }, {{"Ptempdir", "/tmp/一時/"}}},
+        {"Tch1", {}, [&] { click(dialog->Tch1); }, {{"Psaved", "true"}}},
+        {"Tch2", {}, [&] { click(dialog->Tch2); }, {{"Pbootopen", "true"}}},
+        {"Tch13", {}, [&] { click(dialog->Tch13); }, {{"Pwinol", "true"}}},
+        {"Tch3", {}, [&] { click(dialog->Tch3); }, {{"Ptreeselect", "false"}}},
+        {"Tch4", {}, [&] { click(dialog->Tch4); }, {{"Ptreeexp", "false"}}},
+        {"Tch5", {}, [&] { click(dialog->Tch5); }, {{"Popenexp", "true"}}},
+        {"Tch6", {}, [&] { click(dialog->Tch6); }, {{"Pselexp", "true"}}},
+        {"Tch7", {}, [&] { click(dialog->Tch7); }, {{"Pdelmemo", "false"}}},
+        {"Tch8", {}, [&] { click(dialog->Tch8); }, {{"Pmemopos", "true"}}},
+        {"Tch9", {}, [&] { click(dialog->Tch9); }, {{"Pmemoshow", "true"}, {"Pmemopop", "false"}}},
+        {"Tch12", {}, [&] { click(dialog->Tch12); }, {{"Pmemovis", "true"}, {"Pmemopop", "false"}}},
+        {"Tch10", [](TSetting& s) { s.memoshow = true, s.memopop = false; }, [&] { click(dialog->Tch10); },
+         {{"Pmemoshow", "false"}, {"Pmemopop", "true"}}},
+        {"Tch11", {}, [&] { click(dialog->Tch11); }, {{"Pmemohide", "false"}}},
+        {"Edit7", {}, [&] { type(dialog->Edit7, "505"); }, {{"Pmemopx", "505"}}},
+        {"SpinEdit1", {}, [&] { type(dialog->SpinEdit1, "77"); }, {{"Palpha", "77"}}},
+        {"Tch14", {}, [&] { click(dialog->Tch14); }, {{"Ptabwheel", "false"}}},
+        {"Tch15", {}, [&] { click(dialog->Tch15); }, {{"Ptabdel", "true"}}},
+        {"Edit14", {}, [&] { type(dialog->Edit14, "150"); }, {{"Ptabsize", "150"}}},
+        {"Panel4", {}, [&] { pick(dialog->Panel4, QColor(1, 2, 3)); }, {{"Ptabat", "#010203"}}},
+        {"Panel5", {}, [&] { pick(dialog->Panel5, QColor(4, 5, 6)); }, {{"Ptabaf", "#040506"}}},
+        {"Panel7", {}, [&] { pick(dialog->Panel7, QColor(7, 8, 9)); }, {{"Ptabbt", "#070809"}}},
+        {"Panel6", {}, [&] { pick(dialog->Panel6, QColor(10, 11, 12)); }, {{"Ptabbf", "#0A0B0C"}}},
+        {"Edit10", {}, [&] { type(dialog->Edit10, QStringLiteral("/usr/bin/メモ帳")); }, {{"Peditpath", "/usr/bin/メモ帳"}}},
+        {"Edit11", {}, [&] { type(dialog->Edit11, QStringLiteral("-n ＋1")); }, {{"Peditopt", "-n ＋1"}}},
+        {"Edit12", {}, [&] { keys(dialog->Edit12, Qt::Key_W, Qt::ControlModifier); }, {{"Psavekey", "Ctrl+W"}}},
+        {"Edit13", {}, [&] { keys(dialog->Edit13, Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); },
+         {{"Pquitkey", "Shift+Ctrl+Q"}}},
+        {"Tch16", {}, [&] { click(dialog->Tch16); }, {{"editcode", "cp932"}}},
+    };
+    auto recordText = [](const TSetting& s) {
+        std::map<std::string, std::string> fields;
+        for (const SettingProperty& p : kSettingProperties) fields[std::string(p.name)] = settingValueText(s, p);
+        fields["editcode"] = s.editcode == EditorEncoding::cp932 ? "cp932" : "utf8";
+        return fields;
+    };
+    TSetting defaults;
+    defaults.DefaulfConf();
+    defaults.editpath = "/usr/bin/mousepad";
+    defaults.tempdir = "/tmp/";
+    std::set<std::string> reached;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        TSetting& record = run->state->Setting;
+        record = defaults;
+        if (c.before) c.before(record);
+        std::map<std::string, std::string> expected = recordText(record);
+        for (const auto& [field, value] : c.stored) {
+            ASSERT_TRUE(expected.count(field)) << field;
+            ASSERT_NE(expected[field], value) << field << ": the case would change nothing";
+            expected[field] = value;
+            reached.insert(field);
+        }
+        whileOpen(dialog, [&] { run->form().msettingClick(); },
+                  [&] {
+                      c.put();
+                      QTest::mouseClick(dialog->TBXButton1, Qt::LeftButton);
+                  });
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        for (const auto& [field, value] : recordText(run->state->Setting)) EXPECT_EQ(value, expected[field]) << field;
+    }
+    for (const setdialog::DialogControl& c : setdialog::kDialogControls)
+        EXPECT_TRUE(reached.count(std::string(c.property))) << c.control << " was given no value";
 }
 
 TEST_F(SettingsDialog, ANumberFieldThatHoldsNoNumberIsRefusedAndKeepsItsValue) {
