@@ -205,7 +205,8 @@ TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
         return found.isEmpty() ? QString() : found.front()->text(1);
     };
     inSettingsDialog(form(), [&](ui::TCForms1& d) {
-        const auto chooser = d.keyPage->TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto chooser =
+            d.keyPage->TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(chooser.isEmpty());
         d.keyPage->LabelacClick();
         d.keyPage->TreeView2Click(chooser.front());
@@ -231,7 +232,8 @@ TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
 
     // New gets another key: Open has Ctrl+O to itself again.
     inSettingsDialog(form(), [&](ui::TCForms1& d) {
-        const auto chooser = d.keyPage->TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto chooser =
+            d.keyPage->TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
         d.keyPage->LabelacClick();
         d.keyPage->TreeView2Click(chooser.front());
         QTest::keyClick(d.keyPage->Edit6, Qt::Key_N, Qt::ControlModifier);

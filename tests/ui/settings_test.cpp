@@ -129,7 +129,8 @@ protected:
     std::vector<std::pair<QString, QString>> listedRows() {
         std::vector<std::pair<QString, QString>> rows;
         for (int i = 0; i < dialog->keyPage->ListView1->topLevelItemCount(); ++i)
-            rows.emplace_back(dialog->keyPage->ListView1->topLevelItem(i)->text(0), dialog->keyPage->ListView1->topLevelItem(i)->text(1));
+            rows.emplace_back(dialog->keyPage->ListView1->topLevelItem(i)->text(0),
+                              dialog->keyPage->ListView1->topLevelItem(i)->text(1));
         return rows;
     }
     QString keyIniPath() const { return folder.settings() + "key.ini"; }
@@ -629,7 +630,8 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
         {"Panel5", {}, [&] { pick(dialog->Panel5, QColor(4, 5, 6)); }, {{"Ptabaf", "#040506"}}},
         {"Panel7", {}, [&] { pick(dialog->Panel7, QColor(7, 8, 9)); }, {{"Ptabbt", "#070809"}}},
         {"Panel6", {}, [&] { pick(dialog->Panel6, QColor(10, 11, 12)); }, {{"Ptabbf", "#0A0B0C"}}},
-        {"Edit10", {}, [&] { type(dialog->Edit10, QStringLiteral("/usr/bin/メモ帳")); }, {{"Peditpath", "/usr/bin/メモ帳"}}},
+        {"Edit10", {}, [&] { type(dialog->Edit10, QStringLiteral("/usr/bin/メモ帳")); },
+         {{"Peditpath", "/usr/bin/メモ帳"}}},
         {"Edit11", {}, [&] { type(dialog->Edit11, QStringLiteral("-n ＋1")); }, {{"Peditopt", "-n ＋1"}}},
         {"Edit12", {}, [&] { keys(dialog->Edit12, Qt::Key_W, Qt::ControlModifier); }, {{"Psavekey", "Ctrl+W"}}},
         {"Edit13", {}, [&] { keys(dialog->Edit13, Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); },
