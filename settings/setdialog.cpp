@@ -89,6 +89,38 @@ const DialogControl* findControl(std::string_view control) {
     return nullptr;
 }
 
+bool holds(Holder holder, ControlKind kind) {
+    switch (kind) {
+        case K::Check: return holder == Holder::Toggle;
+        case K::Number:
+        case K::Text:
+        case K::SystemText: return holder == Holder::LineEdit;
+        case K::Spin: return holder == Holder::SpinBox;
+        case K::Colour: return holder == Holder::Swatch;
+    }
+    return false;
+}
+
+std::vector<std::string> bindingProblems(std::span<const BoundControl> bound) {
+    std::vector<std::string> problems;
+    for (const DialogControl& c : kDialogControls) {
+        int times = 0;
+        bool fits = true;
+        for (const BoundControl& b : bound)
+            if (b.control == c.control) {
+                ++times;
+                fits = fits && holds(b.holder, c.kind);
+            }
+        const std::string name(c.control);
+        if (times == 0) problems.push_back(name + ": bound to no widget");
+        if (times > 1) problems.push_back(name + ": bound to " + std::to_string(times) + " widgets");
+        if (times > 0 && !fits) problems.push_back(name + ": bound to a widget that cannot hold its value");
+    }
+    for (const BoundControl& b : bound)
+        if (!findControl(b.control)) problems.push_back(std::string(b.control) + ": no such control");
+    return problems;
+}
+
 DialogValues initialValues() {
     DialogValues v;
     for (auto [name, on] : {std::pair{"Trad1", true}, {"Trad2", false}, {"Tch1", false},  {"Tch2", false},

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,28 @@ struct DialogControl {
 // Every control of the dialog that edits a field, page by page.
 extern const std::array<DialogControl, 33> kDialogControls;
 const DialogControl* findControl(std::string_view control);
+
+// The widget that holds a control's value on screen.
+enum class Holder {
+    Toggle,    // check box or radio button
+    LineEdit,  // edit box, key-capture fields included
+    SpinBox,
+    Swatch,
+};
+bool holds(Holder holder, ControlKind kind);
+
+// A widget the dialog bound to a control, under the control's name.
+struct BoundControl {
+    std::string_view control;
+    Holder holder;
+};
+
+// Why the bound widgets do not give every control exactly one widget of
+// its kind (a control left out, bound twice or to the wrong widget, a
+// widget bound under a name no control has), one line each, in the order
+// of the dialog; empty when they do. A control left out would otherwise
+// keep its field from ever reaching the record, without a word.
+std::vector<std::string> bindingProblems(std::span<const BoundControl> bound);
 
 // What the controls hold, by component name. Texts are the field's own
 // bytes: CP932 for Text, the system's bytes for SystemText, ASCII digits for

@@ -1,5 +1,6 @@
 // The settings dialog: six pages chosen from a page tree, OK, Cancel and
-// Default; its key-binding page edits the main window's key bindings.
+// Default; its key-binding page (keybindingpage.h) edits the main window's
+// key bindings.
 #pragma once
 
 #include <QColor>
@@ -8,19 +9,21 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "dialogs/ui/cforms.h"
 #include "settings/catalogue.h"
-#include "settings/keybinding.h"
 #include "settings/setdialog.h"
+#include "settings/ui/keybindingpage.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QSpinBox;
 class QStackedWidget;
 class QTreeWidget;
@@ -30,23 +33,6 @@ namespace bq::ui {
 
 class MainHost;
 class TCForms2;
-
-// A key-capture field (tag 5): typing never inserts; the dialog sets the
-// text from the keys pressed and released.
-class TKeyEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TKeyEdit(QWidget* parent = nullptr);
-
-signals:
-    void keyDown(QKeyEvent* e);
-    void keyUp(QKeyEvent* e);
-
-protected:
-    bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-};
 
 // A colour swatch: a flat-bordered panel filled with its colour.
 class TColourSwatch : public QFrame {
@@ -85,6 +71,9 @@ public:
     // What the controls hold, and setting them, without the record.
     setdialog::DialogValues values() const;
     void setValues(const setdialog::DialogValues& v);
+    // What is wrong with the widgets bound to the controls, empty when each
+    // control has one widget of its kind (setdialog::bindingProblems).
+    std::vector<std::string> bindingProblems() const;
 
     // Widgets, named as the design names them.
     TLabelG* LabelG1 = nullptr;
@@ -136,15 +125,9 @@ public:
     // Toolbar.
     QTreeWidget* ListView2 = nullptr;
     QLabel* Label7 = nullptr;
-    // Key binding.
-    QTreeWidget* ListView1 = nullptr;
-    QLabel* Labelac = nullptr;
-    QLabel* Labelcom = nullptr;
-    TKeyEdit* Edit6 = nullptr;
-    QPushButton* TBXButton5 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QTreeWidget* TreeView2 = nullptr;  // command chooser
-    QAction* Action1 = nullptr;        // Alt+F4
+    // Key binding: the sixth page.
+    TKeyBindingPage* keyPage = nullptr;
+    QAction* Action1 = nullptr;  // Alt+F4
 
     // Handlers.
     void FormShow();
@@ -158,20 +141,11 @@ public:
     void TBXButton1Click();
     void TBXButton2Click();
     void TBXButton3Click();
-    void editsetkeyKeyDown(TKeyEdit* field, QKeyEvent* e);
-    void editsetkeyKeyUp(TKeyEdit* field, QKeyEvent* e);
     void Action1Execute();
-    void LabelacClick();
-    void TreeView2Click(QTreeWidgetItem* item);
-    void TreeView2Exit();
-    void ListView1Change();
-    void ListView1DblClick();
-    void TBXButton5Click();
 
     // The page shown, by the page tree's absolute index.
     int pageIndex() const;
     const catalogue::CommandCatalogue& commandCatalogue() const { return catalogue_; }
-    const std::vector<keybinding::Row>& bindingRows() const { return rows_; }
 
     // The colour dialog; tests answer instead (nullopt: cancelled).
     std::function<std::optional<QColor>(const QColor& initial)> pickColour;
@@ -182,28 +156,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The widget on screen that holds a control's value.
+    using Holder = std::variant<QAbstractButton*, QLineEdit*, QSpinBox*, TColourSwatch*>;
+    struct Bound {
+        std::string control;                           // the widget's object name
+        const setdialog::DialogControl* row = nullptr;  // the control of that name
+        Holder widget;
+    };
+    // Binds a widget, as it is built, to the control its object name names.
+    template <typename W>
+    W* bind(W* widget);
+    template <typename W>
+    static W* held(const Bound& b) {
+        W* const* w = std::get_if<W*>(&b.widget);
+        return w ? *w : nullptr;
+    }
+    QLineEdit* lineEditOf(std::string_view control) const;
+
     void buildPages();
     void buildGeneral(QWidget* page);
     void buildTreeMemo(QWidget* page);
     void buildTabs(QWidget* page);
     void buildEditor(QWidget* page);
     void buildToolbar(QWidget* page);
-    void buildKeyBinding(QWidget* page);
     void FormCreate();
-    void layOutChooser();
-    void rebuildBindingList();
-    void showRows();
-    void markKeysThatRunOtherCommands();
     void memoViewChoice(QCheckBox* chosen);
     bool numbersStorable();
-    std::string writeKeyIni();
-    QString chosenCommand() const;
 
     MainHost& host_;
     TCForms2* box_;
     catalogue::CommandCatalogue catalogue_;
-    std::vector<keybinding::Row> rows_;
-    bool fillingRows_ = false;
+    std::vector<Bound> bound_;
     // The system text fields as read: their bytes, and what they showed, so
     // that a path that is not UTF-8 is stored back unchanged when untouched.
     std::map<QLineEdit*, std::pair<std::string, QString>> systemText_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "model/firststart.h"
 #include "model/setting.h"
@@ -33,6 +35,53 @@ TEST(SettingsDialogControls, EachControlEditsAFieldOfItsKind) {
             case ControlKind::Colour: EXPECT_EQ(p.type(), T::Color); break;
         }
     }
+}
+
+// The dialog hands its widgets over as it builds them; anything but one
+// widget of the right kind per control is named, so that no field can drop
+// out of the dialog unnoticed.
+TEST(SettingsDialogControls, BindingProblemsNameEveryControlNotBoundOnceToItsKind) {
+    auto holderFor = [](ControlKind k) {
+        switch (k) {
+            case ControlKind::Check: return Holder::Toggle;
+            case ControlKind::Spin: return Holder::SpinBox;
+            case ControlKind::Colour: return Holder::Swatch;
+            default: return Holder::LineEdit;
+        }
+    };
+    std::vector<BoundControl> whole;
+    for (const DialogControl& c : kDialogControls) whole.push_back({c.control, holderFor(c.kind)});
+    EXPECT_EQ(bindingProblems(whole), std::vector<std::string>{});
+
+    auto without = [&](std::string_view control) {
+        std::vector<BoundControl> v;
+        for (const BoundControl& b : whole)
+            if (b.control != control) v.push_back(b);
+        return v;
+    };
+    auto with = [&](std::vector<BoundControl> v, BoundControl extra) {
+        v.push_back(extra);
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::vector<BoundControl> bound;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"a renamed widget", with(without("Edit2"), {"Edit2x", Holder::LineEdit}),
+         {"Edit2: bound to no widget", "Edit2x: no such control"}},
+        {"bound twice", with(whole, {"Tch7", Holder::Toggle}), {"Tch7: bound to 2 widgets"}},
+        {"a spin box for a number field", with(without("Edit7"), {"Edit7", Holder::SpinBox}),
+         {"Edit7: bound to a widget that cannot hold its value"}},
+        {"an edit box for a colour", with(without("Panel6"), {"Panel6", Holder::LineEdit}),
+         {"Panel6: bound to a widget that cannot hold its value"}},
+        {"a check box for a path", with(without("Edit10"), {"Edit10", Holder::Toggle}),
+         {"Edit10: bound to a widget that cannot hold its value"}},
+        {"twice, once wrongly", with(whole, {"SpinEdit1", Holder::LineEdit}),
+         {"SpinEdit1: bound to 2 widgets", "SpinEdit1: bound to a widget that cannot hold its value"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bindingProblems(c.bound), c.problems) << c.what;
+    EXPECT_EQ(bindingProblems({}).size(), kDialogControls.size());
 }
 
 // Reading a record into the controls and back gives the same record; the

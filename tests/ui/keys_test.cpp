@@ -201,16 +201,17 @@ TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
     form().action("Load")->setEnabled(false);
 
     auto keyColumn = [](ui::TCForms1& d, const char* caption) {
-        const auto found = d.ListView1->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+        const auto found = d.keyPage->ListView1->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
         return found.isEmpty() ? QString() : found.front()->text(1);
     };
     inSettingsDialog(form(), [&](ui::TCForms1& d) {
-        const auto chooser = d.TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto chooser =
+            d.keyPage->TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(chooser.isEmpty());
-        d.LabelacClick();
-        d.TreeView2Click(chooser.front());
-        QTest::keyClick(d.Edit6, Qt::Key_O, Qt::ControlModifier);
-        d.TBXButton5Click();  // the row of New, above Open's, takes the key
+        d.keyPage->LabelacClick();
+        d.keyPage->TreeView2Click(chooser.front());
+        QTest::keyClick(d.keyPage->Edit6, Qt::Key_O, Qt::ControlModifier);
+        d.keyPage->TBXButton5Click();  // the row of New, above Open's, takes the key
         EXPECT_EQ(keyColumn(d, "新規作成"), QStringLiteral("Ctrl+O"));
         EXPECT_EQ(keyColumn(d, "開く"), QStringLiteral("Ctrl+O（「新規作成」が優先）"));
     });
@@ -231,11 +232,12 @@ TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
 
     // New gets another key: Open has Ctrl+O to itself again.
     inSettingsDialog(form(), [&](ui::TCForms1& d) {
-        const auto chooser = d.TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
-        d.LabelacClick();
-        d.TreeView2Click(chooser.front());
-        QTest::keyClick(d.Edit6, Qt::Key_N, Qt::ControlModifier);
-        d.TBXButton5Click();
+        const auto chooser =
+            d.keyPage->TreeView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly | Qt::MatchRecursive);
+        d.keyPage->LabelacClick();
+        d.keyPage->TreeView2Click(chooser.front());
+        QTest::keyClick(d.keyPage->Edit6, Qt::Key_N, Qt::ControlModifier);
+        d.keyPage->TBXButton5Click();
         EXPECT_EQ(keyColumn(d, "開く"), QStringLiteral("Ctrl+O"));
     });
     EXPECT_EQ(form().action("Load")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));

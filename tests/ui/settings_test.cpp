@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
@@ -111,22 +114,23 @@ protected:
     }
     QAction* action(const char* name) { return run->form().action(QString::fromLatin1(name)); }
     QTreeWidgetItem* chooserItem(const QString& name) {
-        const auto found = dialog->TreeView2->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = dialog->keyPage->TreeView2->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
     void choose(const QString& name) {
         QTreeWidgetItem* item = chooserItem(name);
         ASSERT_TRUE(item) << name.toStdString();
-        dialog->LabelacClick();
-        dialog->TreeView2Click(item);
+        dialog->keyPage->LabelacClick();
+        dialog->keyPage->TreeView2Click(item);
     }
     // Presses and releases keys on a field, as a user holding them would.
     static void press(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyPress(w, k, m); }
     static void release(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyRelease(w, k, m); }
     std::vector<std::pair<QString, QString>> listedRows() {
         std::vector<std::pair<QString, QString>> rows;
-        for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i)
-            rows.emplace_back(dialog->ListView1->topLevelItem(i)->text(0), dialog->ListView1->topLevelItem(i)->text(1));
+        for (int i = 0; i < dialog->keyPage->ListView1->topLevelItemCount(); ++i)
+            rows.emplace_back(dialog->keyPage->ListView1->topLevelItem(i)->text(0),
+                              dialog->keyPage->ListView1->topLevelItem(i)->text(1));
         return rows;
     }
     QString keyIniPath() const { return folder.settings() + "key.ini"; }
@@ -240,7 +244,7 @@ TEST_F(SettingsDialog, CaptureFieldsFollowKeysDownAndUp) {
         {"keypad Enter", {{true, Qt::Key_Enter, Qt::KeypadModifier, "Enter"}}},
         {"F13 has no captured name", {{true, Qt::Key_F13, N, ""}}},
     };
-    for (ui::TKeyEdit* field : {dialog->Edit12, dialog->Edit13, dialog->Edit6}) {
+    for (ui::TKeyEdit* field : {dialog->Edit12, dialog->Edit13, dialog->keyPage->Edit6}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(field->objectName().toStdString() + ": " + c.name);
             field->setFocus();
@@ -274,23 +278,23 @@ TEST_F(SettingsDialog, TheTextEditCommandTakesOnlyAPlainFunctionKeyInItsOwnField
         {Qt::Key_Insert, Qt::NoModifier, "", "Ins"},
     };
     for (const auto& c : cases) {
-        for (ui::TKeyEdit* field : {dialog->Edit6, dialog->Edit12, dialog->Edit13}) {
+        for (ui::TKeyEdit* field : {dialog->keyPage->Edit6, dialog->Edit12, dialog->Edit13}) {
             SCOPED_TRACE(field->objectName().toStdString() + " " + c.elsewhere);
             field->setFocus();
             QTest::keyClick(field, c.key, c.mods);
-            EXPECT_EQ(field->text(), QString::fromLatin1(field == dialog->Edit6 ? c.inEdit6 : c.elsewhere));
+            EXPECT_EQ(field->text(), QString::fromLatin1(field == dialog->keyPage->Edit6 ? c.inEdit6 : c.elsewhere));
         }
     }
     // Another command's field takes any key.
     choose(QStringLiteral("開く"));
-    dialog->Edit6->setFocus();
-    QTest::keyClick(dialog->Edit6, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("Ctrl+E"));
+    dialog->keyPage->Edit6->setFocus();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QStringLiteral("Ctrl+E"));
 }
 
 TEST_F(SettingsDialog, AltF4IsCapturedAndNeverClosesTheDialog) {
     open();
-    for (QLineEdit* field : {static_cast<QLineEdit*>(dialog->Edit6), static_cast<QLineEdit*>(dialog->Edit12)}) {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(dialog->keyPage->Edit6), static_cast<QLineEdit*>(dialog->Edit12)}) {
         field->setFocus();
         field->clear();
         QTest::keyPress(field, Qt::Key_Alt);
@@ -323,50 +327,50 @@ TEST_F(SettingsDialog, AddChangeAndConflictWalkTheRowsFromTheFirst) {
 
     // Choosing a bound command selects its row and shows its key.
     choose(QStringLiteral("開く"));
-    EXPECT_EQ(dialog->ListView1->currentItem()->text(0), QStringLiteral("開く"));
-    EXPECT_EQ(dialog->Labelac->text(), QStringLiteral("▼   開く"));
-    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("Ctrl+O"));
-    EXPECT_EQ(dialog->Labelcom->text(), QStringLiteral("Load"));
-    EXPECT_EQ(QApplication::focusWidget(), dialog->Edit6);
-    EXPECT_TRUE(dialog->ScrollBox1->isHidden());
+    EXPECT_EQ(dialog->keyPage->ListView1->currentItem()->text(0), QStringLiteral("開く"));
+    EXPECT_EQ(dialog->keyPage->Labelac->text(), QStringLiteral("▼   開く"));
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QStringLiteral("Ctrl+O"));
+    EXPECT_EQ(dialog->keyPage->Labelcom->text(), QStringLiteral("Load"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->keyPage->Edit6);
+    EXPECT_TRUE(dialog->keyPage->ScrollBox1->isHidden());
 
     // A new key changes that row; the fields keep their content.
-    QTest::keyClick(dialog->Edit6, Qt::Key_L, Qt::ControlModifier);
-    dialog->TBXButton5Click();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_L, Qt::ControlModifier);
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows()[1], std::make_pair(QStringLiteral("開く"), QStringLiteral("Ctrl+L")));
-    EXPECT_EQ(dialog->Edit6->text(), QStringLiteral("Ctrl+L"));
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QStringLiteral("Ctrl+L"));
 
     // The first row holds the chosen command: a key a later row uses is not found.
     choose(QStringLiteral("新規作成"));
-    dialog->Edit6->setText(QStringLiteral("Ctrl+Q"));  // Exit's key, further down
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->setText(QStringLiteral("Ctrl+Q"));  // Exit's key, further down
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows()[0].second, QStringLiteral("Ctrl+Q"));
 
     // A key of an earlier row: the message names that row, nothing changes.
     box->scriptedAnswer = 1;
     const auto before = listedRows();
     choose(QStringLiteral("Memo Pad"));
-    dialog->Edit6->setText(QStringLiteral("Ctrl+S"));
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->setText(QStringLiteral("Ctrl+S"));
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(box->lastMessage, QStringLiteral("”上書き保存”で使用されているキーです"));
     EXPECT_EQ(box->lastType, 2);
     EXPECT_EQ(listedRows(), before);
 
     // A free key appends a row and resets the fields.
-    QTest::keyClick(dialog->Edit6, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    dialog->TBXButton5Click();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows().back(), std::make_pair(QStringLiteral("Memo Pad"), QStringLiteral("Shift+Ctrl+M")));
     EXPECT_EQ(listedRows().size(), before.size() + 1);
-    EXPECT_EQ(dialog->Labelac->text(), QStringLiteral("▼   設定名"));
-    EXPECT_EQ(dialog->Edit6->text(), QString());
-    EXPECT_EQ(dialog->Labelcom->text(), QString());
+    EXPECT_EQ(dialog->keyPage->Labelac->text(), QStringLiteral("▼   設定名"));
+    EXPECT_EQ(dialog->keyPage->Edit6->text(), QString());
+    EXPECT_EQ(dialog->keyPage->Labelcom->text(), QString());
 
     // With no command chosen, or no key, the button does nothing.
-    dialog->Edit6->setText(QStringLiteral("Ctrl+J"));
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->setText(QStringLiteral("Ctrl+J"));
+    dialog->keyPage->TBXButton5Click();
     choose(QStringLiteral("Search Pad"));
-    dialog->Edit6->clear();
-    dialog->TBXButton5Click();
+    dialog->keyPage->Edit6->clear();
+    dialog->keyPage->TBXButton5Click();
     EXPECT_EQ(listedRows().size(), before.size() + 1);
 }
 
@@ -375,12 +379,12 @@ TEST_F(SettingsDialog, OkWritesOneLinePerRowInListOrderAndAppliesThem) {
     writeFile(keyIniPath(), fileBytes(keyIniPath()) + "[Other]\r\nkeep=1\r\n");
     open();
     // Double-click deletes the selected row without asking.
-    QTreeWidgetItem* del = dialog->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
-    dialog->ListView1->setCurrentItem(del);
-    dialog->ListView1DblClick();
+    QTreeWidgetItem* del = dialog->keyPage->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
+    dialog->keyPage->ListView1->setCurrentItem(del);
+    dialog->keyPage->ListView1DblClick();
     choose(QStringLiteral("Memo Pad"));
-    QTest::keyClick(dialog->Edit6, Qt::Key_M, Qt::ControlModifier);
-    dialog->TBXButton5Click();
+    QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_M, Qt::ControlModifier);
+    dialog->keyPage->TBXButton5Click();
     const auto rows = listedRows();
     dialog->TBXButton1Click();
     EXPECT_FALSE(dialog->isVisible());
@@ -390,7 +394,7 @@ TEST_F(SettingsDialog, OkWritesOneLinePerRowInListOrderAndAppliesThem) {
     const std::vector<std::string> keys = ini.keys("KeyBind");
     ASSERT_EQ(keys.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string menu = dialog->bindingRows()[i].menu;
+        const std::string menu = dialog->keyPage->bindingRows()[i].menu;
         EXPECT_EQ(keys[i], menu);
         EXPECT_EQ(QString::fromStdString(*ini.get("KeyBind", menu)), rows[i].second);
         EXPECT_EQ(keyColumn(action(menu.c_str())), rows[i].second) << menu;
@@ -437,9 +441,9 @@ TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForT
     EXPECT_EQ(dialog->values(), setdialog::SetRead(run.state->Setting));
     std::map<std::string, ShortCut> shipped;
     for (const KeyBinding& b : defaultKeyBindings()) shipped[b.item] = TextToShortCut(b.shortcut);
-    ASSERT_FALSE(dialog->bindingRows().empty());
+    ASSERT_FALSE(dialog->keyPage->bindingRows().empty());
     bool saveListed = false;
-    for (const keybinding::Row& r : dialog->bindingRows()) {
+    for (const keybinding::Row& r : dialog->keyPage->bindingRows()) {
         SCOPED_TRACE(r.menu);
         ASSERT_TRUE(shipped.count(r.menu));
         EXPECT_EQ(TextToShortCut(r.keyText), shipped[r.menu]);
@@ -448,9 +452,9 @@ TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForT
     EXPECT_TRUE(saveListed);
 
     // OK with one binding removed.
-    QTreeWidgetItem* exitRow = dialog->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
-    dialog->ListView1->setCurrentItem(exitRow);
-    dialog->ListView1DblClick();
+    QTreeWidgetItem* exitRow = dialog->keyPage->ListView1->findItems(QStringLiteral("終了"), Qt::MatchExactly).front();
+    dialog->keyPage->ListView1->setCurrentItem(exitRow);
+    dialog->keyPage->ListView1DblClick();
     dialog->TBXButton1Click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(box->lastMessage.isEmpty()) << box->lastMessage.toStdString();
@@ -470,8 +474,8 @@ TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
                   dialog->Tch1->click();
                   dialog->Edit14->setText(QStringLiteral("120"));
                   dialog->Panel4->setColour(0x123456);
-                  dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(2));
-                  dialog->ListView1DblClick();
+                  dialog->keyPage->ListView1->setCurrentItem(dialog->keyPage->ListView1->topLevelItem(2));
+                  dialog->keyPage->ListView1DblClick();
                   dialog->ListView2->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
                   dialog->TBXButton2Click();
               });
@@ -534,6 +538,141 @@ TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
     EXPECT_FALSE(icons.visibility.items.at("inew"));
 }
 
+// Renaming or retyping a widget must not quietly drop its field from the
+// dialog.
+TEST_F(SettingsDialog, EveryControlIsBoundToOneWidgetOfItsKind) {
+    EXPECT_EQ(dialog->bindingProblems(), std::vector<std::string>{});
+}
+
+// Each control of the dialog reaches its own field of the record and no
+// other. A case puts a value into one control as the user would (a click,
+// typed text, keys pressed, a colour chosen), on the page that shows it,
+// and presses OK; then the whole record must be the one the dialog opened
+// on with only the case's fields changed. Check boxes have two values
+// only, so one control at a time is what tells two swapped ones apart.
+TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
+    using ui::TColourSwatch;
+    auto showPageOf = [&](QWidget* w) {
+        QTreeWidget* tree = dialog->TreeView1;
+        QTreeWidgetItem* general = tree->topLevelItem(0);
+        QTreeWidgetItem* const pages[] = {general,           general->child(0),     general->child(1),
+                                          tree->topLevelItem(1), tree->topLevelItem(2), tree->topLevelItem(3)};
+        for (int i = 0; i < 6; ++i)
+            if (dialog->TabSheet[i]->isAncestorOf(w)) tree->setCurrentItem(pages[i]);
+        ASSERT_TRUE(w->isVisible());
+    };
+    auto click = [&](QAbstractButton* b) {
+        showPageOf(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    // Typed after selecting what the field holds; Japanese as the input
+    // method commits it.
+    auto type = [&](QWidget* w, const QString& text) {
+        showPageOf(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        for (QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(w, ch.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(ch));
+                QApplication::sendEvent(w, &commit);
+            }
+        }
+        dialog->Tch1->setFocus();  // leaving the field
+    };
+    auto keys = [&](QWidget* w, Qt::Key key, Qt::KeyboardModifiers m) {
+        showPageOf(w);
+        w->setFocus();
+        QTest::keyClick(w, key, m);
+    };
+    auto pick = [&](TColourSwatch* swatch, QColor colour) {
+        showPageOf(swatch);
+        dialog->pickColour = [colour](const QColor&) { return std::optional<QColor>(colour); };
+        QTest::mouseClick(swatch, Qt::LeftButton);
+    };
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* control;
+        std::function<void(TSetting&)> before;  // the record the dialog opens on, beyond the defaults
+        std::function<void()> put;
+        Fields stored;  // property (or "editcode"), value as text
+    } cases[] = {
+        {"Trad1", [](TSetting& s) { s.windowPos = false, s.windowSet = true; }, [&] { click(dialog->Trad1); },
+         {{"PwindowPos", "true"}, {"PwindowSet", "false"}}},
+        {"Trad2", {}, [&] { click(dialog->Trad2); }, {{"PwindowPos", "false"}, {"PwindowSet", "true"}}},
+        {"Edit1", {}, [&] { type(dialog->Edit1, "501"); }, {{"PwindowH", "501"}}},
+        {"Edit2", {}, [&] { type(dialog->Edit2, "502"); }, {{"PwindowW", "502"}}},
+        {"Edit3", {}, [&] { type(dialog->Edit3, "-503"); }, {{"PwindowL", "-503"}}},
+        {"Edit4", {}, [&] { type(dialog->Edit4, "504"); }, {{"PwindowT", "504"}}},
+        {"Edit5", {}, [&] { type(dialog->Edit5, QStringLiteral("/tmp/一時/")); }, {{"Ptempdir", "/tmp/一時/"}}},
+        {"Tch1", {}, [&] { click(dialog->Tch1); }, {{"Psaved", "true"}}},
+        {"Tch2", {}, [&] { click(dialog->Tch2); }, {{"Pbootopen", "true"}}},
+        {"Tch13", {}, [&] { click(dialog->Tch13); }, {{"Pwinol", "true"}}},
+        {"Tch3", {}, [&] { click(dialog->Tch3); }, {{"Ptreeselect", "false"}}},
+        {"Tch4", {}, [&] { click(dialog->Tch4); }, {{"Ptreeexp", "false"}}},
+        {"Tch5", {}, [&] { click(dialog->Tch5); }, {{"Popenexp", "true"}}},
+        {"Tch6", {}, [&] { click(dialog->Tch6); }, {{"Pselexp", "true"}}},
+        {"Tch7", {}, [&] { click(dialog->Tch7); }, {{"Pdelmemo", "false"}}},
+        {"Tch8", {}, [&] { click(dialog->Tch8); }, {{"Pmemopos", "true"}}},
+        {"Tch9", {}, [&] { click(dialog->Tch9); }, {{"Pmemoshow", "true"}, {"Pmemopop", "false"}}},
+        {"Tch12", {}, [&] { click(dialog->Tch12); }, {{"Pmemovis", "true"}, {"Pmemopop", "false"}}},
+        {"Tch10", [](TSetting& s) { s.memoshow = true, s.memopop = false; }, [&] { click(dialog->Tch10); },
+         {{"Pmemoshow", "false"}, {"Pmemopop", "true"}}},
+        {"Tch11", {}, [&] { click(dialog->Tch11); }, {{"Pmemohide", "false"}}},
+        {"Edit7", {}, [&] { type(dialog->Edit7, "505"); }, {{"Pmemopx", "505"}}},
+        {"SpinEdit1", {}, [&] { type(dialog->SpinEdit1, "77"); }, {{"Palpha", "77"}}},
+        {"Tch14", {}, [&] { click(dialog->Tch14); }, {{"Ptabwheel", "false"}}},
+        {"Tch15", {}, [&] { click(dialog->Tch15); }, {{"Ptabdel", "true"}}},
+        {"Edit14", {}, [&] { type(dialog->Edit14, "150"); }, {{"Ptabsize", "150"}}},
+        {"Panel4", {}, [&] { pick(dialog->Panel4, QColor(1, 2, 3)); }, {{"Ptabat", "#010203"}}},
+        {"Panel5", {}, [&] { pick(dialog->Panel5, QColor(4, 5, 6)); }, {{"Ptabaf", "#040506"}}},
+        {"Panel7", {}, [&] { pick(dialog->Panel7, QColor(7, 8, 9)); }, {{"Ptabbt", "#070809"}}},
+        {"Panel6", {}, [&] { pick(dialog->Panel6, QColor(10, 11, 12)); }, {{"Ptabbf", "#0A0B0C"}}},
+        {"Edit10", {}, [&] { type(dialog->Edit10, QStringLiteral("/usr/bin/メモ帳")); },
+         {{"Peditpath", "/usr/bin/メモ帳"}}},
+        {"Edit11", {}, [&] { type(dialog->Edit11, QStringLiteral("-n ＋1")); }, {{"Peditopt", "-n ＋1"}}},
+        {"Edit12", {}, [&] { keys(dialog->Edit12, Qt::Key_W, Qt::ControlModifier); }, {{"Psavekey", "Ctrl+W"}}},
+        {"Edit13", {}, [&] { keys(dialog->Edit13, Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); },
+         {{"Pquitkey", "Shift+Ctrl+Q"}}},
+        {"Tch16", {}, [&] { click(dialog->Tch16); }, {{"editcode", "cp932"}}},
+    };
+    auto recordText = [](const TSetting& s) {
+        std::map<std::string, std::string> fields;
+        for (const SettingProperty& p : kSettingProperties) fields[std::string(p.name)] = settingValueText(s, p);
+        fields["editcode"] = s.editcode == EditorEncoding::cp932 ? "cp932" : "utf8";
+        return fields;
+    };
+    TSetting defaults;
+    defaults.DefaulfConf();
+    defaults.editpath = "/usr/bin/mousepad";
+    defaults.tempdir = "/tmp/";
+    std::set<std::string> reached;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        TSetting& record = run->state->Setting;
+        record = defaults;
+        if (c.before) c.before(record);
+        std::map<std::string, std::string> expected = recordText(record);
+        for (const auto& [field, value] : c.stored) {
+            ASSERT_TRUE(expected.count(field)) << field;
+            ASSERT_NE(expected[field], value) << field << ": the case would change nothing";
+            expected[field] = value;
+            reached.insert(field);
+        }
+        whileOpen(dialog, [&] { run->form().msettingClick(); },
+                  [&] {
+                      c.put();
+                      QTest::mouseClick(dialog->TBXButton1, Qt::LeftButton);
+                  });
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        for (const auto& [field, value] : recordText(run->state->Setting)) EXPECT_EQ(value, expected[field]) << field;
+    }
+    for (const setdialog::DialogControl& c : setdialog::kDialogControls)
+        EXPECT_TRUE(reached.count(std::string(c.property))) << c.control << " was given no value";
+}
+
 TEST_F(SettingsDialog, ANumberFieldThatHoldsNoNumberIsRefusedAndKeepsItsValue) {
     open();
     const TSetting record = run->state->Setting;
@@ -566,7 +705,7 @@ TEST_F(SettingsDialog, PageTreeChoosesPagesByAbsoluteIndex) {
         EXPECT_EQ(dialog->pageIndex(), c.page) << c.item;
         EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->TabSheet[c.page]);
     }
-    EXPECT_TRUE(dialog->TabSheet[5]->isAncestorOf(dialog->ListView1));
+    EXPECT_TRUE(dialog->TabSheet[5]->isAncestorOf(dialog->keyPage->ListView1));
     EXPECT_TRUE(dialog->TabSheet[3]->isAncestorOf(dialog->Edit12));
 }
 
@@ -667,10 +806,10 @@ TEST(HotKey, ReleasedWhileTheDialogIsOpenAndRegisteredFromTheTextEditKeyAfter) {
     whileOpen(dialog, [&] { run.form().msettingClick(); },
               [&] {
                   QTreeWidgetItem* item =
-                      dialog->TreeView2->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive).front();
-                  dialog->TreeView2Click(item);
-                  QTest::keyClick(dialog->Edit6, Qt::Key_F5, Qt::ControlModifier);
-                  dialog->TBXButton5Click();
+                      dialog->keyPage->TreeView2->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive).front();
+                  dialog->keyPage->TreeView2Click(item);
+                  QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_F5, Qt::ControlModifier);
+                  dialog->keyPage->TBXButton5Click();
                   dialog->TBXButton1Click();
               });
     EXPECT_EQ(log, (QStringList{QStringLiteral("unregister 207"), QStringLiteral("register 207 F5 0")}));
@@ -678,9 +817,9 @@ TEST(HotKey, ReleasedWhileTheDialogIsOpenAndRegisteredFromTheTextEditKeyAfter) {
     log.clear();
     whileOpen(dialog, [&] { run.form().msettingClick(); },
               [&] {
-                  dialog->ListView1->setCurrentItem(
-                      dialog->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
-                  dialog->ListView1DblClick();
+                  dialog->keyPage->ListView1->setCurrentItem(
+                      dialog->keyPage->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
+                  dialog->keyPage->ListView1DblClick();
                   dialog->TBXButton1Click();
               });
     EXPECT_EQ(log, QStringList{QStringLiteral("unregister 207")});
