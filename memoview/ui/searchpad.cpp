@@ -293,6 +293,9 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     Edit1->setGeometry(-1, -1, 82, 19);
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #808080; background: white; padding: 0px 1px; }"));
     Edit1->installEventFilter(this);
+    // Showing the pad is asking to search: focus given to the pad lands in
+    // the keyword box.
+    pad->setFocusProxy(Edit1);
 
     Label4 = new QLabel(client);
     Label4->setObjectName("Label4");

@@ -140,6 +140,15 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
     EXPECT_TRUE(pad->Edit1->hasFocus()) << "the switch leaves the focus in the box";
     type(Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(st().Setting.vsearch) << "Ctrl+F hides the Search Pad";
+
+    // Showing it again from a tree is asking to search: the box has the
+    // keys, its old keyword selected so typing replaces it.
+    form().activeTree()->setFocus();
+    QApplication::processEvents();
+    type(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(st().Setting.vsearch);
+    EXPECT_TRUE(pad->Edit1->hasFocus());
+    EXPECT_EQ(pad->Edit1->selectedText(), QStringLiteral("かき"));
 }
 
 // After a switch of notes by the keyboard the keys go on in the new note's

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -458,6 +459,13 @@ void WindowFrame::applyPadVisibility() {
 void WindowFrame::vsearchClick() {
     TSetting& s = host_.state().Setting;
     togglePad(s.vsearch, "vsearch", s.vmemo, "vmemo");
+    // Ctrl+F and the menu both mean "search now": the keyword box takes the
+    // keys, its old keyword selected so typing replaces it.
+    if (s.vsearch) {
+        QWidget* pad = host_.frame().Panel5;
+        pad->setFocus(Qt::OtherFocusReason);
+        if (auto* box = qobject_cast<QLineEdit*>(pad->focusProxy())) box->selectAll();
+    }
 }
 
 void WindowFrame::vmemoClick() {
