@@ -57,6 +57,9 @@ public:
 
     QString lastOpenName;
     QString lastSaveName;  // empty until the first save dialog
+    // The place in the filter list of the filter chosen in the last dialog;
+    // a `chooser` sets it itself.
+    int chosenFilter = 0;
 };
 
 class FileCommands : public QObject {

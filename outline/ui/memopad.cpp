@@ -95,7 +95,7 @@ void MemoPad::openNoteList(TreeNode* selected) {
     const std::vector<QIcon>& icons = memoIcons();
     for (int i = 0; i < doc.noteCount(); ++i) {
         // A title is shown as it is: '&' is no access key here.
-        QString title = fromSj(doc.note(i).title);
+        QString title = fromText(doc.codec(), doc.note(i).title);
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* a = PopupMenu4->addAction(title);
         if (kNoteListIcon < static_cast<int>(icons.size())) a->setIcon(icons[kNoteListIcon]);
