@@ -201,6 +201,20 @@ TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, Tre
     return dest;
 }
 
+std::vector<char32_t> charactersLostInCopy(const TreeNode* SrcNode, const TextCodec& to) {
+    std::vector<char32_t> lost;
+    if (!SrcNode) return lost;
+    std::vector<const TreeNode*> stack{SrcNode};
+    while (!stack.empty()) {
+        const TreeNode* n = stack.back();
+        stack.pop_back();
+        convertText(n->text(), n->owner()->codec(), to, &lost);
+        if (n->data()) convertText(n->data()->FText.bytes(), memoCodec(*n), to, &lost);
+        for (int i = n->count() - 1; i >= 0; --i) stack.push_back(n->child(i));
+    }
+    return lost;
+}
+
 void DeleteAllChild(TreeNode* SrcNode, bool parentdel) {
     if (!SrcNode) return;
     TreeView* tv = SrcNode->owner();

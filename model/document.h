@@ -124,6 +124,9 @@ void CreateMemoPadCategories(TreeView& memoPad);
 // the children.
 TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, TreeView& DstNodes,
                          std::vector<char32_t>* unmappable = nullptr);
+// The characters that copying SrcNode's branch into a tree of encoding `to`
+// would lose, in order (asked before such a copy is made).
+std::vector<char32_t> charactersLostInCopy(const TreeNode* SrcNode, const TextCodec& to);
 // Deletes SrcNode's descendants, and SrcNode itself when parentdel.
 void DeleteAllChild(TreeNode* SrcNode, bool parentdel);
 // True when Parent lies below Source at any depth.

@@ -339,8 +339,10 @@ void TForm2::showPadMemo(TreeNode* memo) {
     Editor2->setCodec(memo ? memoCodec(*memo) : cp932Codec());
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
     const TreeNode* category = memopad::categoryOf(memo);
+    // The hint is in Shift_JIS, whatever the Memo Pad's encoding.
     hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad,
-                                    category ? std::string(category->text()) : std::string());
+                                    category ? convertText(category->text(), category->owner()->codec(), cp932Codec())
+                                             : std::string());
     showHint();
     Editor1Change();
 }
