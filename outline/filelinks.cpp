@@ -69,7 +69,7 @@ TreeNode* findLink(const TreeView& tree, const std::string& path)
 
 std::string linkedByMessage(const TreeNode& memo)
 {
-    return std::string(msg::kFileLinkedByOpen) + cp932::toUtf8(memo.text()) + msg::kFileLinkedByClose;
+    return std::string(msg::kFileLinkedByOpen) + memo.owner()->codec().toUtf8(memo.text()) + msg::kFileLinkedByClose;
 }
 
 void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)

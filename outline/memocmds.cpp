@@ -316,7 +316,7 @@ MemoSize memoSize(const TreeNode& memo) {
     MemoSize m;
     const auto nul = text.find('\0');
     m.bytes = nul == std::string::npos ? text.size() : nul;
-    m.chars = cp932::toUtf16(text).size();
+    m.chars = memoCodec(memo).toUtf16(text).size();
     return m;
 }
 

@@ -10,6 +10,7 @@
 #include "files/notefile.h"
 #include "memoview/search.h"
 #include "model/document.h"
+#include "model/mainstate.h"
 #include "model/textfile.h"
 #include "tests/core/tempfolder.h"
 
@@ -240,6 +241,14 @@ TEST(NoteFileEncoding, ConvertingADocumentKeepsEveryCharacter) {
     EXPECT_EQ(m->data()->FText, (std::vector<std::string>{"い", "x\x80"}));
     int tabcount = 0;
     EXPECT_EQ(doc.addNote("n", tabcount).tree.encoding, TextEncoding::Utf8);
+}
+
+TEST(NoteFileEncoding, TheWindowCaptionReadsTheTitleInTheDocumentsEncoding) {
+    MainState st;
+    st.document.setTitle(0, "\x83m\x81[\x83g");  // ノート in Shift_JIS
+    EXPECT_TRUE(st.windowCaption().ends_with(" / ノート"));
+    st.document.convertTo(TextEncoding::Utf8);
+    EXPECT_TRUE(st.windowCaption().ends_with(" / ノート"));
 }
 
 // ---------------------------------------------------------- linked files
