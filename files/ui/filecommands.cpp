@@ -252,6 +252,7 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
 }
 
 bool FileCommands::afterLoad(const LoadResult& r, TreeView* target, const std::string& path, bool addMode) {
+    lastLoadLost_ = r.unmappable;
     if (!r.ok()) {
         host_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
