@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/layered.h"
 #include "files/notefile.h"
 #include "memoview/search.h"
 #include "model/document.h"
@@ -296,6 +297,43 @@ TEST(LinkedFileEncoding, AnEditedLinkKeepsItsEncodingMarkAndLineEnds) {
             EXPECT_EQ(fileText(link), c.after) << what;
         }
     }
+}
+
+// --------------------------------------------------------- layered text
+
+TEST(LayeredEncoding, ImportTellsEachKindOfFileAndExportWritesTheOneAsked) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TextEncoding file;
+        TextEncoding tree;
+        std::string caption;  // in the tree's encoding
+        std::u32string lost;
+    };
+    const Case cases[] = {
+        {"Shift_JIS", "\x2e\x82\xa0\r\n", TextEncoding::Cp932, TextEncoding::Cp932, "\x82\xa0", U""},
+        {"UTF-8", ".あ😀\n", TextEncoding::Utf8, TextEncoding::Utf8, "あ😀", U""},
+        {"UTF-8 with a mark", "\xef\xbb\xbf.あ\r\n", TextEncoding::Utf8, TextEncoding::Utf8, "あ", U""},
+        {"UTF-8 into Shift_JIS", "\xef\xbb\xbf.あ😀\r\n", TextEncoding::Utf8, TextEncoding::Cp932, "\x82\xa0?", U"😀"},
+        {"Shift_JIS into UTF-8", "\x2e\x82\xa0\r\n", TextEncoding::Cp932, TextEncoding::Utf8, "あ", U""},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        doc.setEncoding(c.tree);
+        const layered::ImportResult r = layered::inclass(doc, nullptr, c.bytes);
+        ASSERT_TRUE(r.ok()) << c.what;
+        EXPECT_EQ(r.encoding, c.file) << c.what;
+        EXPECT_EQ(std::string(doc.note(0).tree.item(0)->text()), c.caption) << c.what;
+        EXPECT_EQ(std::u32string(r.unmappable.begin(), r.unmappable.end()), c.lost) << c.what;
+    }
+
+    Document doc;
+    doc.setEncoding(TextEncoding::Utf8);
+    newMemo(doc.note(0).tree.Add(nullptr, "あ😀"));
+    std::vector<char32_t> lost;
+    EXPECT_EQ(layered::exclass(doc, TextEncoding::Utf8, &lost), ".あ😀\r\n");
+    EXPECT_EQ(layered::exclass(doc, TextEncoding::Cp932, &lost), ".\x82\xa0?\r\n");
+    EXPECT_EQ(std::u32string(lost.begin(), lost.end()), U"😀");
 }
 
 // --------------------------------------------------------------- search
