@@ -30,6 +30,7 @@
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
+#include "model/documentini.h"
 #include "model/fileio.h"
 #include "model/firststart.h"
 #include "model/inifile.h"
@@ -273,6 +274,10 @@ void TForm1::SetLoad() {
     const extedit::EditorIniLoad e = extedit::loadEditorIni(folders_.readPath("editor.ini"));
     if (!e.ok && !e.error.empty()) startupProblems_ << qs(e.error);
     st.Setting.editcode = e.code;
+    const DocumentIniLoad d = loadDocumentIni(folders_.readPath("document.ini"));
+    if (!d.ok && !d.error.empty()) startupProblems_ << qs(d.error);
+    st.Setting.newencoding = d.encoding;
+    if (st.document.totalMemoCount() == 0) st.document.setEncoding(d.encoding);
     iconVisibility_ = r.visibility;
     vtfilet->setVisible(iconVisibility_.fileToolbar);
     if (QAction* a = action("vview")) a->setVisible(iconVisibility_.viewMenuItem);
@@ -323,6 +328,8 @@ QStringList TForm1::SetSave() {
     if (!wi.ok) failures << qs(wi.error);
     FileWriteResult we = extedit::saveEditorIni(st.SetFileDir + "editor.ini", st.Setting.editcode);
     if (!we.ok) failures << qs(we.error);
+    FileWriteResult wd = saveDocumentIni(st.SetFileDir + "document.ini", st.Setting.newencoding);
+    if (!wd.ok) failures << qs(wd.error);
     return failures;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // Calls `put` with the layered text in pieces, in order.
 template <class Put>
-void writeLayered(const Document& doc, Put&& put) {
+void writeLayeredAsIs(const Document& doc, Put&& put) {
     const std::string_view prefix = doc.noteCount() > 1 ? "." : "";
     std::string line;
     std::string scratch;
@@ -31,10 +31,26 @@ void writeLayered(const Document& doc, Put&& put) {
             line += memo->text();
             line += "\r\n";
             put(std::string_view(line));
-            if (memo->data()) put(memoBytes(*memo->data(), scratch));
+            if (memo->data()) {
+                // A linked memo's text is in its file's encoding.
+                const TextCodec& from = memoCodec(*memo);
+                if (&from == &doc.codec())
+                    put(memoBytes(*memo->data(), scratch));
+                else
+                    put(convertText(memoBytes(*memo->data(), scratch), from, doc.codec()));
+            }
             return true;
         });
     }
+}
+
+// The layered text in `encoding`: pieces of the document's own encoding go
+// out as they are, or re-encoded one by one.
+template <class Put>
+void writeLayered(const Document& doc, TextEncoding encoding, std::vector<char32_t>* unmappable, Put&& put) {
+    if (encoding == doc.encoding()) return writeLayeredAsIs(doc, put);
+    const TextCodec& to = codecFor(encoding);
+    writeLayeredAsIs(doc, [&](std::string_view piece) { put(std::string_view(convertText(piece, doc.codec(), to, unmappable))); });
 }
 
 // Empty once spaces and control characters are trimmed.
@@ -50,8 +66,9 @@ bool isLayeredText(std::string_view bytes)
 {
     // The text ends at a NUL byte, as for the import. Line by line up to the
     // first that is not blank, so that a large file is never split whole
-    // just to look at its start.
+    // just to look at its start. A byte-order mark is no part of the text.
     bytes = bytes.substr(0, bytes.find('\0'));
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     while (!bytes.empty()) {
         const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
         const std::string_view line = bytes.substr(0, end);
@@ -61,19 +78,20 @@ bool isLayeredText(std::string_view bytes)
     return false;
 }
 
-std::string exclass(const Document& doc)
+std::string exclass(const Document& doc, TextEncoding encoding, std::vector<char32_t>* unmappable)
 {
     std::string out;
-    writeLayered(doc, [&](std::string_view piece) { out += piece; });
+    writeLayered(doc, encoding, unmappable, [&](std::string_view piece) { out += piece; });
     return out;
 }
 
-FileWriteResult exclassToFile(const Document& doc, const std::string& path)
+FileWriteResult exclassToFile(const Document& doc, const std::string& path, TextEncoding encoding,
+                              std::vector<char32_t>* unmappable)
 {
     AtomicFileWriter writer(path);
     std::string buffer;
     constexpr std::size_t kChunk = 1 << 20;
-    writeLayered(doc, [&](std::string_view piece) {
+    writeLayered(doc, encoding, unmappable, [&](std::string_view piece) {
         buffer += piece;
         if (buffer.size() >= kChunk) {
             writer.append(buffer);
@@ -88,6 +106,16 @@ ImportResult inclass(Document& doc, TreeView* tv, std::string_view bytes)
 {
     TreeView& tree = tv ? *tv : doc.active().tree;
     ImportResult result;
+    // The file's encoding from its bytes; its text goes into the tree's.
+    bytes = bytes.substr(0, bytes.find('\0'));
+    const DetectedEncoding detected = detectEncoding(bytes);
+    result.encoding = detected.encoding;
+    if (detected.byteOrderMark) bytes.remove_prefix(kUtf8Bom.size());
+    std::string converted;
+    if (detected.encoding != tree.encoding) {
+        converted = convertText(bytes, codecFor(detected.encoding), tree.codec(), &result.unmappable);
+        bytes = converted;
+    }
     const std::vector<std::string> lines = cp932::splitLines(bytes);
     UpdateGuard guard(tree);
     tree.Clear();

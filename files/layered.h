@@ -1,7 +1,10 @@
 // Layered text ("階層付きテキスト"): a whole document as plain text in which
 // the hierarchy of memos is written as leading periods.
 //
-// Every line ends with CR LF; text is CP932. A node line starts with one or
+// Every line ends with CR LF; text is CP932, the format's own, or UTF-8 when
+// the user chooses it for an export. An import tells the file's encoding
+// from its bytes (UTF-8 with a byte-order mark, well-formed UTF-8 holding
+// non-ASCII bytes, else CP932) and re-encodes its text into the tree's. A node line starts with one or
 // more periods: their number minus 1 is its depth (one period: a root memo)
 // and the rest of the line is the memo's caption, unchanged. Every other
 // line, empty and blank ones included, is a text line of the memo above it.
@@ -21,6 +24,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/document.h"
 #include "model/fileio.h"
@@ -31,10 +35,13 @@ namespace bq::layered {
 inline constexpr int kDeepestDepth = 500;
 
 // exclass: the whole document as layered text, empty notes included.
-std::string exclass(const Document& doc);
+// In `encoding`; what it cannot hold becomes '?' and is listed.
+std::string exclass(const Document& doc, TextEncoding encoding = TextEncoding::Cp932,
+                    std::vector<char32_t>* unmappable = nullptr);
 // The same written to `path` through a temporary file, so a failed write
 // leaves the old file whole. Never refuses a document.
-FileWriteResult exclassToFile(const Document& doc, const std::string& path);
+FileWriteResult exclassToFile(const Document& doc, const std::string& path,
+                              TextEncoding encoding = TextEncoding::Cp932, std::vector<char32_t>* unmappable = nullptr);
 
 enum class ImportStatus {
     Imported,   // the tree holds memos
@@ -51,6 +58,9 @@ struct ImportResult {
     TreeNode* selected = nullptr;
     std::string message;  // ReadError: UTF-8 sentence to show
     std::string detail;   // ReadError: the system's reason
+    TextEncoding encoding = TextEncoding::Cp932;  // the file's
+    // Characters the tree's encoding could not hold (they became '?').
+    std::vector<char32_t> unmappable;
 };
 
 // Whether inclass takes the text: its first line that is not blank is a

@@ -456,7 +456,7 @@ private:
                 if (unreadReported_.insert(path).second) problem(line, msg::kNoteFileLinkUnreadable);
                 return;
             }
-            data.FText.assignText(content.bytes);
+            takeFileText(data, content.bytes);
             return;
         }
         // A link that names nothing, not even a dangling link, is missing.
@@ -475,8 +475,18 @@ private:
                                                                             : content.message + ": " + content.detail));
             return;
         }
-        data.FText.assignText(content.bytes);
+        takeFileText(data, content.bytes);
         rememberRead(path, hashLines(data.FText));
+    }
+
+    // The memo keeps the file's bytes in the file's own encoding, so that
+    // nothing of it is lost whatever the document's encoding is.
+    static void takeFileText(TNodeText& data, std::string_view bytes) {
+        TextFileLines file = textFileLines(bytes);
+        data.FText = std::move(file.lines);
+        data.fileEncoding = file.encoding;
+        data.fileBom = file.byteOrderMark;
+        data.fileLineEnd = file.lineEnd;
     }
 
     // The text runs to the end marker. When that is missing, the text ends
@@ -634,7 +644,8 @@ std::size_t estimatedSize(const Document& doc) {
     return size;
 }
 
-void syncLinkedFile(const std::string& path, const MemoLines& lines, SaveResult& result) {
+void syncLinkedFile(const std::string& path, const TNodeText& data, SaveResult& result) {
+    const MemoLines& lines = data.FText;
     const std::uint64_t mine = hashLines(lines);
     if (platform::kindOf(path) != platform::FileKind::Missing) {
         const TextFileRead current = readTextFile(path);
@@ -647,9 +658,8 @@ void syncLinkedFile(const std::string& path, const MemoLines& lines, SaveResult&
         if (current.ok) {
             // Lines are compared, not bytes: a file that already says what
             // the memo says keeps its bytes and its modification time.
-            MemoLines onDisk;
-            onDisk.assignText(current.bytes);
-            if (onDisk == lines) {
+            const TextFileLines onDisk = textFileLines(current.bytes);
+            if (onDisk.lines == lines && onDisk.encoding == data.fileEncoding) {
                 rememberHash(path, mine);
                 return;
             }
@@ -659,7 +669,7 @@ void syncLinkedFile(const std::string& path, const MemoLines& lines, SaveResult&
             }
         }
     }
-    const FileWriteResult written = writeFileAtomic(path, lines.bytes());
+    const FileWriteResult written = writeFileAtomic(path, textFileBytes(lines, data.fileBom, data.fileLineEnd));
     if (!written.ok) {
         result.linkErrors.push_back({path, msg::kLinkedFileNotWritten, written.error, {}});
         return;
@@ -751,8 +761,12 @@ LoadStatus headerStatus(Lines& lines) {
     if (!lines.has(0)) return LoadStatus::Loaded;
     if (lines[0] != kNoteFileMagic) return LoadStatus::NotNoteFile;
     if (!lines.has(1) || trimmed(lines[1]).empty()) return LoadStatus::NoVersion;
-    if (trimmed(lines[1]) != kNoteFileVersion) return LoadStatus::TooOld;
+    if (trimmed(lines[1]) != kNoteFileVersion && trimmed(lines[1]) != kNoteFileVersionUtf8) return LoadStatus::TooOld;
     return LoadStatus::Loaded;
+}
+
+TextEncoding headerEncoding(Lines& lines) {
+    return lines.has(1) && trimmed(lines[1]) == kNoteFileVersionUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp932;
 }
 
 LoadResult readNoteFile(Document& doc, int& tabcount, TreeView* tv, Lines& lines, bool addMode,
@@ -761,8 +775,38 @@ LoadResult readNoteFile(Document& doc, int& tabcount, TreeView* tv, Lines& lines
     if (!lines.has(0)) return result;
     result.status = headerStatus(lines);
     if (!result.ok()) return result;
-    Reader reader(doc, tabcount, tv ? *tv : doc.note(0).tree, addMode, options, lines, result);
+    result.encoding = headerEncoding(lines);
+    TreeView& first = tv ? *tv : doc.note(0).tree;
+    const bool intoMemoPad = &first == &doc.memoPad;
+    if (intoMemoPad && !addMode) {
+        doc.memoPad.encoding = result.encoding;
+    } else if (!addMode && !intoMemoPad) {
+        doc.setEncoding(result.encoding);
+    }
+    // Text read into trees of another encoding is re-encoded once read:
+    // the trees it went into take the file's encoding meanwhile.
+    const TextEncoding target = intoMemoPad ? doc.memoPad.encoding : doc.encoding();
+    const int notesBefore = doc.noteCount();
+    const TextEncoding firstWas = first.encoding;
+    const bool convert = target != result.encoding;
+    if (convert) first.encoding = result.encoding;
+    Reader reader(doc, tabcount, first, addMode, options, lines, result);
     reader.run();
+    if (convert) {
+        const TextCodec& from = codecFor(result.encoding);
+        const TextCodec& to = codecFor(target);
+        first.encoding = result.encoding;
+        convertTree(first, firstWas, &result.unmappable);
+        for (int i = 0; i < doc.noteCount(); ++i) {
+            Note& n = doc.note(i);
+            if (&n.tree != &first && i < notesBefore) continue;
+            if (&n.tree != &first) {
+                n.tree.encoding = result.encoding;
+                convertTree(n.tree, target, &result.unmappable);
+            }
+            doc.setTitle(i, convertText(n.title, from, to, &result.unmappable));
+        }
+    }
     return result;
 }
 
@@ -856,7 +900,7 @@ namespace {
 template <class Flush>
 void buildNoteFile(const Document& doc, std::string& out, std::size_t chunk, Flush&& flush) {
     appendLine(out, kNoteFileMagic);
-    appendLine(out, kNoteFileVersion);
+    appendLine(out, doc.encoding() == TextEncoding::Utf8 ? kNoteFileVersionUtf8 : kNoteFileVersion);
     int savedUpToActive = 0;
     for (int i = 0; i <= doc.activeIndex(); ++i)
         if (!doc.note(i).tree.empty()) ++savedUpToActive;
@@ -954,7 +998,7 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
             continue;
         }
         if (const TreeNode* writer = sharedLinkWriter(memos)) {
-            syncLinkedFile(writer->data()->FFile, writer->data()->FText, result);
+            syncLinkedFile(writer->data()->FFile, *writer->data(), result);
             // The others' spelling of the path reaches the same file.
             for (const TreeNode* n : memos) rememberHash(n->data()->FFile, hashLines(writer->data()->FText));
         } else {

@@ -3,7 +3,8 @@
 // Layout, every line ended by CR LF:
 //
 //   BranchQuill data            magic, compared exactly
-//   v0.12                       version, compared after trimming
+//   v0.12                       version, compared after trimming; "v0.12 UTF-8"
+//                               for a document whose text is UTF-8
 //   <n>                         saved notes up to the active one, minus 1
 //   (empty)
 //   then one block per memo, note by note, each memo tree in pre-order:
@@ -22,8 +23,11 @@
 //   >>>EOM;
 //   (empty)
 //
-// Notes without memos are not written. Text stays CP932 bytes throughout;
-// nothing here decodes it, so any byte sequence survives a load and a save.
+// Notes without memos are not written. Text stays bytes in the document's
+// encoding throughout (CP932, or UTF-8 as the version line says); nothing
+// here decodes it, so any byte sequence survives a load and a save. Only a
+// file added to a document of the other encoding is re-encoded. A linked
+// file's text stays in the file's own encoding.
 //
 // What stays with the caller (the UI): clearing `openflg` before a load,
 // emptying the memo view's editor, showing refusals and problems through the
@@ -47,6 +51,10 @@ namespace bq {
 
 inline constexpr std::string_view kNoteFileMagic = "BranchQuill data";
 inline constexpr std::string_view kNoteFileVersion = "v0.12";
+// The version line of a note file whose text is UTF-8. A reader that knows
+// only the line above refuses it as a format it cannot read, instead of
+// showing its text garbled.
+inline constexpr std::string_view kNoteFileVersionUtf8 = "v0.12 UTF-8";
 
 // Something in a file that could not be read as written. Reading goes on
 // past it; no memo is ever made from the lines at fault.
@@ -68,6 +76,10 @@ struct LoadResult {
     std::vector<NoteFileProblem> problems;
     int activeNoteValue = 0;  // line 3 as read (0 when missing or unreadable)
     std::string error;        // for ReadError
+    TextEncoding encoding = TextEncoding::Cp932;  // the file's, from its version line
+    // Characters of a file added to a document of another encoding that
+    // the document could not hold (they became '?').
+    std::vector<char32_t> unmappable;
     // The reader's Boolean answer: false when the file was refused or could
     // not be read, in which case the document is untouched.
     bool ok() const { return status == LoadStatus::Loaded; }

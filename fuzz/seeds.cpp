@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
         }
         write(out / "cp932_fuzz", "text", sj("日本語のテキスト、半角ｶﾅ、～①\r\n二行目\rthree\n"));
         write(out / "cp932_fuzz", "raw", std::string("\x81\x7f\xa0\xfd\x82", 5));
+        write(out / "unicode_fuzz", "text", std::string(1, '\0') + "café ©😀 絵文字\r\n二行目\n");
+        write(out / "unicode_fuzz", "bytes", std::string(1, '\1') + sj("日本語\r\n") + "\x80\xff\xc3");
     } catch (const std::exception& e) {
         std::cerr << "bq_fuzz_seeds: " << e.what() << '\n';
         return 1;

@@ -156,7 +156,7 @@ int rowsOfBlock(std::u16string_view block, int wrapColumn) {
     }
 }
 
-void layBlocks(const MemoLines& lines, const BlockPlan& plan, BlockSink& sink) {
+void layBlocks(const MemoLines& lines, const BlockPlan& plan, BlockSink& sink, const TextCodec& codec) {
     Builder b(plan, lines.size(), sink);
     // Decoded a run of lines at a time: their bytes hold every line followed
     // by CR LF, which decode as themselves and never join a character, and a
@@ -168,7 +168,7 @@ void layBlocks(const MemoLines& lines, const BlockPlan& plan, BlockSink& sink) {
         std::size_t end = offset;
         do end += lines[i++].size() + 2;
         while (i < lines.size() && end - offset + lines[i].size() + 2 <= kRun);
-        const std::u16string run = cp932::toUtf16(bytes.substr(offset, end - offset));
+        const std::u16string run = codec.toUtf16(bytes.substr(offset, end - offset));
         for (std::size_t start = 0; start < run.size();) {
             const std::size_t cr = run.find(u'\r', start);
             b.line(std::u16string_view(run).substr(start, cr - start));

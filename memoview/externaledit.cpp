@@ -65,12 +65,12 @@ Problem settingsProblem(const TSetting& setting) {
     return {};
 }
 
-std::string editorFileBytes(std::string_view memoBytes, EditorEncoding code) {
-    if (code == EditorEncoding::cp932) return std::string(memoBytes);
-    return cp932::toUtf8(memoBytes);
+std::string editorFileBytes(std::string_view memoBytes, EditorEncoding code, const TextCodec& memo) {
+    if (code == EditorEncoding::cp932) return convertText(memoBytes, memo, cp932Codec());
+    return memo.toUtf8(memoBytes);
 }
 
-ReadBack memoFromEditorFile(std::string_view fileBytes, EditorEncoding code) {
+ReadBack memoFromEditorFile(std::string_view fileBytes, EditorEncoding code, const TextCodec& memo) {
     ReadBack out;
     // The text ends at a NUL byte, before any conversion would take it for
     // a character.
@@ -81,12 +81,14 @@ ReadBack memoFromEditorFile(std::string_view fileBytes, EditorEncoding code) {
         std::string_view text = fileBytes;
         if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
         if (syspath::isUtf8(text)) {
-            out.lines.assignText(cp932::fromUtf8(text, &out.unmappable));
+            out.lines.assignText(memo.fromUtf8(text, &out.unmappable));
             return out;
         }
         out.notUtf8 = true;
+        out.lines.assignText(convertText(fileBytes, cp932Codec(), memo, &out.unmappable));
+        return out;
     }
-    out.lines.assignText(fileBytes);
+    out.lines.assignText(convertText(fileBytes, cp932Codec(), memo, &out.unmappable));
     return out;
 }
 
@@ -290,7 +292,7 @@ ExternalEdit::Begun ExternalEdit::begin(TreeNode* memo) {
     st_.editflg = EditFlag::starting;
     editout = tempFilePath(st_.Setting.tempdir, memo->text());
     std::string scratch;
-    const std::string bytes = editorFileBytes(memoBytes(*memo->data(), scratch), st_.Setting.editcode);
+    const std::string bytes = editorFileBytes(memoBytes(*memo->data(), scratch), st_.Setting.editcode, memoCodec(*memo));
     // The folder may be one others can write to: a link planted under the
     // memo's name is replaced, never written through.
     const FileWriteResult w = writeFileAtomic(editout, bytes, LinkMode::kReplaceLink);
@@ -373,7 +375,7 @@ ExternalEdit::Ended ExternalEdit::end() {
         return out;
     }
     if (!memo || !memo->data()) return out;
-    ReadBack back = memoFromEditorFile(read.bytes, st_.Setting.editcode);
+    ReadBack back = memoFromEditorFile(read.bytes, st_.Setting.editcode, memoCodec(*memo));
     out.memo = memo;
     // Each character once, in the order the text has them.
     for (char32_t c : back.unmappable)

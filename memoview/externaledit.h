@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/memolines.h"
+#include "model/textcodec.h"
 #include "model/setting.h"
 #include "model/fileio.h"
 #include "model/tree.h"
@@ -87,7 +88,7 @@ Problem settingsProblem(const TSetting& setting);
 // holds them: UTF-8 or the same bytes. A byte that is no CP932 character
 // goes out as the code point the memo view shows it as and comes back as
 // the same byte.
-std::string editorFileBytes(std::string_view memoBytes, EditorEncoding code);
+std::string editorFileBytes(std::string_view memoBytes, EditorEncoding code, const TextCodec& memo = cp932Codec());
 
 struct ReadBack {
     MemoLines lines;
@@ -99,7 +100,7 @@ struct ReadBack {
 };
 // The editor's file as memo lines: a byte order mark is dropped, lines end
 // at CR LF, a lone CR or a lone LF, a NUL byte ends the text.
-ReadBack memoFromEditorFile(std::string_view fileBytes, EditorEncoding code);
+ReadBack memoFromEditorFile(std::string_view fileBytes, EditorEncoding code, const TextCodec& memo = cp932Codec());
 
 // "editor.ini" in the settings folder: [editor] code=UTF-8 or Shift_JIS.
 // A missing file, key or unknown value means UTF-8.

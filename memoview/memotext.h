@@ -1,5 +1,5 @@
 // How the memo view's editor text and a memo's lines meet. The editor works
-// in Unicode; a memo keeps CP932 bytes. Decoding is lossless (bytes that are
+// in Unicode; a memo keeps bytes in its encoding (codec, CP932 unless said). Decoding is lossless (bytes that are
 // not valid CP932 travel as private-use characters), so a memo that is only
 // viewed, or edited elsewhere, keeps such bytes exactly.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/memolines.h"
+#include "model/textcodec.h"
 
 namespace bq::memoview {
 
@@ -21,10 +22,10 @@ struct EditorLines {
 // the editor's own paragraph and line separators (U+2029, U+2028). An empty
 // editor holds no lines; a final line end leaves an empty last line, as the
 // editor shows one.
-EditorLines linesFromEditorText(std::u16string_view text);
+EditorLines linesFromEditorText(std::u16string_view text, const TextCodec& codec = cp932Codec());
 
 // The memo's lines as the editor's text, joined by LF.
-std::u16string editorTextFromLines(const MemoLines& lines);
+std::u16string editorTextFromLines(const MemoLines& lines, const TextCodec& codec = cp932Codec());
 
 // One edit of the editor's text carried into the memo's lines without
 // reading the rest of the text again: of the editor's `linesBefore` lines,
@@ -40,7 +41,8 @@ std::u16string editorTextFromLines(const MemoLines& lines);
 // outside them, or a new line holds a line end of its own. The caller then
 // takes the whole text with linesFromEditorText.
 bool spliceEditorLines(MemoLines& lines, std::size_t linesBefore, std::size_t first, std::size_t removed,
-                       const std::vector<std::u16string>& newLines, std::vector<char32_t>* unmappable);
+                       const std::vector<std::u16string>& newLines, std::vector<char32_t>* unmappable,
+                       const TextCodec& codec = cp932Codec());
 
 // The status-bar report for characters that were stored as '?' (UTF-8).
 inline constexpr const char* kUnmappableTyped = "Shift_JISで表せない文字は「?」として保存されます: ";

@@ -9,6 +9,7 @@
 
 #include "memoview/gauge.h"
 #include "model/cp932.h"
+#include "model/textcodec.h"
 #include "model/memobytes.h"
 
 namespace bq::search {
@@ -107,11 +108,23 @@ std::size_t Keyword::find(std::string_view text, std::size_t from) const
 #endif
 }
 
-void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb)
+void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb, TextEncoding encoding)
 {
     p = std::min(p, text.size());
-    const std::size_t s = p > kWindowBefore ? p - kWindowBefore : 0;
-    std::string window(text.substr(s, kWindowLength));
+    std::size_t s = p > kWindowBefore ? p - kWindowBefore : 0;
+    std::size_t length = kWindowLength;
+    if (encoding == TextEncoding::Utf8) {
+        // The window keeps whole characters: a cut moves to the start of
+        // the character it falls in (continuation bytes 0x80..0xBF).
+        auto continuation = [&](std::size_t i) {
+            return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        };
+        for (int back = 0; back < 3 && s > 0 && continuation(s); ++back) --s;
+        std::size_t end = std::min(text.size(), s + kWindowLength);
+        for (int back = 0; back < 3 && end > p && continuation(end); ++back) --end;
+        length = end - s;
+    }
+    std::string window(text.substr(s, length));
     for (std::size_t i = 0; i + 1 < window.size(); ++i) {
         if (window[i] == '\r' && window[i + 1] == '\n') {
             window[i] = ' ';
@@ -123,8 +136,28 @@ void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std:
     Textb = window.substr(before);
 }
 
-std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
-                       std::string_view Cap, SearchResults& out, TreeNode* memo)
+namespace {
+
+// The byte after the character at i, for the walk that finds where hits
+// may start: CP932 steps over a lead byte and its trail; UTF-8 over a
+// well-formed sequence, any other byte alone.
+struct Cp932Step {
+    std::size_t operator()(std::string_view, std::size_t i, unsigned char b) const
+    {
+        return i + (cp932::isLeadByte(b) ? 2 : 1);
+    }
+};
+struct Utf8Step {
+    const TextCodec& codec = utf8Codec();
+    std::size_t operator()(std::string_view s, std::size_t i, unsigned char b) const
+    {
+        return b < 0x80 ? i + 1 : i + codec.charLength(s, i);
+    }
+};
+
+template <class Step>
+std::int64_t searchWith(Step step, std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
+                        std::string_view Cap, SearchResults& out, TreeNode* memo, TextEncoding encoding)
 {
     const std::size_t keyLength = substr.bytes().size();
     std::size_t candidate = substr.find(str, 0);
@@ -140,7 +173,7 @@ std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t
         while (boundary < candidate) {
             const auto b = static_cast<unsigned char>(str[boundary]);
             if (b == '\r' && crlfAt(str, boundary)) ++line;
-            boundary += cp932::isLeadByte(b) ? 2 : 1;
+            boundary = step(str, boundary, b);
         }
         if (boundary != candidate) {  // inside a double-byte character
             candidate = substr.find(str, candidate + 1);
@@ -152,7 +185,8 @@ std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t
         if (out.SearchList.size() < kMaxRecords) {
             TSearchItem& item = out.SearchList.emplace_back();
             item.Caption = Cap;
-            cutHitWindow(str, candidate, item.Texta, item.Textb);
+            cutHitWindow(str, candidate, item.Texta, item.Textb, encoding);
+            item.textEncoding = encoding;
             item.br = line;
             item.Line = ll;
             item.Page = pagez;
@@ -168,11 +202,27 @@ std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t
     return hits;
 }
 
+}  // namespace
+
+std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
+                       std::string_view Cap, SearchResults& out, TreeNode* memo, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return searchWith(Utf8Step{}, str, substr, ll, pagez, Cap, out, memo, encoding);
+    return searchWith(Cp932Step{}, str, substr, ll, pagez, Cap, out, memo, encoding);
+}
+
 SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage,
                      const SearchResults& previous)
     : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage), targetsLeft_(doc),
       results_(doc)
 {
+    {
+        const TextCodec& other = codecFor(doc_.encoding() == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8);
+        std::vector<char32_t> lost;
+        std::string converted = convertText(keyword_.bytes(), doc_.codec(), other, &lost);
+        if (lost.empty()) otherKeyword_ = Keyword(std::move(converted));
+    }
     if (keyword_.empty() || scope_ == Scope::Nothing) {
         finished_ = true;
         return;
@@ -240,7 +290,11 @@ bool SearchRun::step(std::size_t budget)
         const TNodeText* data = node->data();
         const std::string_view bytes = data ? memoBytes(*data, scratch_) : std::string_view{};
         const MemoRef at = refAt(cursor_);
-        SearchPos(bytes, keyword_, at.Line, at.Page, node->text(), results_, node);
+        const TextEncoding encoding = data && !data->FFile.empty() ? data->fileEncoding : node->owner()->encoding;
+        if (encoding == node->owner()->encoding)
+            SearchPos(bytes, keyword_, at.Line, at.Page, node->text(), results_, node, encoding);
+        else if (!otherKeyword_.empty())
+            SearchPos(bytes, otherKeyword_, at.Line, at.Page, node->text(), results_, node, encoding);
         indxgl_ += static_cast<std::int64_t>(bytes.size());
         spent += bytes.size() + kMemoCost;
         node = advance(cursor_);

@@ -55,6 +55,9 @@ struct TSearchItem {
     std::int32_t br = 0;      // line of the hit within the memo, first line 1
     std::int32_t SelItem = 0; // never set or read
     std::int32_t Page = 0;    // page index of the note, first 0
+    // The encoding of Texta and Textb: the memo's (a linked memo's is its
+    // file's); the caption is in the document's.
+    TextEncoding textEncoding = TextEncoding::Cp932;
     bool hit = false;         // never set or read
     // The memo itself; only SearchResults::memoOf tells whether it still
     // exists. Line and Page say where it stood at the search.
@@ -175,9 +178,11 @@ private:
 // Cuts the hit window for a hit at byte `p` of `text`: the bytes from
 // max(p - 100, 0), at most 200 of them and never past the text, with every
 // CR LF pair lying wholly inside turned into two spaces. Texta takes the
-// bytes before the hit, Textb the rest. Cut by bytes: either end may split
-// a double-byte character.
-void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb);
+// bytes before the hit, Textb the rest. Cut by bytes: in CP932 either end
+// may split a double-byte character; in UTF-8 each end moves back to the
+// start of the character it would split.
+void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb,
+                  TextEncoding encoding = TextEncoding::Cp932);
 
 // Scans one memo's text `str` (its lines each followed by CR LF) for the
 // keyword and adds a record per hit (while fewer than kMaxRecords are kept)
@@ -185,7 +190,8 @@ void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std:
 // hit in out.Num and, when it had hits, the memo in out.hitMemos (and its
 // watch). Returns the memo's hits.
 std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
-                       std::string_view Cap, SearchResults& out, TreeNode* memo = nullptr);
+                       std::string_view Cap, SearchResults& out, TreeNode* memo = nullptr,
+                       TextEncoding encoding = TextEncoding::Cp932);
 
 // ------------------------------------------------------------- the run
 
@@ -246,6 +252,9 @@ private:
 
     Document& doc_;
     Keyword keyword_;
+    // The keyword in the other encoding, for linked memos whose files are
+    // in it (empty when it cannot be written there).
+    Keyword otherKeyword_{std::string()};
     Scope scope_;
     int currentPage_;
     std::vector<TreeNode*> targets_;  // SelectedMemo, Narrowing

@@ -24,6 +24,7 @@ Document::Document() {
 }
 
 void Document::setUpTree(Note& n) {
+    n.tree.encoding = encoding_;
     for (TreeObserver* o : treeObservers_) n.tree.addObserver(o);
 }
 
@@ -80,6 +81,7 @@ void Document::setTitle(int pageIndex, std::string title) {
 }
 
 void Document::resetToOneNote() {
+    encodingQuestionAsked = false;
     // The first note becomes current while every note still exists, then
     // the others go from the last backwards.
     setActive(0);
@@ -165,26 +167,52 @@ void CreateMemoPadCategories(TreeView& memoPad) {
 }
 
 namespace {
-TreeNode* copyOne(const TreeNode* src, TreeNode* under, TreeView& dst) {
-    TreeNode* n = dst.AddChild(under, src->text());
-    n->data()->FText = src->data()->FText;
+TreeNode* copyOne(const TreeNode* src, TreeNode* under, TreeView& dst, std::vector<char32_t>* unmappable) {
+    const TextCodec& from = src->owner()->codec();
+    const TextCodec& to = dst.codec();
+    if (&from == &to && &memoCodec(*src) == &to) {
+        TreeNode* n = dst.AddChild(under, src->text());
+        n->data()->FText = src->data()->FText;
+        return n;
+    }
+    TreeNode* n = dst.AddChild(under, convertText(src->text(), from, to, unmappable));
+    const TextCodec& textFrom = memoCodec(*src);
+    if (&textFrom == &to)
+        n->data()->FText = src->data()->FText;
+    else
+        n->data()->FText.assignText(convertText(src->data()->FText.bytes(), textFrom, to, unmappable));
     return n;
 }
 }  // namespace
 
-TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, TreeView& DstNodes) {
+TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, TreeView& DstNodes,
+                         std::vector<char32_t>* unmappable) {
     if (!SrcNode) return nullptr;
-    TreeNode* dest = c ? DstNode : copyOne(SrcNode, DstNode, DstNodes);
+    TreeNode* dest = c ? DstNode : copyOne(SrcNode, DstNode, DstNodes, unmappable);
     // Depth first, without recursion: branches can be very deep.
     std::vector<std::pair<const TreeNode*, TreeNode*>> stack;
     for (int i = SrcNode->count() - 1; i >= 0; --i) stack.emplace_back(SrcNode->child(i), dest);
     while (!stack.empty()) {
         auto [src, under] = stack.back();
         stack.pop_back();
-        TreeNode* copy = copyOne(src, under, DstNodes);
+        TreeNode* copy = copyOne(src, under, DstNodes, unmappable);
         for (int i = src->count() - 1; i >= 0; --i) stack.emplace_back(src->child(i), copy);
     }
     return dest;
+}
+
+std::vector<char32_t> charactersLostInCopy(const TreeNode* SrcNode, const TextCodec& to) {
+    std::vector<char32_t> lost;
+    if (!SrcNode) return lost;
+    std::vector<const TreeNode*> stack{SrcNode};
+    while (!stack.empty()) {
+        const TreeNode* n = stack.back();
+        stack.pop_back();
+        convertText(n->text(), n->owner()->codec(), to, &lost);
+        if (n->data()) convertText(n->data()->FText.bytes(), memoCodec(*n), to, &lost);
+        for (int i = n->count() - 1; i >= 0; --i) stack.push_back(n->child(i));
+    }
+    return lost;
 }
 
 void DeleteAllChild(TreeNode* SrcNode, bool parentdel) {
@@ -209,6 +237,45 @@ void Expands(Document& doc) {
         for (TreeNode* n = tv.GetFirstNode(); n; n = n->getNext())
             n->setExpanded(n->data() && n->data()->Fexpand != 0);
     }
+}
+
+const TextCodec& memoCodec(const TreeNode& memo) {
+    const TNodeText* d = memo.data();
+    if (d && !d->FFile.empty()) return codecFor(d->fileEncoding);
+    return memo.owner()->codec();
+}
+
+void convertTree(TreeView& tree, TextEncoding e, std::vector<char32_t>* unmappable) {
+    const TextCodec& from = tree.codec();
+    const TextCodec& to = codecFor(e);
+    if (&from != &to) {
+        for (int i = 0; i < tree.Count(); ++i) {
+            TreeNode* n = tree.item(i);
+            n->setText(convertText(n->text(), from, to, unmappable));
+            TNodeText* d = n->data();
+            if (d && d->FFile.empty() && !d->FText.empty())
+                d->FText.assignText(convertText(d->FText.bytes(), from, to, unmappable));
+        }
+    }
+    tree.encoding = e;
+}
+
+void Document::setEncoding(TextEncoding e) {
+    encoding_ = e;
+    for (auto& n : notes_) n->tree.encoding = e;
+}
+
+void Document::convertTo(TextEncoding e, std::vector<char32_t>* unmappable) {
+    if (e == encoding_) return;
+    const TextCodec& from = codec();
+    const TextCodec& to = codecFor(e);
+    for (int i = 0; i < noteCount(); ++i) {
+        Note& n = note(i);
+        convertTree(n.tree, e, unmappable);
+        std::string title = convertText(n.title, from, to, unmappable);
+        if (title != n.title) setTitle(i, std::move(title));
+    }
+    encoding_ = e;
 }
 
 }  // namespace bq

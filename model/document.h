@@ -72,6 +72,21 @@ public:
     TreeView* findTree(std::string_view name);
     int totalMemoCount() const;
 
+    // The encoding of the notes' titles, captions and memo texts; a new
+    // document's is the setting's (Shift_JIS unless the user chose UTF-8).
+    TextEncoding encoding() const { return encoding_; }
+    const TextCodec& codec() const { return codecFor(encoding_); }
+    // Takes the encoding for text already in it (a file's header said so),
+    // for every note's tree, present and future.
+    void setEncoding(TextEncoding e);
+    // Re-encodes every title, caption and plain memo's text (linked memos
+    // keep their files' encoding) and takes the encoding. What the new
+    // encoding cannot hold is listed in `unmappable`.
+    void convertTo(TextEncoding e, std::vector<char32_t>* unmappable = nullptr);
+    // Whether the user was asked already, for this document, what to do
+    // with text its encoding cannot hold; a new document is asked again.
+    bool encodingQuestionAsked = false;
+
     TreeView memoPad{kMemoPadName};
 
     // Attached to every note tree, present and future, and to the Memo Pad.
@@ -87,7 +102,14 @@ private:
     int active_ = 0;
     std::vector<TreeObserver*> treeObservers_;
     std::vector<DocumentObserver*> observers_;
+    TextEncoding encoding_ = TextEncoding::Cp932;
 };
+
+// The encoding a memo's text is in: its linked file's, or its tree's.
+const TextCodec& memoCodec(const TreeNode& memo);
+// Re-encodes a tree's captions and plain memo texts and gives it the
+// encoding; what it cannot hold is listed.
+void convertTree(TreeView& tree, TextEncoding e, std::vector<char32_t>* unmappable = nullptr);
 
 // The Memo Pad's fixed root categories, in order.
 enum MemoPadCategory { kTrashCategory = 0, kClipboardCategory = 1, kNoteTabCategory = 2 };
@@ -97,8 +119,14 @@ void CreateMemoPadCategories(TreeView& memoPad);
 // itself is copied as the last child of DstNode (last root when none) and
 // its children below the copy; with c true the children go straight under
 // DstNode. Only captions and lines are copied; copies are collapsed with
-// icon 0. Returns the node that received the children.
-TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, TreeView& DstNodes);
+// icon 0. Text goes into the destination tree's encoding; what it cannot
+// hold is listed in `unmappable` when given. Returns the node that received
+// the children.
+TreeNode* AppendAllChild(const TreeNode* SrcNode, TreeNode* DstNode, bool c, TreeView& DstNodes,
+                         std::vector<char32_t>* unmappable = nullptr);
+// The characters that copying SrcNode's branch into a tree of encoding `to`
+// would lose, in order (asked before such a copy is made).
+std::vector<char32_t> charactersLostInCopy(const TreeNode* SrcNode, const TextCodec& to);
 // Deletes SrcNode's descendants, and SrcNode itself when parentdel.
 void DeleteAllChild(TreeNode* SrcNode, bool parentdel);
 // True when Parent lies below Source at any depth.

@@ -25,7 +25,7 @@ std::string MainState::captionFor(const std::string& lastfile) {
 
 std::string MainState::windowCaption() const {
     const Note& n = const_cast<Document&>(document).active();
-    return BqnCaption + " / " + cp932::toUtf8(n.title);
+    return BqnCaption + " / " + document.codec().toUtf8(n.title);
 }
 
 void MainState::nodeAboutToBeRemoved(TreeNode* node) {

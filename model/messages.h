@@ -160,6 +160,22 @@ inline constexpr const char* kPasteUnmappable =
 // the size of the part shown.
 inline constexpr const char* kClipboardPartShown =
     "（クリップボードのテキストは約 {whole} あります。ここには先頭の {shown} だけを表示しています）";
+// Layered text written in Shift_JIS lost characters (they follow).
+inline constexpr const char* kLayeredExportUnmappable =
+    "Shift_JISで表せない文字は「?」として書き出しました。\r\n表せない文字: ";
+// Text entering a Shift_JIS document holds characters it cannot keep: asked
+// once per document (button set 1). The characters follow the first line.
+inline constexpr const char* kAskUtf8Open = "このドキュメント（Shift_JIS）では表せない文字があります: ";
+inline constexpr const char* kAskUtf8Rest =
+    "\r\n\r\nドキュメントをUTF-8に変換しますか？\r\n"
+    "「はい」: UTF-8に変換し、すべての文字を保持します（ファイルはShift_JIS形式ではなくなり、"
+    "UTF-8に対応していないプログラムでは読めなくなります）。\r\n"
+    "「いいえ」: 表せない文字を「?」に置き換えます。";
+// After the question was answered "no": the characters became '?'.
+inline constexpr const char* kUnmappableReplaced = "Shift_JISで表せない文字を「?」に置き換えました: ";
+// Menu paste: what was pasted and the characters that were not.
+inline constexpr const char* kPastePartly =
+    "クリップボードのテキストのうちShift_JISで表せない文字は「?」として貼り付けました。\r\n表せない文字: ";
 inline constexpr const char* kClipboardUnmappable =
     "クリップボードのテキストのうちShift_JISで表せない文字は「?」として表示しています: ";
 inline constexpr const char* kTempDirInvalid = "テンポラリフォルダが不正です。\r\n設定を見直してください。";

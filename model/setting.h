@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/textcodec.h"
+
 namespace bq {
 
 // Colour value 0x00BBGGRR: red in the low byte. The high byte is kept as it
@@ -128,6 +130,9 @@ struct TSetting {
     // property that stream does not know would make older readers refuse
     // the whole file.
     EditorEncoding editcode = EditorEncoding::utf8;
+    // The encoding of new documents, kept in "document.ini" for the same
+    // reason.
+    TextEncoding newencoding = TextEncoding::Cp932;
 
     // Sets the built-in defaults (fields without a default are left as they are).
     void DefaulfConf(const SettingEnvironment& env = {});

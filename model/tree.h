@@ -26,6 +26,7 @@
 
 #include "model/memoarena.h"
 #include "model/memolines.h"
+#include "model/textcodec.h"
 
 namespace bq {
 
@@ -33,12 +34,18 @@ namespace bq {
 struct TNodeText {
     TNodeText() = default;
     explicit TNodeText(std::pmr::memory_resource* memory) : FText(memory) {}
-    MemoLines FText;           // lines without line ends, CP932
+    MemoLines FText;           // lines without line ends, in the memo's encoding (memoCodec)
     std::int32_t Fexpand = 0;  // expanded state to restore: 1 or 0
     // The linked file could not be read (a folder, a FIFO, too large ...):
     // FText is not its text, so a save never writes it there.
     bool FUnread = false;
     std::string FFile;         // linked file path, empty for a plain memo
+    // A linked file's own encoding, byte-order mark and line ends, as read:
+    // its memo keeps the file's bytes in that encoding and the file is
+    // written back the same way, whatever the document's encoding is.
+    TextEncoding fileEncoding = TextEncoding::Cp932;
+    bool fileBom = false;
+    LineEnd fileLineEnd = LineEnd::CrLf;
 };
 
 class TreeView;
@@ -192,6 +199,10 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     int tag = 0;  // the note number of the owning note
+    // The encoding of the captions and memo texts (a linked memo's text
+    // excepted: it is in its file's encoding).
+    TextEncoding encoding = TextEncoding::Cp932;
+    const TextCodec& codec() const { return codecFor(encoding); }
 
     int Count() const { return count_; }
     bool empty() const { return count_ == 0; }

@@ -32,7 +32,13 @@ void appendHeading(std::string& out, std::size_t depth, const TreeNode& memo) {
     out += "\r\n";
     if (memo.data()) {
         std::string scratch;
-        out += memoBytes(*memo.data(), scratch);
+        // A linked memo's text is in its file's encoding; the branch text
+        // is in its tree's.
+        const TextCodec& from = memoCodec(memo);
+        if (&from == &memo.owner()->codec())
+            out += memoBytes(*memo.data(), scratch);
+        else
+            out += convertText(memoBytes(*memo.data(), scratch), from, memo.owner()->codec());
     }
 }
 
@@ -189,6 +195,12 @@ Outcome paste(TreeView& tree, PasteCommand command, const PasteText& text, Answe
     // Room for every line at once: a paste of megabytes costs one copy of
     // the text, not a copy per doubling of the memo.
     MemoLines& lines = textOf(target).FText;
+    if (const TextCodec& to = memoCodec(*target); &to != &tree.codec()) {
+        for (std::size_t i = 0; i < text.lines.size(); ++i)
+            lines.pushSplitLine(convertText(lineAt(i), tree.codec(), to));
+        out.modified = true;
+        return out;
+    }
     std::size_t bytes = lines.byteSize();
     for (std::size_t i = 0; i < text.lines.size(); ++i) bytes += lineAt(i).size() + 2;
     lines.reserve(lines.size() + text.lines.size(), bytes);

@@ -16,7 +16,7 @@ enum class Place { Above, Below, Child, End };
 
 // Checks and reads before anything changes; false (with the message set)
 // when no link may be made.
-bool prepare(const TreeView& tree, const std::string& path, MemoLines& lines, Outcome& out) {
+bool prepare(const TreeView& tree, const std::string& path, TextFileLines& lines, Outcome& out) {
     if (const TreeNode* holder = findLink(tree, path)) {
         out.message = linkedByMessage(*holder);
         return false;
@@ -27,13 +27,13 @@ bool prepare(const TreeView& tree, const std::string& path, MemoLines& lines, Ou
         out.detail = std::move(read.detail);
         return false;
     }
-    lines = std::move(read.lines);
+    lines = std::move(read);
     return true;
 }
 
 Outcome link(TreeView& tree, Place place, const std::string& path) {
     Outcome out;
-    MemoLines lines;
+    TextFileLines lines;
     if (!prepare(tree, path, lines, out)) return out;
     TreeNode* s = place == Place::End ? nullptr : tree.Selected();
     syspath::Caption named = syspath::captionFromFileName(path);
@@ -50,7 +50,7 @@ Outcome link(TreeView& tree, Place place, const std::string& path) {
         made = tree.AddChild(s, std::move(caption));
     }
     newMemo(made);
-    fillLink(*made, path, std::move(lines));
+    fillLink(*made, path, lines);
     if (s && place == Place::Child) s->setExpanded(true);
     out.created = made;
     out.captionLost = std::move(named.lost);
@@ -69,7 +69,7 @@ TreeNode* findLink(const TreeView& tree, const std::string& path)
 
 std::string linkedByMessage(const TreeNode& memo)
 {
-    return std::string(msg::kFileLinkedByOpen) + cp932::toUtf8(memo.text()) + msg::kFileLinkedByClose;
+    return std::string(msg::kFileLinkedByOpen) + memo.owner()->codec().toUtf8(memo.text()) + msg::kFileLinkedByClose;
 }
 
 void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
@@ -82,6 +82,17 @@ void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
     RememberLinkedFileText(path, lines);
     memo.data()->FText = lines;
     memo.data()->FFile = path;
+    memo.data()->fileEncoding = TextEncoding::Cp932;
+    memo.data()->fileBom = false;
+    memo.data()->fileLineEnd = LineEnd::CrLf;
+}
+
+void fillLink(TreeNode& memo, const std::string& path, const TextFileLines& file)
+{
+    fillLink(memo, path, file.lines);
+    memo.data()->fileEncoding = file.encoding;
+    memo.data()->fileBom = file.byteOrderMark;
+    memo.data()->fileLineEnd = file.lineEnd;
 }
 
 Outcome linkup(TreeView& tree, int tag, const std::string& path)
@@ -132,7 +143,7 @@ Outcome addFileMemo(TreeView& tree, const std::string& path)
     UpdateGuard frozen(tree);
     syspath::Caption named = syspath::captionFromFileName(path);
     TreeNode* made = newMemo(tree.Add(nullptr, std::move(named.text)));
-    made->data()->FText = std::move(read.lines);
+    made->data()->FText = linesIn(read, tree.codec(), &out.textLost);
     out.captionLost = std::move(named.lost);
     out.created = made;
     out.modified = out.refitTree = out.clearHits = true;

@@ -8,7 +8,9 @@
 // bytes and are never converted. Within one note a file is linked once: two
 // memos of a note never hold the same FFile (compared byte for byte).
 //
-// Files are read whole before anything changes: CP932 lines split at CR LF,
+// Files are read whole before anything changes, their encoding told from
+// their bytes (a link keeps it; a plain memo's text is re-encoded into its
+// tree's, `textLost` naming what that could not hold): lines split at CR LF,
 // CR or LF, the text ending at a NUL byte, at most kMaxTextFileBytes. A file
 // that cannot be read makes no link, since saving a link writes its memo's
 // text back into the file, and an empty memo would empty the file.
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/textfile.h"
 #include "model/tree.h"
 
 namespace bq::links {
@@ -44,6 +47,7 @@ struct Outcome {
     // Characters of the file's name that the memo's caption could not hold
     // (they became '?'); the caller says so.
     std::vector<char32_t> captionLost;
+    std::vector<char32_t> textLost;
 };
 
 // The memo of `tree` that links `path` already, first in pre-order; nullptr
@@ -54,6 +58,9 @@ std::string linkedByMessage(const TreeNode& memo);
 
 // Makes `memo` a link to `path` holding `lines`.
 void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines);
+// The same for a file as read: the memo keeps its lines in the file's own
+// encoding and writes them back with its mark and line ends.
+void fillLink(TreeNode& memo, const std::string& path, const TextFileLines& file);
 
 // linkupClick for the file `path`, by the item's Tag, relative to the
 // tree's selected memo S: 21 just before S; 22 just after S (at the end of

@@ -20,13 +20,13 @@ enum class Place { Above, Below, Child };
 // The file is read before anything changes: one that cannot be read makes
 // no memo, as it makes no link, rather than an empty memo that looks like
 // the file's copy.
-bool readDropped(const std::string& path, MemoLines& lines, Outcome& out) {
+bool readDropped(const std::string& path, const TextCodec& into, MemoLines& lines, Outcome& out) {
     TextFileLines read = readTextFileLines(path);
     if (!read.ok) {
         out.dropError = read.message + ": " + read.detail;
         return false;
     }
-    lines = std::move(read.lines);
+    lines = linesIn(read, into, &out.textLost);
     return true;
 }
 
@@ -38,7 +38,7 @@ Outcome add(TreeView& tree, const AddSource& src, Place place) {
         const bool dropped = src.tag == kDropTag;
         std::string caption = std::string(kNewMemoCaption);
         MemoLines lines;
-        if (dropped && !readDropped(src.dropName, lines, out)) return out;
+        if (dropped && !readDropped(src.dropName, tree.codec(), lines, out)) return out;
         if (dropped) {
             syspath::Caption c = syspath::captionFromFileName(src.dropName);
             caption = std::move(c.text);
@@ -260,12 +260,18 @@ Outcome del(TreeView& tree, TreeView& memoPad, const DeleteOptions& opt) {
         UpdateGuard frozenPad(memoPad);
         if (TreeNode* s = tree.Selected()) {
             if (opt.delmemo) {
-                const std::string day = dayGroupCaption(opt.today ? opt.today() : localToday());
+                std::string day = dayGroupCaption(opt.today ? opt.today() : localToday());
                 // The categories come with start-up; without them the groups
                 // would have nowhere sensible to go.
                 if (memoPad.empty()) CreateMemoPadCategories(memoPad);
+                // The trash keeps whatever the note held: a Memo Pad in
+                // Shift_JIS becomes UTF-8, which loses nothing of it, before
+                // it takes text Shift_JIS cannot hold.
+                if (memoPad.encoding != tree.encoding && !charactersLostInCopy(s, memoPad.codec()).empty())
+                    convertTree(memoPad, TextEncoding::Utf8);
                 // The newest group is always the trash's first child, which is
                 // node 1 of the Memo Pad.
+                day = convertText(day, cp932Codec(), memoPad.codec());
                 TreeNode* group = memoPad.itemOrNull(1);
                 if (!group || group->text() != day) group = newMemo(memoPad.AddChildFirst(memoPad.itemOrNull(0), day));
                 AppendAllChild(s, group, false, memoPad);
@@ -310,7 +316,7 @@ MemoSize memoSize(const TreeNode& memo) {
     MemoSize m;
     const auto nul = text.find('\0');
     m.bytes = nul == std::string::npos ? text.size() : nul;
-    m.chars = cp932::toUtf16(text).size();
+    m.chars = memoCodec(memo).toUtf16(text).size();
     return m;
 }
 

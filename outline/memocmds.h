@@ -43,6 +43,9 @@ struct Outcome {
     // Drop variant only: characters of the file's name that the caption
     // could not hold (they became '?'); the caller reports them.
     std::vector<char32_t> captionLost;
+    // Drop variant only: characters of the file's text that the tree's
+    // encoding could not hold (they became '?').
+    std::vector<char32_t> textLost;
 };
 
 // -------------------------------------------------------------------- add

@@ -27,7 +27,9 @@ TreeNode* categoryOf(TreeNode* node) {
     return node;
 }
 
-bool isNoteTabCategory(const TreeNode* category) { return category && category->text() == sj("ノートタブ"); }
+bool isNoteTabCategory(const TreeNode* category) {
+    return category && category->text() == convertText(sj("ノートタブ"), cp932Codec(), category->owner()->codec());
+}
 
 TreeNode* shownNode(TreeNode* node) { return isNoteTabCategory(categoryOf(node)) ? nullptr : node; }
 
@@ -99,7 +101,7 @@ bool mirrorClipboard(TreeView& memoPad, std::string_view text, bool whole, std::
         // trail byte or goes.
         std::size_t cut = 0;
         for (std::size_t i = 0; i < text.size();) {
-            const std::size_t len = cp932::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            const std::size_t len = memoPad.codec().charLength(text, i);
             if (i + len > kMirrorBytes) break;
             i += len;
             cut = i;
@@ -112,7 +114,7 @@ bool mirrorClipboard(TreeView& memoPad, std::string_view text, bool whole, std::
         };
         put("{whole}", sizeText(std::max<std::uint64_t>(wholeBytes, text.size())));
         put("{shown}", sizeText(text.size()));
-        notice = sj(line);
+        notice = convertText(sj(line), cp932Codec(), memoPad.codec());
     }
     // The text is read as a text file's content is: CR LF, CR or LF end
     // lines, a NUL ends the text, and a final line end makes no empty line.

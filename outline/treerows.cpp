@@ -65,14 +65,37 @@ CaptionMeter::CaptionMeter(MeasureChar measure, void* context) : measure_(measur
 
 void CaptionMeter::reset() {
     for (auto& row : widths_) row.reset();
+    astral_.clear();
+}
+
+void CaptionMeter::setEncoding(TextEncoding e) {
+    if (e == encoding_) return;
+    encoding_ = e;
+    reset();
 }
 
 // The width of the character at byte i, in 1/64 pixel, and its length.
 int CaptionMeter::charWidth(std::string_view caption, std::size_t i, std::size_t* len) {
     const auto c = static_cast<unsigned char>(caption[i]);
-    // A lead byte without its trail is measured alone, as the codec shows it.
-    *len = isLeadByte(c) && i + 1 < caption.size() ? 2 : 1;
-    const unsigned code = *len == 2 ? (c << 8 | static_cast<unsigned char>(caption[i + 1])) : c;
+    unsigned code = c;
+    if (encoding_ == TextEncoding::Utf8) {
+        *len = c < 0x80 ? 1 : utf8Codec().charLength(caption, i);
+        if (*len > 1) {
+            const std::u32string cp = utf8Codec().toUtf32(caption.substr(i, *len));
+            code = cp.empty() ? c : static_cast<unsigned>(cp[0]);
+        } else if (c >= 0x80) {
+            code = 0xF700 + c;  // a raw byte, shown as its own code point
+        }
+        if (code > 0xFFFF) {
+            auto [it, fresh] = astral_.try_emplace(code, 0);
+            if (fresh) it->second = measure_(context_, caption.substr(i, *len));
+            return it->second;
+        }
+    } else {
+        // A lead byte without its trail is measured alone, as the codec shows it.
+        *len = isLeadByte(c) && i + 1 < caption.size() ? 2 : 1;
+        if (*len == 2) code = c << 8 | static_cast<unsigned char>(caption[i + 1]);
+    }
     auto& row = widths_[code >> 8];
     if (!row) {
         row = std::make_unique<std::int32_t[]>(256);

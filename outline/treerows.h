@@ -9,10 +9,12 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "model/textcodec.h"
 #include "model/tree.h"
 
 namespace bq {
@@ -82,19 +84,22 @@ struct CaptionSpan {
     std::int64_t left = 0;
 };
 
-// Widths of CP932 captions, summed from the widths of their characters. A
+// Widths of captions (CP932 or UTF-8, as the tree's encoding is), summed
+// from the widths of their characters. A
 // character is measured once, the first time it is met, and kept; a caption
 // then costs a table lookup per character instead of a text layout, which is
 // what makes measuring 100,000 captions cheap. Widths are in 1/64 pixel so
 // that the sum rounds as a laid-out line does.
 class CaptionMeter {
 public:
-    // Measures one character, given as its CP932 bytes, in 1/64 pixel.
+    // Measures one character, given as its bytes, in 1/64 pixel.
     using MeasureChar = int (*)(void* context, std::string_view bytes);
     CaptionMeter(MeasureChar measure, void* context);
 
     int width(std::string_view caption);  // whole pixels, rounded up
     void reset();                         // the font changed
+    // The captions' encoding; a change forgets the widths measured.
+    void setEncoding(TextEncoding e);
 
     // The characters that reach into [from, to) (pixels from the caption's
     // start). With an index, a caption of megabytes costs the part shown:
@@ -111,7 +116,10 @@ private:
     // By code (single bytes 0..255, pairs lead << 8 | trail), in rows of 256
     // made when a code of theirs is first measured: every note has a meter,
     // and the whole table would cost each a quarter of a megabyte.
+    // In UTF-8 the code is the code point; those past the BMP are kept apart.
     std::array<std::unique_ptr<std::int32_t[]>, 256> widths_;
+    std::unordered_map<char32_t, std::int32_t> astral_;
+    TextEncoding encoding_ = TextEncoding::Cp932;
 };
 
 }  // namespace bq

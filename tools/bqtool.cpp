@@ -4,6 +4,7 @@
 // Each verb is one row of kVerbs: the words that name it, its arguments,
 // one line of help and the function that runs it.
 
+#include <cctype>
 #include <algorithm>
 #include <utility>
 #include <iostream>
@@ -145,18 +146,48 @@ int noteRoundtrip(Args args)
     return read;
 }
 
-// A note file as layered text, as "階層付きテキストで保存" writes it. Linked
-// files are read, so their text is exported.
+// The text encoding --encoding names: Shift_JIS unless it says UTF-8.
+bq::TextEncoding gEncoding = bq::TextEncoding::Cp932;
+
+bool parseEncoding(std::string_view name, bq::TextEncoding& out)
+{
+    std::string folded;
+    for (char c : name)
+        if (c != '-' && c != '_') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (folded == "utf8") {
+        out = bq::TextEncoding::Utf8;
+        return true;
+    }
+    if (folded == "shiftjis" || folded == "sjis" || folded == "cp932") {
+        out = bq::TextEncoding::Cp932;
+        return true;
+    }
+    return false;
+}
+
+void reportLost(const std::vector<char32_t>& lost)
+{
+    if (lost.empty()) return;
+    std::string shown;
+    for (char32_t c : lost) shown += bq::utf8Codec().fromUtf32(std::u32string(1, c));
+    std::cerr << "bqtool: written as '?', not held by " << bq::codecFor(gEncoding).name() << ": " << shown << '\n';
+}
+
+// A note file as layered text, as "階層付きテキストで保存" writes it, in
+// Shift_JIS or as --encoding says. Linked files are read, so their text is
+// exported.
 int exportLayered(Args args)
 {
     bq::Document doc;
     const int read = readNoteFile(args[0], doc);
     if (read < 0) return kExitFailed;
-    const bq::FileWriteResult written = bq::layered::exclassToFile(doc, args[1]);
+    std::vector<char32_t> lost;
+    const bq::FileWriteResult written = bq::layered::exclassToFile(doc, args[1], gEncoding, &lost);
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
         return kExitFailed;
     }
+    reportLost(lost);
     return read;
 }
 
@@ -165,6 +196,7 @@ int exportLayered(Args args)
 int importLayered(Args args)
 {
     bq::Document doc;
+    doc.setEncoding(gEncoding);
     const bq::layered::ImportResult imported = bq::layered::inclassFromFile(doc, nullptr, args[0]);
     if (!imported.ok()) {
         std::cerr << "bqtool: " << args[0] << ": "
@@ -174,6 +206,7 @@ int importLayered(Args args)
                   << '\n';
         return kExitFailed;
     }
+    reportLost(imported.unmappable);
     const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
@@ -281,8 +314,11 @@ const std::vector<Verb> kVerbs = {
     {{"check"}, {"FILE"},
      "read a note file as the program does; exit 0 when it is sound, 1 with its problems and their lines",
      noteCheck},
-    {{"export-layered"}, {"IN.bqn", "OUT.txt"}, "write a note file as layered text", exportLayered},
-    {{"import-layered"}, {"IN.txt", "OUT.bqn"}, "read layered text into one note and write it as a note file",
+    {{"export-layered"}, {"IN.bqn", "OUT.txt"},
+     "write a note file as layered text (--encoding Shift_JIS, the default, or UTF-8)", exportLayered},
+    {{"import-layered"}, {"IN.txt", "OUT.bqn"},
+     "read layered text (Shift_JIS, or UTF-8 told from its bytes) into one note and write it as a note file "
+     "(--encoding Shift_JIS, the default, or UTF-8)",
      importLayered},
     {{"catalogue"}, {"OUT"}, "write the command catalogue (icon.dat)", catalogue},
     {{"seed"}, {"FOLDER"},
@@ -320,7 +356,27 @@ bool startsWith(Args args, const std::vector<std::string_view>& words)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> all(argv + 1, argv + argc);
+    std::vector<std::string> all(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < all.size();) {
+        std::string_view value;
+        std::size_t taken = 0;
+        if (all[i] == "--encoding" && i + 1 < all.size()) {
+            value = all[i + 1];
+            taken = 2;
+        } else if (all[i].starts_with("--encoding=")) {
+            value = std::string_view(all[i]).substr(11);
+            taken = 1;
+        }
+        if (taken == 0) {
+            ++i;
+            continue;
+        }
+        if (!parseEncoding(value, gEncoding)) {
+            std::cerr << "bqtool: unknown encoding: " << value << " (Shift_JIS or UTF-8)\n";
+            return kExitUsage;
+        }
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(i + taken));
+    }
     const Args args(all);
     if (args.empty()) {
         printHelp(std::cerr);

@@ -219,17 +219,17 @@ int wheelTarget(int current, int noteCount, int delta, bool tabwheel) {
     return current > 0 ? current - 1 : current;
 }
 
-std::size_t charBytes(std::string_view s, std::size_t i) {
-    if (i + 1 < s.size() && cp932::isLeadByte(static_cast<unsigned char>(s[i]))) return 2;
-    return 1;
+std::size_t charBytes(std::string_view s, std::size_t i, const TextCodec& codec) {
+    return codec.charLength(s, i);
 }
 
-std::string TextFlip(std::string_view s, int limit, const Measure& width, const Measure& charWidth) {
+std::string TextFlip(std::string_view s, int limit, const Measure& width, const Measure& charWidth,
+                     const TextCodec& codec) {
     if (width(s) < limit) return std::string(s);
     const int room = limit - width("..");
     int sum = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = charBytes(s, i);
+        const std::size_t n = charBytes(s, i, codec);
         sum += charWidth(s.substr(i, n));
         if (sum > room) return std::string(s.substr(0, i)) + "..";
         i += n;

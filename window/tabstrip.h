@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/textcodec.h"
 #include "model/geometry.h"
 #include "model/setting.h"
 
@@ -146,10 +147,11 @@ int wheelTarget(int current, int noteCount, int delta, bool tabwheel);
 // window's font. A shortened text ends in ".." and is cut only between
 // characters: a CP932 lead byte and its trail byte stay together.
 using Measure = std::function<int(std::string_view)>;
-std::string TextFlip(std::string_view s, int limit, const Measure& width, const Measure& charWidth);
+std::string TextFlip(std::string_view s, int limit, const Measure& width, const Measure& charWidth,
+                     const TextCodec& codec = cp932Codec());
 
 // Bytes of the character starting at s[i] (2 for a lead byte with a trail).
-std::size_t charBytes(std::string_view s, std::size_t i);
+std::size_t charBytes(std::string_view s, std::size_t i, const TextCodec& codec = cp932Codec());
 
 }  // namespace tabstrip
 }  // namespace bq

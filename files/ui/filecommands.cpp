@@ -103,6 +103,7 @@ QString FileDialogs::execute(Kind kind, const QString& filter, QWidget* parent, 
             d.selectFile(start);
         }
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) chosen = d.selectedFiles().constFirst();
+        chosenFilter = std::max<int>(0, static_cast<int>(d.nameFilters().indexOf(d.selectedNameFilter())));
     }
     if (chosen.isEmpty()) return {};
     chosen = QFileInfo(withDefaultExtension(chosen, ext)).absoluteFilePath();
@@ -140,6 +141,9 @@ void FileCommands::clearNoteEditor() {
 
 void FileCommands::resetToOneNote(const std::string& titleCp932) {
     st_.document.resetToOneNote();
+    // A new document takes the encoding the settings give new documents;
+    // a file read into it then says its own.
+    st_.document.setEncoding(st_.Setting.newencoding);
     st_.document.setTitle(0, titleCp932);
 }
 
@@ -248,6 +252,7 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
 }
 
 bool FileCommands::afterLoad(const LoadResult& r, TreeView* target, const std::string& path, bool addMode) {
+    lastLoadLost_ = r.unmappable;
     if (!r.ok()) {
         host_.MsgBox(u8(refusalMessage(r.status)), 2);
         return false;
@@ -293,7 +298,7 @@ FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
         const int n = static_cast<int>(r.linesNotKept.size());
         for (int i = 0; i < std::min(n, kMaxProblemsShown); ++i) {
             const TextLineNotKept& t = r.linesNotKept[i];
-            m += QStringLiteral("\r\n「") + fromSj(t.memo->text()) + QStringLiteral("」 ") + QString::number(t.line) +
+            m += QStringLiteral("\r\n「") + fromText(t.memo->owner()->codec(), t.memo->text()) + QStringLiteral("」 ") + QString::number(t.line) +
                  u8(msg::kNoteFileProblemLine) + u8(textLineNotKeptMessage(t.kind));
         }
         if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
@@ -307,7 +312,7 @@ FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
             if (e.message != msg::kLinkedFileNotWritten) m += QStringLiteral(": ") + QString::fromStdString(e.message);
             if (!e.memos.empty()) {
                 QStringList names;
-                for (const TreeNode* memo : e.memos) names << QStringLiteral("「") + fromSj(memo->text()) + QStringLiteral("」");
+                for (const TreeNode* memo : e.memos) names << QStringLiteral("「") + fromText(memo->owner()->codec(), memo->text()) + QStringLiteral("」");
                 m += QStringLiteral(" ") + names.join(QString());
             }
             if (!e.detail.empty()) m += QStringLiteral(" (") + QString::fromStdString(e.detail) + ')';

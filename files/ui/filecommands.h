@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/docfile.h"
 
@@ -57,6 +58,9 @@ public:
 
     QString lastOpenName;
     QString lastSaveName;  // empty until the first save dialog
+    // The place in the filter list of the filter chosen in the last dialog;
+    // a `chooser` sets it itself.
+    int chosenFilter = 0;
 };
 
 class FileCommands : public QObject {
@@ -80,6 +84,9 @@ public:
     // the first note's tree), an empty LoadType replaces, "Add" adds. Shows
     // the reader's refusal or problems. Answers the reader's Boolean.
     bool LoadTreeviewFromFile(TreeView* tv, const std::string& fsPath, const std::string& LoadType);
+    // The characters the last load could not keep: a file added to a
+    // document of another encoding.
+    const std::vector<char32_t>& lastLoadLost() const { return lastLoadLost_; }
     // Writes the document as a note file and reports whatever failed.
     enum class Saved {
         No,        // the note file was not written; the old one is intact
@@ -151,6 +158,7 @@ private:
     LoadOptions loadOptions() const;
     // What every load does once the reader is done.
     bool afterLoad(const LoadResult& r, TreeView* target, const std::string& fsPath, bool addMode);
+    std::vector<char32_t> lastLoadLost_;
     bool documentEmpty() const;
     void newOrClose();
     void clearNoteEditor();

@@ -14,26 +14,24 @@
 #include "model/textfile.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/tabstrip.h"
+#include "window/ui/encodingask.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
-
-namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 LayeredCommands::LayeredCommands(MainHost& host, FileCommands& files)
     : QObject(&host.mainWindow()), host_(host), files_(files) {
     setObjectName(QStringLiteral("LayeredCommands"));
 }
 
-bool LayeredCommands::writeLayered(const std::string& fsPath) {
-    const FileWriteResult w = layered::exclassToFile(host_.state().document, fsPath);
+bool LayeredCommands::writeLayered(const std::string& fsPath, TextEncoding encoding) {
+    std::vector<char32_t> lost;
+    const FileWriteResult w = layered::exclassToFile(host_.state().document, fsPath, encoding, &lost);
     if (!w.ok) {
         host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(w.error), 2);
         return false;
     }
+    if (!lost.empty()) host_.MsgBox(u8(msg::kLayeredExportUnmappable) + describeUnmappable(lost), 2);
     return true;
 }
 
@@ -44,14 +42,17 @@ void LayeredCommands::layexpoClick(QAction*) {
     // file, its own included, is replaced only when the user says so.
     const MainState& st = host_.state();
     const QString own = st.Setting.lasttype == TFileTypes::fLayer ? files_.documentFileName() : QString();
-    const QString name = files_.saveName(u8(kLayeredFilter), files_.besideDocument(QStringLiteral("txt")), own);
+    files_.dialogs.chosenFilter = 0;
+    const QString name = files_.saveName(u8(kLayeredExportFilter), files_.besideDocument(QStringLiteral("txt")), own);
     if (name.isEmpty()) return;
-    writeLayered(QFile::encodeName(name).toStdString());
+    writeLayered(QFile::encodeName(name).toStdString(),
+                 files_.dialogs.chosenFilter == 1 ? TextEncoding::Utf8 : TextEncoding::Cp932);
 }
 
 void LayeredCommands::layexpoSave() {
     MainState& st = host_.state();
-    if (writeLayered(FileCommands::fsPath(st.Setting.lastfile))) st.edittree = false;
+    const TextEncoding encoding = st.document.encoding() == TextEncoding::Utf8 ? TextEncoding::Utf8 : layeredEncoding_;
+    if (writeLayered(FileCommands::fsPath(st.Setting.lastfile), encoding)) st.edittree = false;
 }
 
 std::optional<std::string> LayeredCommands::readText(const std::string& fsPath) {
@@ -77,7 +78,14 @@ bool LayeredCommands::inclass(TreeView* tv, std::string_view bytes) {
     // into a memo nor load one; the memo to show is shown below.
     st.openflg = false;
     if (view) view->showMemo(nullptr);
-    const layered::ImportResult r = layered::inclass(st.document, target, bytes);
+    layered::ImportResult r = layered::inclass(st.document, target, bytes);
+    if (!r.unmappable.empty()) {
+        if (offerUtf8(host_, r.unmappable, false))
+            r = layered::inclass(st.document, target, bytes);  // again, into a document that keeps it all
+        else
+            host_.showStatus(u8(msg::kUnmappableReplaced) + describeUnmappable(r.unmappable));
+    }
+    layeredEncoding_ = r.encoding;
     if (view && r.selected) view->showMemo(r.selected);
     st.openflg = true;
     fitTree(target);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QObject>
+
+#include "model/textcodec.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,10 @@ class FileCommands;
 class MainHost;
 
 inline constexpr const char* kLayeredFilter = "階層付きテキスト(*.txt)|*.txt";
+// The export's dialog: the filter chosen is the encoding written, the
+// format's own Shift_JIS first.
+inline constexpr const char* kLayeredExportFilter =
+    "階層付きテキスト Shift_JIS(*.txt)|*.txt|階層付きテキスト UTF-8(*.txt)|*.txt";
 
 class LayeredCommands : public QObject {
     Q_OBJECT
@@ -47,11 +53,14 @@ public:
     bool inclass(TreeView* tv, std::string_view bytes);
 
 private:
-    bool writeLayered(const std::string& fsPath);
+    bool writeLayered(const std::string& fsPath, TextEncoding encoding);
     void fitTree(const TreeView* tree);
 
     MainHost& host_;
     FileCommands& files_;
+    // The encoding of the layered file the document was read from, which
+    // its save keeps.
+    TextEncoding layeredEncoding_ = TextEncoding::Cp932;
 };
 
 // Creates the layered-text commands, installs their handlers and fills the

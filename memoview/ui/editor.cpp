@@ -365,7 +365,7 @@ private:
 // line of a megabyte or a million lines cost what the rows shown cost, plus
 // one pass over the text and the document's own copy of it.
 void TEditor::setLines(const MemoLines& lines) {
-    load([&](memoview::BlockSink& sink) { memoview::layBlocks(lines, plan(), sink); });
+    load([&](memoview::BlockSink& sink) { memoview::layBlocks(lines, plan(), sink, *codec_); });
 }
 
 void TEditor::load(const std::function<void(memoview::BlockSink&)>& lay) {
@@ -439,7 +439,7 @@ int TEditor::positionAt(int offset) const {
 
 memoview::EditorLines TEditor::lines() const {
     const QString t = text();
-    return memoview::linesFromEditorText(view16(t));
+    return memoview::linesFromEditorText(view16(t), *codec_);
 }
 
 QString TEditor::text() const { return textBetween(0, document()->characterCount() - 1); }
@@ -603,7 +603,7 @@ void TEditor::keyPressEvent(QKeyEvent* e) {
             const qsizetype sep = line.lastIndexOf(QChar(memoview::kLineSeparator));
             if (sep >= 0) line.remove(0, sep + 1);
             std::vector<char32_t> dummy;
-            const int column = static_cast<int>(cp932::fromUtf16(view16(line), &dummy).size());
+            const int column = static_cast<int>(codec_->fromUtf16(view16(line), &dummy).size());
             c.insertText(QString(memoview::softTabSpaces(column, kTabWidth), QLatin1Char(' ')));
             setTextCursor(c);
             return;

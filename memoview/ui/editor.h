@@ -45,6 +45,10 @@ public:
 
     // The text as memo lines; loading does not count as an edit.
     void setLines(const MemoLines& lines);
+    // The encoding of the memo shown (its tree's, or its linked file's):
+    // set before setLines; lines() encodes by it.
+    void setCodec(const TextCodec& codec) { codec_ = &codec; }
+    const TextCodec& codec() const { return *codec_; }
     memoview::EditorLines lines() const;
     // The text as the memo has it: its lines joined by LF.
     QString text() const;
@@ -105,6 +109,7 @@ public:
     }
 
 private:
+    const TextCodec* codec_ = &cp932Codec();
     memoview::BlockPlan plan() const;
     void load(const std::function<void(memoview::BlockSink&)>& lay);
     void relayUntouched();

@@ -15,6 +15,9 @@
 #include "platform/ui/desktop.h"
 #include "window/ui/qtext.h"
 #include "window/ui/treeviewnone.h"
+#include "window/ui/encodingask.h"
+#include "model/textfile.h"
+#include "model/document.h"
 
 namespace bq::ui {
 
@@ -139,6 +142,19 @@ bool ExternalEditor::release(bool quiet) {
     // Text that came back changed is a change like any other: unsaved
     // until saved, and asked about before it could be lost.
     if (ended.changed) st.edittree = true;
+    std::vector<char32_t> lost = ended.unmappable;
+    // A plain memo of a Shift_JIS document can keep what came back once
+    // the document is UTF-8: the file is read again into it.
+    if (!quiet && !lost.empty() && ended.memo && ended.memo->data() && ended.memo->data()->FFile.empty() &&
+        offerUtf8(host_, lost, false)) {
+        const TextFileRead again = readTextFile(edit_.editout);
+        if (again.ok) {
+            extedit::ReadBack back = extedit::memoFromEditorFile(again.bytes, st.Setting.editcode, memoCodec(*ended.memo));
+            ended.memo->data()->FText = std::move(back.lines);
+            lost = std::move(back.unmappable);
+            st.edittree = true;
+        }
+    }
     TForm2* view = host_.memoView();
     if (view && ended.memo && st.SelectNodes == ended.memo) view->showMemo(ended.memo);
     if (view && edit_.memostate) view->show();
@@ -146,13 +162,13 @@ bool ExternalEditor::release(bool quiet) {
     if (TTreeViewNone* tree = host_.activeTree()) tree->setFocus();
     if (quiet) {
         // Nobody to tell: the editor's file keeps what the memo could not.
-        if (ended.notUtf8 || !ended.unmappable.empty()) std::erase(st.outlist, edit_.editout);
+        if (ended.notUtf8 || !lost.empty()) std::erase(st.outlist, edit_.editout);
         return true;
     }
     if (!ended.message.empty()) report(ended.message, ended.detail);
     if (ended.notUtf8) host_.MsgBox(QString::fromUtf8(msg::kEditorTextNotUtf8), 2);
-    if (!ended.unmappable.empty())
-        host_.MsgBox(QString::fromUtf8(msg::kEditorTextUnmappable) + describeUnmappable(ended.unmappable), 2);
+    if (!lost.empty())
+        host_.MsgBox(QString::fromUtf8(msg::kEditorTextUnmappable) + describeUnmappable(lost), 2);
     return true;
 }
 

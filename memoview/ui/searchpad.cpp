@@ -57,13 +57,16 @@ constexpr qint64 kGaugeEveryMs = 30;
 // the end of Textb can be told exactly (the hit starts on a character, so
 // walking from it finds a lead byte without its partner), the start of Texta
 // only when its first byte decodes to no character at all.
-QString textbShown(const std::string& Textb) {
+QString textbShown(const std::string& Textb, TextEncoding encoding) {
+    // A UTF-8 window is cut at characters already.
+    if (encoding == TextEncoding::Utf8) return fromText(utf8Codec(), Textb);
     std::size_t i = 0;
     while (i < Textb.size()) i += cp932::isLeadByte(static_cast<unsigned char>(Textb[i])) ? 2 : 1;
     return fromSj(std::string_view(Textb).substr(0, i > Textb.size() ? Textb.size() - 1 : Textb.size()));
 }
 
-QString textaShown(const std::string& Texta) {
+QString textaShown(const std::string& Texta, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) return fromText(utf8Codec(), Texta);
     QString s = fromSj(Texta);
     if (!s.isEmpty() && s.at(0).unicode() >= cp932::kRawBytePuaBase + 0x80 &&
         s.at(0).unicode() <= cp932::kRawBytePuaBase + 0xFF)
@@ -127,8 +130,8 @@ public:
         const auto& list = st_.lastSearch.SearchList;
         if (static_cast<std::size_t>(index.row()) >= list.size()) return {};
         const TSearchItem& h = list[static_cast<std::size_t>(index.row())];
-        return fromSj(h.Caption) + QStringLiteral(" ") + QString::number(h.br) + QStringLiteral(" ") +
-               textaShown(h.Texta) + textbShown(h.Textb);
+        return fromText(st_.document.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) +
+               QStringLiteral(" ") + textaShown(h.Texta, h.textEncoding) + textbShown(h.Textb, h.textEncoding);
     }
     void setRows(int rows) {
         if (rows == rows_) return;
@@ -418,7 +421,7 @@ void SearchPad::searchbClick() {
                                               held.testFlag(Qt::AltModifier));
     if (typed.isEmpty()) return;
     std::vector<char32_t> unmappable;
-    std::string keyword = toSj(typed, &unmappable);
+    std::string keyword = toText(st.document.codec(), typed, &unmappable);
     if (!unmappable.empty()) {
         // No memo can hold such a character, so searching for a stand-in
         // would only find the wrong text.
@@ -567,14 +570,14 @@ void SearchPad::ListBox1DrawItem(QPainter& canvas, int index, const QRect& R, bo
         const TSearchItem& h = list[static_cast<std::size_t>(index)];
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         auto span = [&](int left, int right) { return QRect(left, R.top(), std::max(0, right - left), R.height()); };
-        canvas.drawText(span(Label5->x() + 8, Label5->width() - 3), flags | Qt::AlignLeft, fromSj(h.Caption));
+        canvas.drawText(span(Label5->x() + 8, Label5->width() - 3), flags | Qt::AlignLeft, fromText(host_.state().document.codec(), h.Caption));
         canvas.drawText(span(Label3->x() + 3, Label2->x() - 2), flags | Qt::AlignLeft, QString::number(h.br));
         // The keyword sits in the middle of the hit-text column, the text
         // before it ends where it begins.
         const int w5 = Label5->width(), w3 = Label3->width();
         const int c = w3 + w5 + 2 + (ListBox1->width() - w3 - w5 + 2) / 2 - searchlen;
-        canvas.drawText(span(c, ListBox1->viewport()->width() - 4), flags | Qt::AlignLeft, textbShown(h.Textb));
-        canvas.drawText(span(Label2->x() + 3, c), flags | Qt::AlignRight, textaShown(h.Texta));
+        canvas.drawText(span(c, ListBox1->viewport()->width() - 4), flags | Qt::AlignLeft, textbShown(h.Textb, h.textEncoding));
+        canvas.drawText(span(Label2->x() + 3, c), flags | Qt::AlignRight, textaShown(h.Texta, h.textEncoding));
     }
     if (rowHasFocus) {
         QStyleOptionFocusRect fr;

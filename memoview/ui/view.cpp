@@ -1,5 +1,8 @@
 #include "memoview/ui/view.h"
 
+#include "model/document.h"
+#include "window/ui/encodingask.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLinearGradient>
@@ -309,6 +312,7 @@ QString TForm2::readOnlyHint() const { return Label1->text().mid(1); }
 void TForm2::showMemo(TreeNode* memo) {
     if (MainState* st = state()) st->SelectNodes = memo;
     static const MemoLines none;
+    Editor1->setCodec(memo ? memoCodec(*memo) : cp932Codec());
     Editor1->setLines(memo && memo->data() ? memo->data()->FText : none);
     // No memo takes what is typed, or its file could not be read and what
     // was typed could never be saved.
@@ -332,10 +336,13 @@ void TForm2::markStored(TreeNode* memo) {
 
 void TForm2::showPadMemo(TreeNode* memo) {
     static const MemoLines none;
+    Editor2->setCodec(memo ? memoCodec(*memo) : cp932Codec());
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
     const TreeNode* category = memopad::categoryOf(memo);
+    // The hint is in Shift_JIS, whatever the Memo Pad's encoding.
     hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad,
-                                    category ? std::string(category->text()) : std::string());
+                                    category ? convertText(category->text(), category->owner()->codec(), cp932Codec())
+                                             : std::string());
     showHint();
     Editor1Change();
 }
@@ -348,7 +355,7 @@ void TForm2::storeMemo() {
     MemoLines& text = st->SelectNodes->data()->FText;
     // What the editor shows unchanged is left exactly as it is: a memo of one
     // empty line, for one, shows the same as a memo of none.
-    const std::u16string shown = memoview::editorTextFromLines(text);
+    const std::u16string shown = memoview::editorTextFromLines(text, Editor1->codec());
     if (Editor1->text() ==
         QStringView(reinterpret_cast<const QChar*>(shown.data()), static_cast<qsizetype>(shown.size())))
         return;
@@ -359,8 +366,37 @@ void TForm2::storeMemo() {
 }
 
 void TForm2::reportUnmappable(const std::vector<char32_t>& chars) {
-    if (!chars.empty() && host_)
-        host_->showStatus(QString::fromUtf8(memoview::kUnmappableTyped) + describeUnmappable(chars));
+    if (chars.empty() || !host_) return;
+    MainState* st = state();
+    TreeNode* memo = st ? st->SelectNodes : nullptr;
+    // Only a plain memo follows its document into UTF-8; a linked file
+    // keeps its own encoding.
+    const bool plain = memo && memo->data() && memo->data()->FFile.empty();
+    if (plain && !st->document.encodingQuestionAsked && st->document.encoding() == TextEncoding::Cp932) {
+        // Not in the middle of the editor's own change.
+        QTimer::singleShot(0, this, [this, memo, chars] { askAboutTyped(memo, chars); });
+        return;
+    }
+    host_->showStatus(QString::fromUtf8(memoview::kUnmappableTyped) + describeUnmappable(chars));
+}
+
+void TForm2::askAboutTyped(TreeNode* memo, const std::vector<char32_t>& chars) {
+    MainState* st = state();
+    if (!st || !host_ || st->SelectNodes != memo || st->document.encodingQuestionAsked) return;
+    if (offerUtf8(*host_, chars, false)) {
+        // The editor still shows what was typed: that is the text now.
+        Editor1->setCodec(memoCodec(*memo));
+        memo->data()->FText = Editor1->lines().lines;
+        markStored(memo);
+        return;
+    }
+    // What the editor shows is what will be saved: the '?' marks.
+    const int at = Editor1->textCursor().position();
+    showMemo(memo);
+    QTextCursor c = Editor1->textCursor();
+    c.setPosition(std::min(at, Editor1->document()->characterCount() - 1));
+    Editor1->setTextCursor(c);
+    host_->showStatus(QString::fromUtf8(msg::kUnmappableReplaced) + describeUnmappable(chars));
 }
 
 // Every edit reaches the shown memo at once, so no later moment (another
@@ -377,7 +413,7 @@ void TForm2::Editor1Edited(const memoview::LineEdit& edit) {
     if (storedMemo_ == memo && storedAt_ + 1 == Editor1->changeCount()) {
         std::vector<char32_t> lost;
         if (memoview::spliceEditorLines(memo->data()->FText, edit.linesBefore, edit.first, edit.removed, edit.lines,
-                                        &lost)) {
+                                        &lost, Editor1->codec())) {
             reportUnmappable(lost);
             markStored(memo);
             return;

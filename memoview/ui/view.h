@@ -120,6 +120,9 @@ private:
     // The title strip tells why the visible editor takes no typing.
     void showHint();
     void reportUnmappable(const std::vector<char32_t>& chars);
+    // Typed text lost characters in a Shift_JIS document: the question,
+    // once the edit is over.
+    void askAboutTyped(TreeNode* memo, const std::vector<char32_t>& chars);
 
     class DialogWatch;
     MainHost* host_ = nullptr;

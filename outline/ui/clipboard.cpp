@@ -18,6 +18,7 @@
 #include "outline/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
+#include "window/ui/encodingask.h"
 #include "window/ui/treeviewnone.h"
 
 namespace bq::ui {
@@ -99,8 +100,8 @@ void ClipboardCommands::WMDRAWCLIPBOARD() {
 
 void ClipboardCommands::mirror(const platform::ClipboardText& text) {
     std::vector<char32_t> lost;
-    const std::string bytes = toSj(text.head, &lost);
     TreeView& pad = host_.state().document.memoPad;
+    const std::string bytes = toText(pad.codec(), text.head, &lost);
     if (!memopad::mirrorClipboard(pad, bytes, text.whole, static_cast<std::uint64_t>(text.wholeBytes))) return;
     const QString report = u8(msg::kClipboardUnmappable);
     if (!lost.empty())
@@ -117,18 +118,20 @@ void ClipboardCommands::mirror(const platform::ClipboardText& text) {
 
 // ------------------------------------------------------------- copying
 
-void ClipboardCommands::putText(const std::string& bytes) { QGuiApplication::clipboard()->setText(fromSj(bytes)); }
+void ClipboardCommands::putText(const std::string& bytes, const TextCodec& codec) {
+    QGuiApplication::clipboard()->setText(fromText(codec, bytes));
+}
 
 void ClipboardCommands::p_copyClick() {
     TTreeViewNone* v = host_.activeTree();
     TreeNode* s = v && v->tree() ? v->tree()->Selected() : nullptr;
-    if (s) putText(branch::copyText(*s));
+    if (s) putText(branch::copyText(*s), s->owner()->codec());
 }
 
 void ClipboardCommands::p_treecopyClick() {
     TTreeViewNone* v = host_.activeTree();
     TreeNode* s = v && v->tree() ? v->tree()->Selected() : nullptr;
-    if (s) putText(branch::treeCopyText(*s));
+    if (s) putText(branch::treeCopyText(*s), s->owner()->codec());
 }
 
 void ClipboardCommands::p_treecutClick() {
@@ -136,21 +139,25 @@ void ClipboardCommands::p_treecutClick() {
     if (!v || !v->tree() || !v->tree()->Selected()) return;
     branch::Outcome out;
     const std::string text = branch::treeCut(*v->tree(), out);
-    putText(text);
+    putText(text, v->tree()->codec());
     apply(out, nullptr);
 }
 
 // ------------------------------------------------------------- pasting
 
-std::optional<std::string> ClipboardCommands::textToPaste() {
+std::optional<std::string> ClipboardCommands::textToPaste(TreeView& tree) {
     const std::optional<QString> text = clipboardText();
     if (!text) return std::nullopt;
     std::vector<char32_t> lost;
-    std::string bytes = toSj(*text, &lost);
-    if (!lost.empty()) {
-        host_.MsgBox(u8(msg::kPasteUnmappable) + describeUnmappable(lost), 2);
-        return std::nullopt;
-    }
+    std::string bytes = toText(tree.codec(), *text, &lost);
+    if (lost.empty()) return bytes;
+    const bool asked = host_.state().document.encodingQuestionAsked;
+    if (offerUtf8(host_, lost)) return toText(tree.codec(), *text);
+    // What can be pasted is; the rest is named.
+    if (asked || !host_.state().document.encodingQuestionAsked)
+        host_.MsgBox(u8(msg::kPastePartly) + describeUnmappable(lost), 2);
+    else
+        host_.showStatus(u8(msg::kUnmappableReplaced) + describeUnmappable(lost));
     return bytes;
 }
 
@@ -160,7 +167,7 @@ void ClipboardCommands::paste(branch::PasteCommand command) {
     TreeView& tree = *v->tree();
     TreeNode* s = tree.Selected();
     if (!s) return;
-    const std::optional<std::string> bytes = textToPaste();
+    const std::optional<std::string> bytes = textToPaste(tree);
     if (!bytes) return;
     const branch::PasteText text = branch::readPasteText(*bytes);
     if (text.lines.empty()) return;

@@ -52,8 +52,8 @@ private:
     void paste(branch::PasteCommand command);
     // The clipboard's text as CP932 bytes; nothing when it has no text, or
     // when it holds characters CP932 cannot (the user is told).
-    std::optional<std::string> textToPaste();
-    void putText(const std::string& bytes);
+    std::optional<std::string> textToPaste(TreeView& tree);
+    void putText(const std::string& bytes, const TextCodec& codec);
     void apply(const branch::Outcome& out, TreeNode* s);
 
     MainHost& host_;

@@ -23,6 +23,8 @@
 #include "window/ui/notecommands.h"
 #include "window/ui/tabstrip.h"
 #include "window/ui/treeviewnone.h"
+#include "window/ui/encodingask.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 
@@ -174,6 +176,16 @@ void Drops::d_alladdClick(QAction*) {
     notes_.NoteTabAdd(std::string());
     if (doc.noteCount() == before) return;
     if (files_.LoadTreeviewFromFile(&doc.note(before).tree, path, "Add")) st.edittree = true;
+    if (const std::vector<char32_t> lost = files_.lastLoadLost(); !lost.empty()) {
+        if (offerUtf8(host_, lost)) {
+            // Read again into the document that now keeps it all.
+            while (doc.noteCount() > before + 1) doc.deleteNote(doc.noteCount() - 1);
+            doc.note(before).tree.Clear();
+            files_.LoadTreeviewFromFile(&doc.note(before).tree, path, "Add");
+        } else {
+            host_.showStatus(u8(msg::kUnmappableReplaced) + describeUnmappable(lost));
+        }
+    }
     host_.tabStrip().update();
 }
 

@@ -11,6 +11,8 @@
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/treeviewnone.h"
+#include "window/ui/encodingask.h"
+#include "model/textfile.h"
 
 namespace bq::ui {
 
@@ -61,7 +63,18 @@ void LinkCommands::linkdelClick(QAction*) { apply(links::linkdel(tree())); }
 
 void LinkCommands::d_nilClick(QAction*) {
     const std::string& path = host_.state().DropName;
-    if (!path.empty()) apply(links::addFileMemo(tree(), path));
+    if (path.empty()) return;
+    const links::Outcome out = links::addFileMemo(tree(), path);
+    apply(out);
+    if (!out.textLost.empty()) {
+        // Asked once; converted, the memo takes the file's text again.
+        if (offerUtf8(host_, out.textLost) && out.created) {
+            const TextFileLines again = readTextFileLines(path);
+            if (again.ok) out.created->data()->FText = linesIn(again, out.created->owner()->codec());
+        } else {
+            host_.showStatus(QString::fromUtf8(msg::kUnmappableReplaced) + describeUnmappable(out.textLost));
+        }
+    }
 }
 
 void LinkCommands::d_linkaddClick(QAction*) {

@@ -20,6 +20,8 @@
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
+#include "window/ui/encodingask.h"
+#include "model/textfile.h"
 
 namespace bq::ui {
 
@@ -177,7 +179,22 @@ void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const 
     memocmd::AddSource src;
     src.tag = sender ? sender->data().toInt() : 0;
     if (src.tag == memocmd::kDropTag) src.dropName = host_.state().DropName;
-    apply(fn(tree(), src));
+    const memocmd::Outcome out = fn(tree(), src);
+    apply(out);
+    keepDroppedText(out.created, src.dropName, out.textLost);
+}
+
+// A dropped file's text that the document's encoding could not hold: asked
+// once; converted, the memo takes the file's text again, all of it.
+void MemoCommands::keepDroppedText(TreeNode* created, const std::string& path, const std::vector<char32_t>& lost) {
+    if (lost.empty() || !created || !created->data()) return;
+    if (!offerUtf8(host_, lost)) {
+        host_.showStatus(QString::fromUtf8(msg::kUnmappableReplaced) + describeUnmappable(lost));
+        return;
+    }
+    const TextFileLines again = readTextFileLines(path);
+    if (again.ok) created->data()->FText = linesIn(again, created->owner()->codec());
+    if (TForm2* view = host_.memoView(); view && host_.state().SelectNodes == created) view->showMemo(created);
 }
 
 void MemoCommands::addupClick(QAction* sender) { add(sender, memocmd::addup); }

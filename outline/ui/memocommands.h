@@ -92,6 +92,7 @@ public:
 private:
     TreeView& tree() const;
     void add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&));
+    void keepDroppedText(TreeNode* created, const std::string& path, const std::vector<char32_t>& lost);
     void move(memocmd::Outcome (*fn)(TreeView&));
     void apply(const memocmd::Outcome& out);
 

@@ -17,6 +17,8 @@
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
 #include "window/ui/treeviewnone.h"
+#include "window/ui/encodingask.h"
+#include "model/messages.h"
 
 namespace bq::ui {
 
@@ -95,7 +97,7 @@ void MemoPad::openNoteList(TreeNode* selected) {
     const std::vector<QIcon>& icons = memoIcons();
     for (int i = 0; i < doc.noteCount(); ++i) {
         // A title is shown as it is: '&' is no access key here.
-        QString title = fromSj(doc.note(i).title);
+        QString title = fromText(doc.codec(), doc.note(i).title);
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* a = PopupMenu4->addAction(title);
         if (kNoteListIcon < static_cast<int>(icons.size())) a->setIcon(icons[kNoteListIcon]);
@@ -128,6 +130,10 @@ void MemoPad::TreeMemoPadMouseUp(Qt::MouseButton button, const QPoint& pos, cons
 void MemoPad::t_restClick() {
     TTreeViewNone* noteView = host_.activeTree();
     if (!menuNode_ || !noteView || !noteView->tree()) return;
+    // What the note's encoding cannot hold is asked about before it is copied.
+    const std::vector<char32_t> lost = charactersLostInCopy(menuNode_, noteView->tree()->codec());
+    if (!lost.empty() && !offerUtf8(host_, lost))
+        host_.showStatus(u8(msg::kUnmappableReplaced) + describeUnmappable(lost));
     const memopad::Outcome out = memopad::restore(menuNode_, *noteView->tree());
     if (out.modified) host_.state().edittree = true;
     if (out.clearHits) host_.emptyHitList();

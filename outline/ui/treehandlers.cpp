@@ -366,7 +366,7 @@ void TreeHandlers::capsetOpen() {
     Edit2->setProperty("Tag", captionEditorTag(s->absoluteIndex()));
     editedNote_ = view->property("Tag").toInt();
     Edit2->setFont(view->font());
-    Edit2->setText(fromSj(s->text()));
+    Edit2->setText(fromText(s->owner()->codec(), s->text()));
     Edit2->show();
     Edit2->raise();
     Edit2->setFocus();
@@ -381,7 +381,7 @@ void TreeHandlers::Edit2Change() {
 bool TreeHandlers::Edit2KeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
     if (key == Qt::Key_Escape)
-        if (TreeNode* memo = editedMemo()) Edit2->setText(fromSj(memo->text()));
+        if (TreeNode* memo = editedMemo()) Edit2->setText(fromText(memo->owner()->codec(), memo->text()));
     TTreeViewNone* view = editedView();
     Edit2Exit();
     // The keys go back to the tree, so Down and F2 go on working at once.
@@ -408,7 +408,7 @@ void TreeHandlers::Edit2Exit() {
     committing_ = true;
     if (TreeNode* memo = editedMemo()) {
         std::vector<char32_t> lost;
-        std::string caption = toSj(Edit2->text(), &lost);
+        std::string caption = toText(memo->owner()->codec(), Edit2->text(), &lost);
         if (!lost.empty()) {
             // The caption stays as it was rather than gaining '?' marks.
             host_.showStatus(QString::fromUtf8(msg::kCaptionUnmappable) + describeUnmappable(lost));

@@ -244,6 +244,7 @@ void TCForms1::buildGeneral(QWidget* p) {
     Tch1 = bind(check(p, "Tch1", QStringLiteral("閉じるときは、確認ダイアログを表示せずに上書きする"), 24, 212));
     Tch2 = bind(check(p, "Tch2", QStringLiteral("起動後、最後に開いていたファイルを開く"), 24, 232));
     Tch13 = bind(check(p, "Tch13", QStringLiteral("カスタムウィンドウを使用する　※再起動後に有効"), 24, 252));
+    Tch17 = check(p, "Tch17", QStringLiteral("新しいドキュメントをUTF-8で作成する（Shift_JIS形式ではなくなります）"), 24, 272);
 }
 
 void TCForms1::buildTreeMemo(QWidget* p) {
@@ -368,8 +369,9 @@ void TCForms1::FormCreate() {
 // ------------------------------------------------------------ the record
 
 void TCForms1::SetRead() {
-    // Not a field of outline.dat: always the record's.
+    // Not fields of outline.dat: always the record's.
     Tch16->setChecked(host_.state().Setting.editcode == EditorEncoding::cp932);
+    Tch17->setChecked(host_.state().Setting.newencoding == TextEncoding::Utf8);
     // With nowhere to keep settings, the record came from the shipped file.
     if (!fileExists(host_.settingsFolders().readPath("outline.dat"))) return;
     setValues(setdialog::SetRead(host_.state().Setting));
@@ -379,6 +381,7 @@ void TCForms1::SetData() {
     TSetting& s = host_.state().Setting;
     setdialog::SetData(values(), s);
     s.editcode = Tch16->isChecked() ? EditorEncoding::cp932 : EditorEncoding::utf8;
+    s.newencoding = Tch17->isChecked() ? TextEncoding::Utf8 : TextEncoding::Cp932;
 }
 
 QLineEdit* TCForms1::lineEditOf(std::string_view control) const {

@@ -122,6 +122,9 @@ public:
     TKeyEdit* Edit13 = nullptr;
     // The temporary file in Shift_JIS rather than UTF-8 (`editcode`).
     QCheckBox* Tch16 = nullptr;
+    // New documents in UTF-8 rather than Shift_JIS (`newencoding`, kept in
+    // document.ini).
+    QCheckBox* Tch17 = nullptr;
     // Toolbar.
     QTreeWidget* ListView2 = nullptr;
     QLabel* Label7 = nullptr;

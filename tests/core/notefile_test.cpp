@@ -765,7 +765,7 @@ TEST_F(NoteFileDir, LinkedFilesAreReadAndRewrittenOnlyWhenTheMemoDiffers) {
     EXPECT_TRUE(r.linkErrors.empty());
     EXPECT_TRUE(r.linksKept.empty());
     EXPECT_EQ(get(path("same.txt")), "one\ntwo");  // untouched
-    EXPECT_EQ(get(path("changed.txt")), "new\r\n");
+    EXPECT_EQ(get(path("changed.txt")), "new\n");  // its own line ends kept
     EXPECT_FALSE(fileExists(path("missing.txt")));
 }
 

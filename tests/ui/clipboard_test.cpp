@@ -171,7 +171,7 @@ TEST_F(ClipboardUi, PlainTextPastesWithoutAQuestion) {
     }
 }
 
-TEST_F(ClipboardUi, TextThatIsNotCp932IsRefusedAndNothingPastes) {
+TEST_F(ClipboardUi, NothingToPasteAsksNothing) {
     // Nothing on the clipboard, or no text: nothing, not even a question.
     clip()->clear();
     runCommand("p_pasteClick");
@@ -180,16 +180,60 @@ TEST_F(ClipboardUi, TextThatIsNotCp932IsRefusedAndNothingPastes) {
     clip()->setMimeData(image);
     runCommand("p_addpasteClick");
     EXPECT_TRUE(box().lastMessage.isEmpty());
-
-    setClipboard(u("smile \U0001F600 and é"));
-    box().scriptedAnswer = 1;
-    runCommand("p_addpasteClick");
-    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kPasteUnmappable))) << box().lastMessage.toStdString();
-    EXPECT_TRUE(box().lastMessage.contains(u("\U0001F600")));
-    EXPECT_TRUE(box().lastMessage.contains(u("é")));
-    EXPECT_EQ(box().lastType, 2);
     EXPECT_EQ(outline(tree()), "A{x|y}(B{b}(C)),S{s},T");
-    EXPECT_FALSE(st().edittree);
+}
+
+// Text a Shift_JIS document cannot hold: the document asks once what to do,
+// and each answer does what it says; the paste never pastes nothing.
+TEST_F(ClipboardUi, PastingTextShiftJisCannotHoldAsksOnceAndEachAnswerDoesWhatItSays) {
+    struct Case {
+        const char* what;
+        int answer;                   // to the question: 1 yes (UTF-8), 7 no ('?')
+        TextEncoding encoding;        // the document's afterwards
+        std::string pasted;           // S's new line, in that encoding
+        const char* shown;            // as the memo view shows it
+    };
+    const Case cases[] = {
+        {"converted", 1, TextEncoding::Utf8, "café ©😀", "café ©😀"},
+        {"replaced", 7, TextEncoding::Cp932, "caf? ??", "caf? ??"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        st().document.setEncoding(TextEncoding::Cp932);
+        st().document.encodingQuestionAsked = false;
+        st().document.setTitle(0, "\x83m\x81[\x83g");  // ノート, in Shift_JIS
+        setClipboard(u("café ©😀"));
+        box().scriptedAnswer = c.answer;
+        runCommand("p_pasteClick");
+        EXPECT_TRUE(box().lastMessage.contains(u("é©😀"))) << c.what << ": " << box().lastMessage.toStdString();
+        EXPECT_TRUE(box().lastMessage.contains(u("UTF-8"))) << c.what;
+        EXPECT_EQ(box().lastType, 1) << c.what;
+        EXPECT_EQ(st().document.encoding(), c.encoding) << c.what;
+        ASSERT_EQ(S->data()->FText.size(), 2u) << c.what;
+        EXPECT_EQ(std::string(S->data()->FText[1]), c.pasted) << c.what;
+        EXPECT_TRUE(st().edittree) << c.what;
+        // What the editor shows is what will be saved.
+        EXPECT_EQ(view().Editor1->toPlainText(), u("s\n") + u(c.shown)) << c.what;
+        if (c.encoding == TextEncoding::Utf8) {
+            // Every title and caption came along.
+            EXPECT_EQ(st().document.note(0).title, "ノート") << c.what;
+            EXPECT_EQ(std::string(S->text()), "S") << c.what;
+        }
+
+        // Asked once: the next paste asks nothing; it pastes what it can
+        // and names the rest.
+        box().lastMessage.clear();
+        box().lastType = 0;
+        runCommand("p_pasteClick");
+        ASSERT_EQ(S->data()->FText.size(), 3u) << c.what;
+        EXPECT_EQ(std::string(S->data()->FText[2]), c.pasted) << c.what;
+        if (c.encoding == TextEncoding::Utf8) {
+            EXPECT_TRUE(box().lastMessage.isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kPastePartly))) << box().lastMessage.toStdString();
+            EXPECT_EQ(box().lastType, 2);
+        }
+    }
     box().scriptedAnswer = 0;
 }
 

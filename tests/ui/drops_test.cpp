@@ -301,6 +301,44 @@ TEST_F(DropsTest, DroppedNoteFileIsOpenedOrAddedAsNotes) {
     EXPECT_EQ(run->form().windowTitle(), u("　BranchQuill - other.bqn / 仕事"));
 }
 
+// UTF-8 dropped on a Shift_JIS document: a text file becomes a memo, a link
+// keeps the file's encoding, and a note file added is re-encoded; what
+// Shift_JIS cannot hold is asked about once, and "yes" keeps it all.
+TEST_F(DropsTest, DroppedUtf8FilesAskOnceAndKeepWhatTheyHold) {
+    writeFile("u.txt", "caf\xC3\xA9\n");
+    ASSERT_TRUE(drop(onMemo(a), "u.txt"));
+    command("d_linkadd");  // a link keeps the file as it is: nothing to ask
+    EXPECT_TRUE(message().isEmpty());
+    TreeNode* link = tree().item(tree().Count() - 1);
+    EXPECT_EQ(link->data()->fileEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(link->data()->fileLineEnd, LineEnd::Lf);
+    EXPECT_EQ(std::string(link->data()->FText[0]), "caf\xC3\xA9");
+
+    ui::forms().CForms2->scriptedAnswer = 7;  // '?' this time
+    ASSERT_TRUE(drop(onMemo(a), "u.txt"));
+    command("d_nil");
+    EXPECT_TRUE(message().contains(u("é"))) << message().toStdString();
+    EXPECT_EQ(std::string(tree().item(tree().Count() - 1)->data()->FText[0]), "caf?");
+    EXPECT_EQ(doc().encoding(), TextEncoding::Cp932);
+
+    // Asked once per document: a new one asks again, and "yes" converts.
+    Document other;
+    other.setEncoding(TextEncoding::Utf8);
+    other.setTitle(0, "ノート😀");
+    addMemo(other.note(0).tree, nullptr, "W");
+    other.note(0).tree.item(0)->setText("W😀");
+    ASSERT_TRUE(SaveTreeviewToFile(other, fs(file("u.bqn"))).ok);
+    doc().encodingQuestionAsked = false;
+    ui::forms().CForms2->scriptedAnswer = 1;
+    ASSERT_TRUE(drop(onMemo(a), "u.bqn"));
+    command("d_alladd");
+    EXPECT_EQ(doc().encoding(), TextEncoding::Utf8);
+    ASSERT_EQ(doc().noteCount(), 2);
+    EXPECT_EQ(doc().note(1).title, "ノート😀");
+    EXPECT_EQ(std::string(doc().note(1).tree.item(0)->text()), "W😀");
+    EXPECT_EQ(std::string(tree().item(tree().Count() - 1)->data()->FText[0]), "caf?");  // as answered before
+}
+
 TEST_F(DropsTest, AddingADroppedTextFileThatIsNotLayeredKeepsTheNote) {
     writeFile("plain.txt", "just text\r\n");
     ASSERT_TRUE(drop(belowLastMemo(), "plain.txt"));

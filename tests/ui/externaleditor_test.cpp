@@ -323,17 +323,41 @@ TEST_F(ExternalEditing, ACaptionThatMakesNoFileOrAFileGoneMeanwhileLeaveTheMemoA
     EXPECT_FALSE(st().edittree);
 }
 
-TEST_F(ExternalEditing, CharactersTheDocumentCannotHoldAreListed) {
+// What comes back that a Shift_JIS document cannot hold: the document asks
+// once; converted, the memo keeps it all, else the characters are listed.
+TEST_F(ExternalEditing, CharactersTheDocumentCannotHoldAreAskedAboutAndListed) {
     if (!treeFocused()) GTEST_SKIP() << "the platform gives no focus";
-    form().editing();
-    ASSERT_EQ(st().editflg, EditFlag::running);
-    std::ofstream(editor->edit().editout, std::ios::binary) << "りんご🍎／みかん🍊🍎\n";
-    desktop->quit();
-    tick();
-    EXPECT_EQ(lines(memo), std::vector<std::string>{sj("りんご?／みかん??")});
-    EXPECT_EQ(box().lastType, 2);
-    EXPECT_EQ(box().lastMessage, QString::fromUtf8(msg::kEditorTextUnmappable) + QStringLiteral("🍎🍊"));
-    EXPECT_TRUE(st().edittree);
+    struct Case {
+        int answer;
+        TextEncoding encoding;
+        std::string text;
+        QString lastMessage;
+    };
+    const Case cases[] = {
+        {7, TextEncoding::Cp932, sj("りんご?／みかん??"), QString::fromUtf8(msg::kEditorTextUnmappable) + QStringLiteral("🍎🍊")},
+        {1, TextEncoding::Utf8, "りんご🍎／みかん🍊🍎", {}},
+    };
+    for (const Case& c : cases) {
+        st().document.setEncoding(TextEncoding::Cp932);
+        st().document.encodingQuestionAsked = false;
+        memo->data()->FText = {"one"};
+        box().scriptedAnswer = c.answer;
+        box().lastMessage.clear();
+        form().editing();
+        ASSERT_EQ(st().editflg, EditFlag::running);
+        std::ofstream(editor->edit().editout, std::ios::binary) << "りんご🍎／みかん🍊🍎\n";
+        desktop->quit();
+        tick();
+        EXPECT_EQ(lines(memo), std::vector<std::string>{c.text});
+        EXPECT_EQ(st().document.encoding(), c.encoding);
+        EXPECT_TRUE(st().document.encodingQuestionAsked);
+        if (c.lastMessage.isEmpty())
+            EXPECT_TRUE(box().lastMessage.contains(QStringLiteral("UTF-8"))) << box().lastMessage.toStdString();
+        else
+            EXPECT_EQ(box().lastMessage, c.lastMessage);
+        EXPECT_TRUE(st().edittree);
+    }
+    box().scriptedAnswer = 0;
 }
 
 TEST_F(ExternalEditing, ClosingTheWindowDuringAnEditAsksWhetherToWaitForTheEditor) {

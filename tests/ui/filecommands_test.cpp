@@ -163,6 +163,40 @@ TEST_F(FileCommandsTest, OpenAndNewBringTheTabStripBackToTheFirstTab) {
     EXPECT_EQ(strip.tabshift, 0);
 }
 
+// New documents take the encoding the settings name; a UTF-8 document is
+// saved and opened as one, and the setting is kept for the next run.
+TEST_F(FileCommandsTest, NewDocumentsTakeTheEncodingOfTheSettingAndFilesTheirOwn) {
+    EXPECT_EQ(doc().encoding(), TextEncoding::Cp932);
+    st().Setting.newencoding = TextEncoding::Utf8;
+    command("NewFile");
+    EXPECT_EQ(doc().encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(doc().note(0).tree.encoding, TextEncoding::Utf8);
+    addMemo(doc().note(0), "first");
+    doc().note(0).tree.item(0)->setText("😀");
+    answers << file("u.bqn");
+    command("SaveAs");
+    EXPECT_TRUE(readWholeFile(fs(file("u.bqn"))).bytes.starts_with("BranchQuill data\r\nv0.12 UTF-8\r\n"));
+
+    // A Shift_JIS file opened makes the document Shift_JIS, whatever new
+    // documents are.
+    writeFileAtomic(fs(file("s.bqn")), "BranchQuill data\r\nv0.12\r\n0\r\n\r\n");
+    answers << file("s.bqn");
+    command("Load");
+    EXPECT_EQ(doc().encoding(), TextEncoding::Cp932);
+    answers << file("u.bqn");
+    command("Load");
+    EXPECT_EQ(doc().encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(std::string(doc().note(0).tree.item(0)->text()), "😀");
+
+    st().edittree = false;
+    run.reset();  // the end of the run writes the settings
+    EXPECT_EQ(readWholeFile((folder.settings() + "document.ini").toStdString()).bytes,
+              "[document]\r\nencoding=UTF-8\r\n");
+    run = std::make_unique<ProgramRun>(folder);
+    run->show();
+    EXPECT_EQ(st().Setting.newencoding, TextEncoding::Utf8);
+}
+
 TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
     addMemo(doc().note(0), "A");
     answers << file("one.bqn");

@@ -7,6 +7,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
+#include "files/ui/layeredcommands.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
@@ -71,7 +72,7 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     answers << file("outline");  // typed without extension: the dialogs' default
     command("layexpo");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Save, u("階層付きテキスト(*.txt)|*.txt")));
+    EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Save, u(ui::kLayeredExportFilter)));
     EXPECT_EQ(readWholeFile(fs(file("outline.txt"))).bytes, ".N1\r\n..A\r\nx\r\n..." + sj("予定") + "\r\n.N2\r\n");
     EXPECT_FALSE(QFile::exists(file("outline.bqn")));
     // An export is a copy: the document keeps its file, state and caption.
@@ -91,6 +92,47 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     EXPECT_TRUE(st().Setting.lastfile.empty());
     EXPECT_TRUE(st().edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
+}
+
+// The export's dialog chooses the encoding; an import tells it from the
+// bytes, a mark included, and a Shift_JIS document asks about what it
+// cannot hold.
+TEST_F(LayeredCommandsTest, ExportWritesTheChosenEncodingAndImportTellsItFromTheBytes) {
+    addMemo(doc().note(0).tree, nullptr, "予定", {"x"});
+    files->dialogs.chooser = [this](FileDialogs::Kind kind, const QString& filter, const QString&) {
+        asked.push_back({kind, filter});
+        if (kind == FileDialogs::Kind::Save) files->dialogs.chosenFilter = 1;  // UTF-8
+        return answers.empty() ? QString() : answers.takeFirst();
+    };
+    answers << file("u.txt");
+    command("layexpo");
+    EXPECT_EQ(readWholeFile(fs(file("u.txt"))).bytes, ".予定\r\nx\r\n");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int answer;  // to the question, when asked
+        TextEncoding encoding;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"Shift_JIS", sj(".予定\r\n"), 1, TextEncoding::Cp932, sj("予定")},
+        {"UTF-8", ".予定\r\n", 1, TextEncoding::Cp932, sj("予定")},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF.予定\r\n", 1, TextEncoding::Cp932, sj("予定")},
+        {"UTF-8 kept", "\xEF\xBB\xBF.予定😀\r\n", 1, TextEncoding::Utf8, "予定😀"},
+        {"UTF-8 replaced", ".予定😀\r\n", 7, TextEncoding::Cp932, sj("予定?")},
+    };
+    for (const Case& c : cases) {
+        writeFile(file("in.txt"), c.bytes);
+        ui::forms().CForms2->scriptedAnswer = c.answer;
+        st().edittree = false;
+        answers << file("in.txt");
+        command("layimpo");
+        EXPECT_EQ(doc().encoding(), c.encoding) << c.what;
+        ASSERT_EQ(doc().note(0).tree.Count(), 1) << c.what;
+        EXPECT_EQ(std::string(doc().note(0).tree.item(0)->text()), c.caption) << c.what;
+    }
+    ui::forms().CForms2->scriptedAnswer = 1;
 }
 
 TEST_F(LayeredCommandsTest, ImportShowsTheFirstMemosTextAndRefusesWhatIsNotLayered) {

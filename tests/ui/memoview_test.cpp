@@ -178,17 +178,45 @@ TEST_F(MemoViewUi, InputMethodTextReachesTheMemoOnceCommitted) {
     EXPECT_TRUE(st().edittree);
 }
 
-TEST_F(MemoViewUi, CharactersCp932CannotHoldAreReportedAndTheRestKept) {
-    TreeNode* memo = addMemo("m", {"abc"});
-    showing(memo);
-    run->form().showStatus({});
-    moveCursor(ed1(), QTextCursor::End);
-    type(&ed1(), QString::fromUtf8("é"));
-    type(&ed1(), QString::fromUtf8("日"));
-    const QString status = run->form().statusText();
-    EXPECT_TRUE(status.startsWith(QString::fromUtf8(memoview::kUnmappableTyped))) << status.toStdString();
-    EXPECT_TRUE(status.contains(QString::fromUtf8("é"))) << status.toStdString();
-    EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"abc?" + sj("日")}));
+// Typing what a Shift_JIS document cannot hold asks once; converted, the
+// memo keeps what was typed, else it and the editor hold '?'.
+TEST_F(MemoViewUi, CharactersCp932CannotHoldAreAskedAboutOnceAndTheRestKept) {
+    struct Case {
+        int answer;
+        TextEncoding encoding;
+        std::string text;  // the memo's, after "é" and "日" were typed
+        QString shown;
+    };
+    const Case cases[] = {
+        {7, TextEncoding::Cp932, "abc?" + sj("日"), QString::fromUtf8("abc?日")},
+        {1, TextEncoding::Utf8, "abcé日", QString::fromUtf8("abcé日")},
+    };
+    for (const Case& c : cases) {
+        run->state->document.setEncoding(TextEncoding::Cp932);
+        run->state->document.encodingQuestionAsked = false;
+        ui::forms().CForms2->scriptedAnswer = c.answer;
+        TreeNode* memo = addMemo("m", {"abc"});
+        showing(memo);
+        run->form().showStatus({});
+        moveCursor(ed1(), QTextCursor::End);
+        type(&ed1(), QString::fromUtf8("é"));
+        QApplication::processEvents();
+        type(&ed1(), QString::fromUtf8("日"));
+        QApplication::processEvents();
+        EXPECT_TRUE(ui::forms().CForms2->lastMessage.contains(QString::fromUtf8("é")));
+        EXPECT_EQ(run->state->document.encoding(), c.encoding);
+        EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{c.text}));
+        EXPECT_EQ(ed1().toPlainText(), c.shown);
+        if (c.encoding == TextEncoding::Cp932) {
+            // Asked once: later characters are only reported.
+            type(&ed1(), QString::fromUtf8("ü"));
+            QApplication::processEvents();
+            const QString status = run->form().statusText();
+            EXPECT_TRUE(status.startsWith(QString::fromUtf8(memoview::kUnmappableTyped))) << status.toStdString();
+            EXPECT_TRUE(status.contains(QString::fromUtf8("ü"))) << status.toStdString();
+        }
+    }
+    ui::forms().CForms2->scriptedAnswer = 0;
 }
 
 TEST_F(MemoViewUi, BytesThatAreNotCp932SurviveViewingAndEditsElsewhere) {

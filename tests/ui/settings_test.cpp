@@ -637,11 +637,13 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
         {"Edit13", {}, [&] { keys(dialog->Edit13, Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); },
          {{"Pquitkey", "Shift+Ctrl+Q"}}},
         {"Tch16", {}, [&] { click(dialog->Tch16); }, {{"editcode", "cp932"}}},
+        {"Tch17", {}, [&] { click(dialog->Tch17); }, {{"newencoding", "utf8"}}},
     };
     auto recordText = [](const TSetting& s) {
         std::map<std::string, std::string> fields;
         for (const SettingProperty& p : kSettingProperties) fields[std::string(p.name)] = settingValueText(s, p);
         fields["editcode"] = s.editcode == EditorEncoding::cp932 ? "cp932" : "utf8";
+        fields["newencoding"] = s.newencoding == TextEncoding::Utf8 ? "utf8" : "cp932";
         return fields;
     };
     TSetting defaults;

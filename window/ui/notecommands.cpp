@@ -46,7 +46,7 @@ void NoteCommands::notedelClick() {
     host_.trees().Edit2Exit();
     Document& doc = st.document;
     if (!st.Setting.tabdel) {
-        const QString title = fromSj(doc.active().title);
+        const QString title = fromText(doc.codec(), doc.active().title);
         if (host_.MsgBox(title + QString::fromUtf8(msg::kDeleteNoteQuestion), 1) != 1) return;
     }
     if (TForm2* f2 = host_.memoView()) f2->showMemo(nullptr);
@@ -176,7 +176,7 @@ void NoteCommands::openRenamePopup(int pageIndex, QPoint globalPos) {
     QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size()));
     if (pageIndex < 0 || pageIndex >= doc.noteCount() || !pedit || !popup || !renameEdit_) return;
     pedit->setData(pageIndex);
-    renameEdit_->setText(fromSj(doc.note(pageIndex).title));
+    renameEdit_->setText(fromText(doc.codec(), doc.note(pageIndex).title));
     renameEdit_->selectAll();
     popup->popup(globalPos);
     // Typing goes straight into the box.
@@ -189,7 +189,7 @@ void NoteCommands::peditAcceptText(QAction* sender) {
     const int pageIndex = sender ? sender->data().toInt() : -1;
     if (pageIndex < 0 || pageIndex >= doc.noteCount() || !renameEdit_) return;
     std::vector<char32_t> lost;
-    std::string title = toSj(renameEdit_->text(), &lost);
+    std::string title = toText(doc.codec(), renameEdit_->text(), &lost);
     if (!lost.empty()) {
         // The title stays as it was rather than gaining '?' marks.
         host_.showStatus(QString::fromUtf8(msg::kNoteTitleUnmappable) + describeUnmappable(lost));

@@ -159,10 +159,11 @@ const QImage& TNoteTabStrip::glyph(int index) {
 void TNoteTabStrip::TextFlip(QPainter& Client, int X, int Y, int Z, const std::string& s) const {
     const QFontMetrics drawn = Client.fontMetrics();
     const QFontMetrics window(font());
+    const TextCodec& codec = st().document.codec();
     const std::string shown = tabstrip::TextFlip(
-        s, Z, [&](std::string_view t) { return drawn.horizontalAdvance(fromSj(t)); },
-        [&](std::string_view ch) { return window.horizontalAdvance(fromSj(ch)); });
-    const QString text = fromSj(shown);
+        s, Z, [&](std::string_view t) { return drawn.horizontalAdvance(fromText(codec, t)); },
+        [&](std::string_view ch) { return window.horizontalAdvance(fromText(codec, ch)); }, codec);
+    const QString text = fromText(codec, shown);
     if (Client.backgroundMode() == Qt::OpaqueMode)
         Client.fillRect(QRect(X, Y, drawn.horizontalAdvance(text), drawn.height()), Client.background());
     const Qt::BGMode mode = Client.backgroundMode();

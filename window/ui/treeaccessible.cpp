@@ -27,7 +27,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && isValid() ? fromSj(node_->text()) : QString();
+        return t == QAccessible::Name && isValid() ? fromText(node_->owner()->codec(), node_->text()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {

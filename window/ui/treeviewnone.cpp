@@ -26,7 +26,7 @@ constexpr std::size_t kWholeCaption = 1024;
 
 int measureChar(void* context, std::string_view bytes) {
     const auto* view = static_cast<const TTreeViewNone*>(context);
-    return qRound(QFontMetricsF(view->font()).horizontalAdvance(fromSj(bytes)) * 64);
+    return qRound(QFontMetricsF(view->font()).horizontalAdvance(fromText(view->textCodec(), bytes)) * 64);
 }
 
 }  // namespace
@@ -113,6 +113,7 @@ int TTreeViewNone::captionWidth(const TreeNode& node) const {
     int w = node.captionMeasure();
     if (w < 0) {
         if (!meter_) meter_ = std::make_unique<CaptionMeter>(&measureChar, const_cast<TTreeViewNone*>(this));
+        meter_->setEncoding(node.owner()->encoding);
         w = meter_->width(node.text()) + 2 * kTextPad;
         node.setCaptionMeasure(w);
     }
@@ -237,18 +238,19 @@ void TTreeViewNone::paintRow(QPainter& p, int row, int top, const QRect& exposed
     const std::string_view text = n->text();
     if (text.size() <= kWholeCaption) {
         p.drawText(caption.adjusted(kTextPad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   fromSj(text));
+                   fromText(n->owner()->codec(), text));
     } else {
         // A long caption costs what shows of it: only the characters that
         // reach into the exposed part are converted and laid out, from
         // where they start.
         const int x0 = caption.left() + kTextPad;
         if (!meter_) meter_ = std::make_unique<CaptionMeter>(&measureChar, const_cast<TTreeViewNone*>(this));
+        meter_->setEncoding(n->owner()->encoding);
         const CaptionSpan part = meter_->span(text, exposed.left() - x0, exposed.right() + 1 - x0, &captionIndex_[n]);
         const qreal left = x0 + part.left / 64.0;
         p.drawText(QRectF(left, top, std::max<qreal>(0, caption.right() + 1 - left), h),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                   fromSj(text.substr(part.first, part.last - part.first)));
+                   fromText(n->owner()->codec(), text.substr(part.first, part.last - part.first)));
     }
     if (n->selected() && hasFocus()) {
         p.setPen(QPen(pal.color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine));
@@ -414,7 +416,7 @@ bool TTreeViewNone::typeAhead(const QString& text) {
         // Only as much of a caption as the typed characters can take.
         const std::string_view caption = rows_->node(r)->text();
         const std::size_t prefix = std::min<std::size_t>(caption.size(), 2 * static_cast<std::size_t>(typed_.size()) + 2);
-        if (fromSj(caption.substr(0, prefix)).startsWith(typed_, Qt::CaseInsensitive)) {
+        if (fromText(tree_->codec(), caption.substr(0, prefix)).startsWith(typed_, Qt::CaseInsensitive)) {
             selectRow(r);
             return true;
         }

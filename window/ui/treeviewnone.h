@@ -28,6 +28,8 @@ namespace bq::ui {
 class TTreeViewNone : public QWidget, private TreeObserver {
     Q_OBJECT
 public:
+    // The encoding of the captions shown: the tree's.
+    const TextCodec& textCodec() const { return tree_ ? tree_->codec() : cp932Codec(); }
     explicit TTreeViewNone(QWidget* parent = nullptr);
     ~TTreeViewNone() override;
 
