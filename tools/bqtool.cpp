@@ -275,7 +275,7 @@ int noteDump(Args args)
             std::string flags;
             if (tree.Selected() == n) flags += "selected";
             if (d && d->Fexpand != 0) flags += flags.empty() ? "expanded" : ",expanded";
-            std::cout << i << '\t' << n->level() << '\t' << oneLine(bq::cp932::toUtf8(n->text())) << '\t'
+            std::cout << i << '\t' << n->level() << '\t' << oneLine(view.doc.codec().toUtf8(n->text())) << '\t'
                       << n->imageIndex() << '\t' << (flags.empty() ? "-" : flags) << '\t'
                       << (d ? d->FText.size() : 0) << '\t' << oneLine(d ? d->FFile : std::string()) << '\n';
         }

@@ -87,6 +87,17 @@ TEST_F(BqtoolNoteFile, DumpListsEveryMemoOnItsOwnLine) {
     EXPECT_EQ(checked.out + checked.err, "");
 }
 
+// The terminal speaks UTF-8 whatever the document holds: a UTF-8 document's
+// captions go out as they are, not through the Shift_JIS decoder.
+TEST_F(BqtoolNoteFile, DumpShowsAUtf8DocumentsCaptionsAsTheyAre) {
+    const std::string file =
+        put("utf8.bqn", crlf({"BranchQuill data", "v0.12 UTF-8", "0", "", "::/memo/::", "0-:::-t", "0",
+                              "café 😀 果物", "0", "0", "0", "", "", "", "set Begin<<<", ">>>EOM;", ""}));
+    const ToolRun dumped = run("dump '" + file + "'");
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+    EXPECT_EQ(dumped.out, "0\t0\tcafé 😀 果物\t0\t-\t0\t\n");
+}
+
 TEST_F(BqtoolNoteFile, CheckReportsProblemsByLineAndRefusesWhatIsNoNoteFile) {
     const std::string header = crlf({"BranchQuill data", "v0.12", "0", ""});
     const std::string sound =
