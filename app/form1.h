@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -42,10 +43,11 @@ public:
     QMainWindow& mainWindow() override { return *this; }
     const AppEnvironment& environment() const override { return env_; }
     const SettingsFolders& settingsFolders() const override { return folders_; }
-    void setHandler(const QString& handlerName, Handler fn) override;
-    QAction* action(const QString& name) const override;
-    QMenu* menu(const QString& name) const override;
-    QToolBar* toolbar(const QString& name) const override;
+    void setHandler(CommandId command, Handler fn) override;
+    QAction* action(ItemId item) const override;
+    QMenu* menu(ItemId submenu) const override;
+    QMenu* menu(ContainerId popup) const override;
+    QToolBar* toolbar(ContainerId bar) const override;
     bool blocked(CommandGuard guard) const override;
     NotePage* activePage() override;
     NotePage* pageOfNumber(int number) override;
@@ -74,11 +76,11 @@ public:
     // The memo view window, created after this one.
     void setMemoView(TForm2* view);
 
-    // Runs the handler a command table item names, as choosing the item does:
-    // nothing when the command's guard refuses it now. A name no part of the
-    // program installs is a programming error.
-    void runHandler(const QString& handlerName, QAction* sender = nullptr);
-    bool hasHandler(const QString& handlerName) const;
+    // Runs a command as choosing its item does: nothing when the command's
+    // guard refuses it now. A command no part of the program installs is a
+    // programming error.
+    void runHandler(CommandId command, QAction* sender = nullptr);
+    bool hasHandler(CommandId command) const;
 
     // Destruction's first step, which saves the settings; runs once.
     void FormDestroy();
@@ -142,7 +144,9 @@ private:
     void setTitleColour(bool active);
     void onIdle();
     void onHotKey(int id);
-    QMenu* popup(const QString& name);
+    QMenu* popup(ContainerId id);
+    // An item by the name "icon.ini" stores; null for a name no row has.
+    QAction* actionNamed(std::string_view name) const;
     // The overwrite-save command as the unsaved-changes check runs it.
     void saveDocument();
     void restoreCheck(QAction* sender);
@@ -182,9 +186,10 @@ private:
     TForm2* memoView_ = nullptr;
 
     HostHooks hooks_;
-    QMap<QString, QAction*> actions_;
-    QMap<QString, QMenu*> menus_;
-    QMap<QString, Handler> handlers_;
+    std::array<QAction*, kItemCount> actions_{};
+    std::array<QMenu*, kItemCount> menus_{};  // submenus
+    std::array<QMenu*, 10> popups_{};         // by ContainerId
+    std::array<Handler, kCommandCount> handlers_{};
     QMap<int, NotePage> pages_;  // by note number
     IconVisibility iconVisibility_;
     std::unique_ptr<platform::HotKey> hotKey_;

@@ -121,17 +121,19 @@ public:
     virtual const SettingsFolders& settingsFolders() const = 0;
 
     // ------------------------------------------------------------ commands
-    // Installs the handler of a command table name; each name is installed
-    // once. Every item whose row names it runs it, after the row's guard.
-    virtual void setHandler(const QString& handlerName, Handler fn) = 0;
-    // Items, menus (submenus and popups) and toolbars by their names.
-    virtual QAction* action(const QString& name) const = 0;
-    virtual QMenu* menu(const QString& name) const = 0;
-    virtual QToolBar* toolbar(const QString& name) const = 0;
+    // Installs the handler of a command; each command is installed once.
+    // Every item whose row runs it runs it, after the command's guard.
+    virtual void setHandler(CommandId command, Handler fn) = 0;
+    // Items (their actions), submenus, popup menus and toolbars by id; the
+    // window builds every one of them before any module is installed.
+    virtual QAction* action(ItemId item) const = 0;
+    virtual QMenu* menu(ItemId submenu) const = 0;
+    virtual QMenu* menu(ContainerId popup) const = 0;
+    virtual QToolBar* toolbar(ContainerId bar) const = 0;
     // Whether a command under `guard` must do nothing now (memo view window
     // active, edit protection). Items are checked before their handler runs;
     // code that runs a command another way asks here, with
-    // `handlerGuard(...)` of the command it runs.
+    // `handlerGuard(id)` of the command it runs.
     virtual bool blocked(CommandGuard guard) const = 0;
 
     // ------------------------------------------------------------ notes
@@ -179,5 +181,12 @@ public:
 protected:
     ~MainHost() = default;
 };
+
+// The item of a name a file stores ("icon.ini", "key.ini", the catalogue);
+// null for a name no row has.
+inline QAction* itemNamed(const MainHost& host, std::string_view name) {
+    const CommandItem* c = findCommand(name);
+    return c ? host.action(c->id) : nullptr;
+}
 
 }  // namespace bq::ui

@@ -114,8 +114,8 @@ void LayeredCommands::layimpoLastfile() {
 
 LayeredCommands* installLayeredCommands(MainHost& host, FileCommands& files) {
     auto* c = new LayeredCommands(host, files);
-    host.setHandler(QStringLiteral("layexpoClick"), [c](QAction* a) { c->layexpoClick(a); });
-    host.setHandler(QStringLiteral("layimpoClick"), [c](QAction* a) { c->layimpoClick(a); });
+    host.setHandler(CommandId::layexpoClick, [c](QAction* a) { c->layexpoClick(a); });
+    host.setHandler(CommandId::layimpoClick, [c](QAction* a) { c->layimpoClick(a); });
     host.hooks().layexpoSave = [c] { c->layexpoSave(); };
     host.hooks().layimpoLastfile = [c] { c->layimpoLastfile(); };
     return c;

@@ -203,8 +203,8 @@ bool ExternalEditor::eventFilter(QObject* watched, QEvent* e) {
 
 ExternalEditor* installExternalEditor(MainHost& host) {
     auto* x = new ExternalEditor(host);
-    host.setHandler(QStringLiteral("editsClick"), [x](QAction*) { x->editing(); });
-    host.setHandler(QStringLiteral("setoutClick"), [x](QAction*) { x->setoutClick(); });
+    host.setHandler(CommandId::editsClick, [x](QAction*) { x->editing(); });
+    host.setHandler(CommandId::setoutClick, [x](QAction*) { x->setoutClick(); });
     host.hooks().editing = [x] { x->editing(); };
     host.hooks().closing = [x](bool ending) { return x->closing(ending); };
     return x;

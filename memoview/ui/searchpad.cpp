@@ -311,7 +311,7 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     searchb->setObjectName("searchb");
     searchb->resize(58, 19);
     searchb->setFocusPolicy(Qt::TabFocus);
-    connect(searchb, &QPushButton::clicked, this, [this] { runItem("searchb"); });
+    connect(searchb, &QPushButton::clicked, this, [this] { runItem(ItemId::searchb); });
 
     searchsub = new QToolButton(client);
     searchsub->setObjectName("searchsub");
@@ -319,14 +319,14 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     searchsub->setFont(uiFont(UiFace::Tahoma, 5));
     searchsub->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
     searchsub->resize(8, 19);
-    connect(searchsub, &QToolButton::clicked, this, [this] { runItem("searchsub"); });
+    connect(searchsub, &QToolButton::clicked, this, [this] { runItem(ItemId::searchsub); });
 
     Panel6->installEventFilter(this);
 }
 
-QRadioButton* SearchPad::optionButton(const char* name, int x, int y) {
-    auto* b = new ItemRadio(host_.action(QString::fromLatin1(name)), Panel10);
-    b->setObjectName(name);
+QRadioButton* SearchPad::optionButton(ItemId item, int x, int y) {
+    auto* b = new ItemRadio(host_.action(item), Panel10);
+    b->setObjectName(QString::fromLatin1(commandItem(item).name));
     b->move(x, y);
     b->adjustSize();
     return b;
@@ -345,17 +345,17 @@ void SearchPad::buildOptions() {
     p.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     Panel10->setPalette(p);
     Panel10->setFocusPolicy(Qt::StrongFocus);
-    rb1 = optionButton("rb1", 8, 6);
-    rb2 = optionButton("rb2", 8, 26);
-    rb3 = optionButton("rb3", 24, 46);
-    rb4 = optionButton("rb4", 24, 66);
-    rb5 = optionButton("rb5", 8, 86);
+    rb1 = optionButton(ItemId::rb1, 8, 6);
+    rb2 = optionButton(ItemId::rb2, 8, 26);
+    rb3 = optionButton(ItemId::rb3, 24, 46);
+    rb4 = optionButton(ItemId::rb4, 24, 66);
+    rb5 = optionButton(ItemId::rb5, 8, 86);
     for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) {
         QPalette bp = b->palette();
         bp.setColor(QPalette::WindowText, Qt::black);
         b->setPalette(bp);
     }
-    TBXLabel1 = new QLabel(host_.action(QStringLiteral("TBXLabel1"))->text(), Panel10);
+    TBXLabel1 = new QLabel(host_.action(ItemId::TBXLabel1)->text(), Panel10);
     TBXLabel1->setObjectName("TBXLabel1");
     TBXLabel1->setGeometry(1, kOptionsHeight - 21, kOptionsWidth - 2, 20);
     TBXLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -381,8 +381,8 @@ void SearchPad::layOutSearchBar() {
     Label4->resize(std::max(0, searchb->x() - Label4->x()), 15);
 }
 
-void SearchPad::runItem(const char* name) {
-    if (QAction* a = host_.action(QString::fromLatin1(name))) a->trigger();
+void SearchPad::runItem(ItemId item) {
+    host_.action(item)->trigger();
 }
 
 // ------------------------------------------------------------- the search
@@ -437,9 +437,9 @@ void SearchPad::searchbClick() {
     started_.start();
     gaugeShownAt_ = 0;
 
-    const search::ScopeOptions rb{host_.action("rb1")->isChecked(), host_.action("rb2")->isChecked(),
-                                  host_.action("rb3")->isChecked(), host_.action("rb4")->isChecked(),
-                                  host_.action("rb5")->isChecked()};
+    const search::ScopeOptions rb{host_.action(ItemId::rb1)->isChecked(), host_.action(ItemId::rb2)->isChecked(),
+                                  host_.action(ItemId::rb3)->isChecked(), host_.action(ItemId::rb4)->isChecked(),
+                                  host_.action(ItemId::rb5)->isChecked()};
     // The narrowing list is taken from the last results now; they are
     // replaced only when this search ends.
     run_ = std::make_unique<search::SearchRun>(st.document, std::move(keyword), search::chooseScope(rb, number),
@@ -505,7 +505,7 @@ bool SearchPad::keywordBoxKeeps(const QKeyEvent& k) const {
     const QAction* item = itemOfKey(host_, shortCutOfEvent(k.key(), k.modifiers()));
     if (!item) return false;
     const CommandItem* c = findCommand(item->objectName().toStdString());
-    return !c || !runsFromTextField(c->handler);
+    return !c || !runsFromTextField(c->command);
 }
 
 void SearchPad::Edit1KeyPress() { searchbClick(); }
@@ -529,14 +529,14 @@ void SearchPad::TBXLabel1Click() { Panel10->hide(); }
 void SearchPad::rb1Click() { Panel10->hide(); }
 
 void SearchPad::rb3Click() {
-    if (QAction* a = host_.action("rb2")) a->setChecked(true);
+    if (QAction* a = host_.action(ItemId::rb2)) a->setChecked(true);
     Panel10->hide();
 }
 
 void SearchPad::rb2Change() {
-    const bool on = host_.action("rb2")->isChecked();
-    host_.action("rb3")->setEnabled(on);
-    host_.action("rb4")->setEnabled(on);
+    const bool on = host_.action(ItemId::rb2)->isChecked();
+    host_.action(ItemId::rb3)->setEnabled(on);
+    host_.action(ItemId::rb4)->setEnabled(on);
 }
 
 // ------------------------------------------------------------- the list
@@ -671,7 +671,7 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 // The scope follows the modifiers of this very key.
                 enterModifiers_ = k->modifiers();
-                runItem("Edit1");
+                runItem(ItemId::Edit1);
                 enterModifiers_.reset();
                 return true;
             }
@@ -683,7 +683,7 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
     } else if (watched == TBXLabel1) {
         if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
             TBXLabel1->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            runItem("TBXLabel1");
+            runItem(ItemId::TBXLabel1);
     } else if (watched == Panel6) {
         if (type == QEvent::Resize) layOutSearchBar();
     } else if (watched == host_.frame().Panel5) {
@@ -696,15 +696,15 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
 
 SearchPad* installSearchPad(MainHost& host) {
     auto* pad = new SearchPad(host);
-    host.setHandler("searchbClick", [pad](QAction*) { pad->searchbClick(); });
-    host.setHandler("Edit1KeyPress", [pad](QAction*) { pad->Edit1KeyPress(); });
-    host.setHandler("searchsubClick", [pad](QAction*) { pad->searchsubClick(); });
-    host.setHandler("TBXLabel1Click", [pad](QAction*) { pad->TBXLabel1Click(); });
-    host.setHandler("rb1Click", [pad](QAction*) { pad->rb1Click(); });
-    host.setHandler("rb3Click", [pad](QAction*) { pad->rb3Click(); });
-    host.setHandler("rb2Change", [pad](QAction*) { pad->rb2Change(); });
+    host.setHandler(CommandId::searchbClick, [pad](QAction*) { pad->searchbClick(); });
+    host.setHandler(CommandId::Edit1KeyPress, [pad](QAction*) { pad->Edit1KeyPress(); });
+    host.setHandler(CommandId::searchsubClick, [pad](QAction*) { pad->searchsubClick(); });
+    host.setHandler(CommandId::TBXLabel1Click, [pad](QAction*) { pad->TBXLabel1Click(); });
+    host.setHandler(CommandId::rb1Click, [pad](QAction*) { pad->rb1Click(); });
+    host.setHandler(CommandId::rb3Click, [pad](QAction*) { pad->rb3Click(); });
+    host.setHandler(CommandId::rb2Change, [pad](QAction*) { pad->rb2Change(); });
     // rb2 also changes when another scope is chosen.
-    QObject::connect(host.action("rb2"), &QAction::toggled, pad, [pad] { pad->rb2Change(); });
+    QObject::connect(host.action(ItemId::rb2), &QAction::toggled, pad, [pad] { pad->rb2Change(); });
     return pad;
 }
 

@@ -18,6 +18,7 @@
 
 #include "memoview/search.h"
 #include "model/document.h"
+#include "window/commandtable.h"
 
 class QAbstractButton;
 class QFrame;
@@ -111,14 +112,14 @@ private:
     void buildList(QWidget* pad);
     void buildSearchBar(QWidget* pad);
     void buildOptions();
-    QRadioButton* optionButton(const char* name, int x, int y);
+    QRadioButton* optionButton(ItemId item, int x, int y);
     void layOutSearchBar();
     void setStatus(const QString& text);
     void setScrollRange(int range);
     void setListRows(int rows);
     void sliceOfSearch();
     void endSearch();
-    void runItem(const char* name);
+    void runItem(ItemId item);
     void columnMoved(int pos, int index);
     bool keywordBoxKeeps(const QKeyEvent& k) const;
     // A note going takes its hits with it, as deleting memos does; a note

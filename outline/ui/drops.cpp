@@ -35,7 +35,7 @@ QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArr
 Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes)
     : QObject(&host.mainWindow()), host_(host), files_(files), layered_(layered), notes_(notes) {
     setObjectName(QStringLiteral("Drops"));
-    PopupMenu3 = host.menu(QStringLiteral("PopupMenu3"));
+    PopupMenu3 = host.menu(ContainerId::DropPopup);
     host.mainWindow().setAcceptDrops(true);
     // The note trees take drops of their own memos; a drag from outside is
     // seen here first, whichever tree it reaches, and new notes' trees too.
@@ -102,12 +102,11 @@ bool Drops::Drop(const QMimeData& data, const QPoint& globalPos) {
     if (onMemo) tree->tree()->Select(tree->nodeAt(at));
 
     const links::DropMenuItems shown = links::dropMenuItems(kind, onMemo);
-    const std::pair<const char*, bool> items[] = {
-        {"d_open", shown.d_open},       {"d_alladd", shown.d_alladd}, {"d_nil", shown.d_nil},
-        {"d_linkadd", shown.d_linkadd}, {"dsub1", shown.dsub1},       {"dsub2", shown.dsub2},
+    const std::pair<ItemId, bool> items[] = {
+        {ItemId::d_open, shown.d_open},       {ItemId::d_alladd, shown.d_alladd}, {ItemId::d_nil, shown.d_nil},
+        {ItemId::d_linkadd, shown.d_linkadd}, {ItemId::dsub1, shown.dsub1},       {ItemId::dsub2, shown.dsub2},
     };
-    for (const auto& [name, visible] : items)
-        if (QAction* a = host_.action(QString::fromLatin1(name))) a->setVisible(visible);
+    for (const auto& [item, visible] : items) host_.action(item)->setVisible(visible);
 
     main.activateWindow();
     tree->setFocus();
@@ -179,8 +178,8 @@ void Drops::d_alladdClick(QAction*) {
 
 Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes) {
     auto* d = new Drops(host, files, layered, notes);
-    host.setHandler(QStringLiteral("d_openClick"), [d](QAction* a) { d->d_openClick(a); });
-    host.setHandler(QStringLiteral("d_alladdClick"), [d](QAction* a) { d->d_alladdClick(a); });
+    host.setHandler(CommandId::d_openClick, [d](QAction* a) { d->d_openClick(a); });
+    host.setHandler(CommandId::d_alladdClick, [d](QAction* a) { d->d_alladdClick(a); });
     return d;
 }
 

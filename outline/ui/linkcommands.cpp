@@ -71,10 +71,10 @@ void LinkCommands::d_linkaddClick(QAction*) {
 
 LinkCommands* installLinkCommands(MainHost& host) {
     auto* c = new LinkCommands(host);
-    host.setHandler(QStringLiteral("linkupClick"), [c](QAction* a) { c->linkupClick(a); });
-    host.setHandler(QStringLiteral("linkdelClick"), [c](QAction* a) { c->linkdelClick(a); });
-    host.setHandler(QStringLiteral("d_nilClick"), [c](QAction* a) { c->d_nilClick(a); });
-    host.setHandler(QStringLiteral("d_linkaddClick"), [c](QAction* a) { c->d_linkaddClick(a); });
+    host.setHandler(CommandId::linkupClick, [c](QAction* a) { c->linkupClick(a); });
+    host.setHandler(CommandId::linkdelClick, [c](QAction* a) { c->linkdelClick(a); });
+    host.setHandler(CommandId::d_nilClick, [c](QAction* a) { c->d_nilClick(a); });
+    host.setHandler(CommandId::d_linkaddClick, [c](QAction* a) { c->d_linkaddClick(a); });
     return c;
 }
 

@@ -117,11 +117,10 @@ void MemoPad::TreeMemoPadMouseUp(Qt::MouseButton button, const QPoint& pos, cons
     menuNode_ = pad_.Selected();
     const memopad::PadMenu which = memopad::padMenu(menuNode_);
     if (which == memopad::PadMenu::none) return;
-    QMenu* menu = host_.menu(QStringLiteral("PopupMenu2"));
+    QMenu* menu = host_.menu(ContainerId::MemoPadPopup);
     if (!menu) return;
     const bool all = which == memopad::PadMenu::all;
-    for (const char* name : {"t_rest", "t_delco"})
-        if (QAction* a = host_.action(QString::fromLatin1(name))) a->setVisible(all);
+    for (ItemId item : {ItemId::t_rest, ItemId::t_delco}) host_.action(item)->setVisible(all);
     menu->popup(globalPos);
 }
 
@@ -161,9 +160,9 @@ void MemoPad::aboutToBeCleared(TreeView*) { menuNode_ = nullptr; }
 
 MemoPad* installMemoPad(MainHost& host) {
     auto* m = new MemoPad(host);
-    host.setHandler("t_restClick", [m](QAction*) { m->t_restClick(); });
-    host.setHandler("t_delcoClick", [m](QAction*) { m->t_delcoClick(); });
-    host.setHandler("t_cliClick", [m](QAction*) { m->t_cliClick(); });
+    host.setHandler(CommandId::t_restClick, [m](QAction*) { m->t_restClick(); });
+    host.setHandler(CommandId::t_delcoClick, [m](QAction*) { m->t_delcoClick(); });
+    host.setHandler(CommandId::t_cliClick, [m](QAction*) { m->t_cliClick(); });
     return m;
 }
 

@@ -113,8 +113,8 @@ void settleKeys(MainHost& host) {
     std::vector<std::pair<std::string, ShortCut>> bindings;
     std::vector<QAction*> items;
     for (const CommandItem& c : commandItems()) {
-        QAction* a = host.action(QString::fromLatin1(c.name));
-        if (!a || shortCutOf(a) == 0) continue;
+        QAction* a = host.action(c.id);
+        if (shortCutOf(a) == 0) continue;
         bindings.emplace_back(c.name, shortCutOf(a));
         items.push_back(a);
     }
@@ -126,8 +126,8 @@ QAction* itemOfKey(MainHost& host, ShortCut value) {
     if (value == 0) return nullptr;
     QAction* found = nullptr;
     for (const CommandItem& c : commandItems()) {
-        QAction* a = host.action(QString::fromLatin1(c.name));
-        if (!a || shortCutOf(a) != value || a->shortcuts().isEmpty()) continue;
+        QAction* a = host.action(c.id);
+        if (shortCutOf(a) != value || a->shortcuts().isEmpty()) continue;
         if (!found || menuOrder(c.name) < menuOrder(found->objectName().toStdString())) found = a;
     }
     return found;
@@ -151,7 +151,7 @@ std::string applyKeyIni(MainHost& host, const std::string& path) {
     const IniLoadResult r = loadIniFile(path);
     if (!r.ok || !r.found) return r.error;
     for (const auto& [name, value] : keybinding::bindingsOf(r.ini))
-        if (QAction* a = host.action(QString::fromLatin1(name))) setShortCut(a, value);
+        if (QAction* a = itemNamed(host, name)) setShortCut(a, value);
     settleKeys(host);
     return {};
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+#include "window/commandtable.h"
 #include "window/frame.h"
 
 class QAction;
@@ -91,7 +92,7 @@ protected:
 
 private:
     bool ownFrame() const;
-    void togglePad(bool& shown, const char* item, bool& other, const char* otherItem);
+    void togglePad(bool& shown, ItemId item, bool& other, ItemId otherItem);
     void applyToolbarLayout();
     void storeToolbarLayout();
     void applyPadVisibility();
