@@ -193,13 +193,6 @@ void TForm1::FormCreate() {
     setMinimumSize(200, 300);
     setFont(uiFont(UiFace::Gothic, 12));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(100);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName("Timer2");
-    Timer2->setSingleShot(true);
-
     buildMenus();
     buildToolbars();
     buildBody();
@@ -220,7 +213,7 @@ void TForm1::FormCreate() {
     st.editflg = EditFlag::none;
     st.openflg = true;
 
-    if (st.Setting.memohide) Timer1->start();
+    memoViewCtl_->setAutoHide(st.Setting.memohide, st.Setting.memopx);
 
     if (!st.Setting.bootopen) st.Setting.lastfile.clear();
 
@@ -301,13 +294,7 @@ void TForm1::SetPach() {
     vtmemot->setVisible(s.vtoolmemo);
     action(ItemId::vsearch)->setChecked(s.vsearch);
     action(ItemId::vmemo)->setChecked(s.vmemo);
-    Timer2->setInterval(s.memopx * 1000);
-    if (s.memohide)
-        Timer1->start();
-    else {
-        Timer1->stop();
-        Timer2->stop();
-    }
+    memoViewCtl_->setAutoHide(s.memohide, s.memopx);
     if (s.memoshow && memoView_) memoView_->show();
     PaintBox1->update();
 }

@@ -68,8 +68,6 @@ public:
     void setWindowCaption() override;
     bool EditChecks() override;
     void SetPach() override;
-    QTimer& timer1() override { return *Timer1; }
-    QTimer& timer2() override { return *Timer2; }
     HostHooks& hooks() override { return hooks_; }
     void editing() override;
 
@@ -172,8 +170,6 @@ private:
     TNoteTabStrip* PaintBox1 = nullptr;  // note tab strip
     QStackedWidget* Panel9 = nullptr;  // the notes' pages
     TTreeViewNone* TreeMemoPad = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
 
     // The modules this window creates, for the typed calls it makes itself.
     TreeHandlers* trees_ = nullptr;

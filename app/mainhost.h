@@ -169,9 +169,6 @@ public:
     virtual bool EditChecks() = 0;
     // Applies the settings record to the windows.
     virtual void SetPach() = 0;
-    // The memo view's auto-hide: the pointer poll and the countdown.
-    virtual QTimer& timer1() = 0;
-    virtual QTimer& timer2() = 0;
 
     // ------------------------------------------------------------ later parts
     virtual HostHooks& hooks() = 0;

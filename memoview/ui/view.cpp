@@ -593,16 +593,7 @@ void TForm2::showEvent(QShowEvent* e) {
     // After the window system has the window: raised before, they would end
     // up under it again.
     if (host_) QTimer::singleShot(0, this, &TForm2::keepDialogsAbove);
-    if (host_) {
-        host_->mainWindow().activateWindow();
-        host_->timer1().start();  // the auto-hide polls while the window shows
-    }
-}
-
-void TForm2::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    if (e->spontaneous()) return;
-    if (host_) host_->timer1().stop();
+    if (host_) host_->mainWindow().activateWindow();
 }
 
 // Wheel messages over the gauge or the frame scroll the visible editor too.

@@ -29,6 +29,7 @@
 #include "platform/ui/hotkey.h"
 #include "settings/setdialog.h"
 #include "settings/shortcut.h"
+#include "memoview/ui/memoviewctl.h"
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
@@ -524,7 +525,7 @@ TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
     EXPECT_EQ(s.tabbf, 0u);
     EXPECT_FALSE(run->form().action(ItemId::inew)->isVisible());
     // Applied at once: the memo view's countdown.
-    EXPECT_EQ(run->form().timer2().interval(), 9000);
+    EXPECT_EQ(run->form().findChild<ui::MemoViewController*>()->countdownTimer().interval(), 9000);
 
     // Kept at once too, not only at exit: a crash from here on loses
     // nothing the user chose.
