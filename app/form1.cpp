@@ -94,6 +94,8 @@ TForm1::~TForm1() {
 
 // ------------------------------------------------------------- lookups
 
+TreeService& TForm1::trees() { return *trees_; }
+
 QAction* TForm1::action(ItemId item) const { return actions_[static_cast<std::size_t>(item)]; }
 QMenu* TForm1::menu(ItemId submenu) const { return menus_[static_cast<std::size_t>(submenu)]; }
 QMenu* TForm1::menu(ContainerId popup) const { return popups_[static_cast<std::size_t>(popup)]; }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "model/document.h"
 #include "model/iconini.h"
 #include "model/settingsfolder.h"
@@ -30,6 +30,7 @@ class MemoViewController;
 class NoteCommands;
 class Recovery;
 class SearchPad;
+class TreeHandlers;
 class WindowFrame;
 
 class TForm1 : public QMainWindow, public MainHost, private DocumentObserver {
@@ -55,7 +56,8 @@ public:
     QWidget& noteArea() override { return *Panel3; }
     QStackedWidget& notePages() override { return *Panel9; }
     TNoteTabStrip& tabStrip() override { return *PaintBox1; }
-    TreeHandlers& trees() override { return *trees_; }
+    TreeService& trees() override;
+    TreeHandlers& treeHandlers() { return *trees_; }
     void TabcChange() override;
     void TabSelClick(int pageIndex) override;
     TTreeViewNone* memoPadTree() override { return TreeMemoPad; }

@@ -9,14 +9,13 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/notefile.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 

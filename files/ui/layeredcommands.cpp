@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QMainWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
 #include "memoview/ui/view.h"
@@ -12,7 +12,6 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/textfile.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/tabstrip.h"
 
 namespace bq::ui {

@@ -7,14 +7,14 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/syspath.h"
 #include "platform/ui/desktop.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

@@ -23,18 +23,17 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/gauge.h"
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "settings/ui/keybind.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/gauge.h"
 #include "memoview/readonly.h"
 #include "model/firststart.h"

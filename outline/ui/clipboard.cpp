@@ -10,7 +10,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/mainstate.h"
@@ -18,7 +18,7 @@
 #include "outline/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

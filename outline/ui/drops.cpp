@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/layeredcommands.h"
@@ -22,7 +22,7 @@
 #include "outline/ui/treehandlers.h"
 #include "window/ui/notecommands.h"
 #include "window/ui/tabstrip.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

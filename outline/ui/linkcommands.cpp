@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QMainWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

@@ -13,7 +13,7 @@
 #include <QWidgetAction>
 #include <vector>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/document.h"
 #include "model/mainstate.h"
@@ -16,7 +16,7 @@
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QVariant>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "model/fileio.h"
 #include "model/inifile.h"
 #include "settings/keybinding.h"

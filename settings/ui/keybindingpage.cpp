@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "model/fileio.h"
 #include "model/inifile.h"
 #include "model/messages.h"

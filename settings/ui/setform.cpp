@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"

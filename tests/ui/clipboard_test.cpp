@@ -20,7 +20,7 @@
 #include "memoview/ui/searchpad.h"
 #include "outline/memopad.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "outline/ui/linkcommands.h"
 #include "tests/core/memotree.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

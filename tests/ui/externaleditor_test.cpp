@@ -26,7 +26,7 @@
 #include "model/messages.h"
 #include "settings/shortcut.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

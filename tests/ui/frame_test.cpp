@@ -538,7 +538,7 @@ TEST_F(FrameUi, WheelOverATreeScrollsSixteenPixelsAMessage) {
     QWidget* viewport = form().activePage()->ScrollBox->viewport();
     ASSERT_GT(bar->maximum(), 200);
     bar->setValue(100);
-    form().trees().dragnode = doc.active().tree.root(0);
+    form().treeHandlers().dragnode = doc.active().tree.root(0);
     struct Case {
         int delta;
         int change;
@@ -551,7 +551,7 @@ TEST_F(FrameUi, WheelOverATreeScrollsSixteenPixelsAMessage) {
         wheel(tree, tree->mapFrom(viewport, QPoint(20, 20)), c.delta);
         EXPECT_EQ(bar->value(), before + c.change);
     }
-    EXPECT_EQ(form().trees().dragnode, nullptr);
+    EXPECT_EQ(form().treeHandlers().dragnode, nullptr);
 
     // The Memo Pad's tree too.
     form().action(ItemId::vmemo)->trigger();

@@ -13,7 +13,7 @@
 #include "tests/ui/uifixture.h"
 #include "window/commandtable.h"
 #include "window/ui/tabstrip.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -130,7 +130,7 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
         EXPECT_EQ(doc().totalMemoCount(), memos);
         EXPECT_EQ(doc().noteCount(), notes);
         EXPECT_EQ(doc().note(0).tree.item(1), mikan) << "nothing moved";
-        EXPECT_TRUE(form().trees().Edit2->isHidden());
+        EXPECT_TRUE(form().treeHandlers().Edit2->isHidden());
         EXPECT_TRUE(pad->Edit1->hasFocus());
     }
 
@@ -163,7 +163,7 @@ TEST_F(KeysUi, AfterAKeyboardSwitchTheNewNotesTreeHasTheKeys) {
     type(Qt::Key_Home);
     EXPECT_EQ(third.Selected(), third.item(0));
     type(Qt::Key_F2);
-    QLineEdit* editor = form().trees().Edit2;
+    QLineEdit* editor = form().treeHandlers().Edit2;
     ASSERT_FALSE(editor->isHidden()) << "F2 opens the caption editor on the new memo";
     editor->setText(QStringLiteral("三つめ"));
     type(Qt::Key_Return);

@@ -294,7 +294,7 @@ TEST_F(MemoCommandsUi, PaletteWorksFromTheKeyboard) {
 }
 
 TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
-    QLineEdit* editor = run.form().trees().Edit2;
+    QLineEdit* editor = run.form().treeHandlers().Edit2;
     select(b);
     run.form().memoPadTree()->setFocus();
     QApplication::processEvents();
@@ -308,7 +308,7 @@ TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
     runCommand(CommandId::capsetClick);
     EXPECT_FALSE(editor->isHidden());
     EXPECT_EQ(editor->text(), QStringLiteral("B"));
-    run.form().trees().Edit2Exit();
+    run.form().treeHandlers().Edit2Exit();
     run.form().memoPadTree()->setFocus();
     QApplication::processEvents();
     // Delete leaves the note alone while the Memo Pad has the focus.

@@ -23,7 +23,7 @@
 #include "outline/memocmds.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/controls.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -34,7 +34,7 @@
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
 #include "window/commandtable.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "window/ui/labelg.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -59,7 +59,7 @@ protected:
         QApplication::sendEvent(view, &e);
     }
     QPoint captionCentre(TreeNode* n) { return view->captionRect(n).center(); }
-    ui::TreeHandlers& h() { return form->trees(); }
+    ui::TreeHandlers& h() { return form->treeHandlers(); }
 
     ProgramFolder folder;
     std::unique_ptr<ProgramRun> run;

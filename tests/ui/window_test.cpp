@@ -12,7 +12,7 @@
 
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

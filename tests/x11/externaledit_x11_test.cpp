@@ -16,7 +16,7 @@
 #include "settings/shortcut.h"
 #include "tests/ui/uifixture.h"
 #include "tests/x11/x11fixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <functional>
 
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

@@ -17,15 +17,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "dialogs/ui/cforms.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 
@@ -590,7 +589,7 @@ bool WindowFrame::FormMouseWheel(QWidget* under, QWheelEvent* e) {
     // A sideways wheel is no wheel message of this window.
     if (delta == 0 && e->angleDelta().x() != 0) return false;
     if (e->phase() == Qt::ScrollBegin || e->phase() == Qt::ScrollEnd) return false;
-    host_.trees().dragnode = nullptr;
+    host_.trees().endDrag();
     // A tree, or the room of its scroll box that the tree does not fill;
     // the scroll box's own bars scroll as bars do.
     QScrollArea* box = nullptr;

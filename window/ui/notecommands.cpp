@@ -10,12 +10,12 @@
 #include <QStackedWidget>
 #include <QWidgetAction>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
+#include "outline/ui/treeviewnone.h"
 #include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
