@@ -51,10 +51,10 @@
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
-#include "window/ui/frame.h"
+#include "app/frame.h"
 #include "window/ui/icons.h"
 #include "window/ui/labelg.h"
-#include "window/ui/notecommands.h"
+#include "app/notecommands.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -472,7 +472,7 @@ void TForm1::installCommands() {
     LayeredCommands* layered = installLayeredCommands(*this, *files_);
     installMemoCommands(*this);
     installLinkCommands(*this);
-    installDrops(*this, *files_, *layered, *notes_);
+    installDrops(*this, *files_, *layered, [this] { notes_->NoteTabAdd(std::string()); });
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
     installMemoPad(*this);

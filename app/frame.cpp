@@ -1,4 +1,4 @@
-#include "window/ui/frame.h"
+#include "app/frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include "model/messages.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
+#include "window/ui/screens.h"
 #include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
@@ -90,37 +91,7 @@ protected:
     }
 };
 
-QList<frame::Box> availableScreens() {
-    QList<frame::Box> out;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    auto add = [&out](QScreen* s) {
-        const QRect r = s->availableGeometry();
-        out.push_back({r.x(), r.y(), r.width(), r.height()});
-    };
-    if (primary) add(primary);
-    for (QScreen* s : QGuiApplication::screens())
-        if (s != primary) add(s);
-    return out;
-}
-
 }  // namespace
-
-frame::Fitted fitToAvailableScreens(const frame::WindowPlace& place, const frame::FrameExtent& extent, int minWidth,
-                                    int minHeight) {
-    const QList<frame::Box> screens = availableScreens();
-    return frame::fitToScreens(place, extent, std::vector<frame::Box>(screens.begin(), screens.end()), minWidth,
-                               minHeight);
-}
-
-void appendStatus(MainHost& host, const QString& text) {
-    const QString shown = host.statusText();
-    host.showStatus(shown.isEmpty() ? text : shown + QStringLiteral("; ") + text);
-}
-
-QString fittedMessage(const char* sentence, const frame::WindowPlace& before, const frame::WindowPlace& after) {
-    return QString::fromUtf8(sentence) + QString::fromStdString(frame::placeText(before)) + QStringLiteral(" → ") +
-           QString::fromStdString(frame::placeText(after));
-}
 
 // ------------------------------------------------------------------ set-up
 

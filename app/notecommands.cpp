@@ -1,4 +1,4 @@
-#include "window/ui/notecommands.h"
+#include "app/notecommands.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -31,6 +31,7 @@ class QWidget;
 
 namespace bq {
 class MainState;
+class TreeNode;
 class NoteFileAhead;
 struct SettingsFolders;
 }
@@ -122,6 +123,11 @@ public:
     virtual void capsetOpen() = 0;
     // Forgets a drag of memos that the window ended.
     virtual void endDrag() = 0;
+    // Brings a memo of the active note into the middle of its scroll box
+    // and gives that note's tree the focus.
+    virtual void reveal(TreeNode* node) = 0;
+    // The active note's tree as a widget (focus); null when none.
+    virtual QWidget* activeTreeWidget() = 0;
 
 protected:
     ~TreeService() = default;
@@ -228,6 +234,12 @@ public:
 protected:
     ~MainHost() = default;
 };
+
+// Adds to what the status bar says rather than replacing it.
+inline void appendStatus(MessageService& messages, const QString& text) {
+    const QString shown = messages.statusText();
+    messages.showStatus(shown.isEmpty() ? text : shown + QStringLiteral("; ") + text);
+}
 
 // The item of a name a file stores ("icon.ini", "key.ini", the catalogue);
 // null for a name no row has.

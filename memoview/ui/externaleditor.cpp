@@ -14,7 +14,6 @@
 #include "model/syspath.h"
 #include "platform/ui/desktop.h"
 #include "window/ui/qtext.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 
@@ -62,7 +61,7 @@ bool ExternalEditor::treeOrEditorFocused() const {
     if (!QApplication::activeWindow()) return false;
     QWidget* f = QApplication::focusWidget();
     if (!f) return false;
-    QWidget* tree = host_.activeTree();
+    QWidget* tree = host_.trees().activeTreeWidget();
     TForm2* view = host_.memoView();
     auto within = [f](QWidget* w) { return w && (f == w || w->isAncestorOf(f)); };
     return within(tree) || (view && within(view->Editor1));
@@ -143,7 +142,7 @@ bool ExternalEditor::release(bool quiet) {
     if (view && ended.memo && st.SelectNodes == ended.memo) view->showMemo(ended.memo);
     if (view && edit_.memostate) view->show();
     Panel8->hide();
-    if (TTreeViewNone* tree = host_.activeTree()) tree->setFocus();
+    if (QWidget* tree = host_.trees().activeTreeWidget()) tree->setFocus();
     if (quiet) {
         // Nobody to tell: the editor's file keeps what the memo could not.
         if (ended.notUtf8 || !ended.unmappable.empty()) std::erase(st.outlist, edit_.editout);

@@ -33,7 +33,6 @@
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
 #include "window/ui/qtext.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 
@@ -636,12 +635,7 @@ void SearchPad::ListBox1DblClick() {
     // The memo is shown, whatever of its branch was folded.
     for (TreeNode* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
     node->owner()->Select(node);
-    NotePage* page = host_.activePage();
-    if (!page || !page->TreeView || !page->ScrollBox) return;
-    host_.trees().scrolls(-1);
-    const QRect r = page->TreeView->itemRect(node);
-    if (!r.isEmpty()) page->ScrollBox->verticalScrollBar()->setValue(r.top() - page->ScrollBox->height() / 2);
-    page->TreeView->setFocus();
+    host_.trees().reveal(node);
 }
 
 // ------------------------------------------------------------- events

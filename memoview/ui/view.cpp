@@ -19,7 +19,7 @@
 #include "model/messages.h"
 #include "outline/memopad.h"
 #include "window/ui/fonts.h"
-#include "window/ui/frame.h"
+#include "window/ui/screens.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {

@@ -20,7 +20,6 @@
 #include "model/messages.h"
 #include "outline/filelinks.h"
 #include "outline/ui/treehandlers.h"
-#include "window/ui/notecommands.h"
 #include "window/ui/tabstrip.h"
 #include "outline/ui/treeviewnone.h"
 
@@ -32,8 +31,8 @@ QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArr
 
 }  // namespace
 
-Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes)
-    : QObject(&host.mainWindow()), host_(host), files_(files), layered_(layered), notes_(notes) {
+Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote)
+    : QObject(&host.mainWindow()), host_(host), files_(files), layered_(layered), addNote_(std::move(addNote)) {
     setObjectName(QStringLiteral("Drops"));
     PopupMenu3 = host.menu(ContainerId::DropPopup);
     host.mainWindow().setAcceptDrops(true);
@@ -170,14 +169,14 @@ void Drops::d_alladdClick(QAction*) {
     }
     Document& doc = st.document;
     const int before = doc.noteCount();
-    notes_.NoteTabAdd(std::string());
+    addNote_();
     if (doc.noteCount() == before) return;
     if (files_.LoadTreeviewFromFile(&doc.note(before).tree, path, "Add")) st.edittree = true;
     host_.tabStrip().update();
 }
 
-Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes) {
-    auto* d = new Drops(host, files, layered, notes);
+Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote) {
+    auto* d = new Drops(host, files, layered, std::move(addNote));
     host.setHandler(CommandId::d_openClick, [d](QAction* a) { d->d_openClick(a); });
     host.setHandler(CommandId::d_alladdClick, [d](QAction* a) { d->d_alladdClick(a); });
     return d;

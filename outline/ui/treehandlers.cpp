@@ -501,4 +501,15 @@ bool TreeHandlers::eventFilter(QObject* watched, QEvent* e) {
     return false;
 }
 
+void TreeHandlers::reveal(TreeNode* node) {
+    NotePage* page = host_.activePage();
+    if (!node || !page || !page->TreeView || !page->ScrollBox) return;
+    scrolls(-1);
+    const QRect r = page->TreeView->itemRect(node);
+    if (!r.isEmpty()) page->ScrollBox->verticalScrollBar()->setValue(r.top() - page->ScrollBox->height() / 2);
+    page->TreeView->setFocus();
+}
+
+QWidget* TreeHandlers::activeTreeWidget() { return host_.activeTree(); }
+
 }  // namespace bq::ui

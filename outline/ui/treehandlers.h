@@ -80,6 +80,8 @@ public:
     // Drag state of the note trees.
     TreeNode* dragnode = nullptr;
     void endDrag() override { dragnode = nullptr; }
+    void reveal(TreeNode* node) override;
+    QWidget* activeTreeWidget() override;
     QPoint dragpos;
     bool treed = false;
     bool mright = false;

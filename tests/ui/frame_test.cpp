@@ -31,7 +31,7 @@
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/controls.h"
-#include "window/ui/frame.h"
+#include "app/frame.h"
 #include "window/ui/labelg.h"
 #include "window/ui/tabstrip.h"
 

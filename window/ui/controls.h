@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <functional>
 
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 
