@@ -109,7 +109,7 @@ void setShortCut(QAction* item, ShortCut value) {
     showKey(item, shortCutOf(item));
 }
 
-void settleKeys(MainHost& host) {
+void settleKeys(const CommandService& host) {
     std::vector<std::pair<std::string, ShortCut>> bindings;
     std::vector<QAction*> items;
     for (const CommandItem& c : commandItems()) {
@@ -122,7 +122,7 @@ void settleKeys(MainHost& host) {
     for (std::size_t i = 0; i < items.size(); ++i) showKey(items[i], winner[i].empty() ? bindings[i].second : 0);
 }
 
-QAction* itemOfKey(MainHost& host, ShortCut value) {
+QAction* itemOfKey(const CommandService& host, ShortCut value) {
     if (value == 0) return nullptr;
     QAction* found = nullptr;
     for (const CommandItem& c : commandItems()) {
@@ -147,7 +147,7 @@ ShortCut shortCutOf(const QAction* item) {
     return item ? static_cast<ShortCut>(item->property(kValueProperty).toInt()) : ShortCut(0);
 }
 
-std::string applyKeyIni(MainHost& host, const std::string& path) {
+std::string applyKeyIni(const CommandService& host, const std::string& path) {
     const IniLoadResult r = loadIniFile(path);
     if (!r.ok || !r.found) return r.error;
     for (const auto& [name, value] : keybinding::bindingsOf(r.ini))
