@@ -78,7 +78,7 @@ void BM_SearchPadEnterToPaintedList(benchmark::State& state) {
         pad->ListBox1->viewport()->repaint();
         padTimes.push_back(seconds(e));
         state.SetIterationTime(padTimes.back());
-        hits = st.lastSearch.Num;
+        hits = pad->lastSearch.Num;
     }
     if (hits != planted) state.SkipWithError(("the pad found " + std::to_string(hits) + " of " + std::to_string(planted)).c_str());
     state.counters["hits"] = static_cast<double>(hits);

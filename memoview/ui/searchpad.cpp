@@ -117,12 +117,12 @@ private:
 // of the same index.
 class HitListModel : public QAbstractListModel {
 public:
-    HitListModel(const MainState& st, QObject* parent) : QAbstractListModel(parent), st_(st) {}
+    HitListModel(const search::SearchResults& results, QObject* parent) : QAbstractListModel(parent), results_(results) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override {
         // For assistive technology; the list paints its rows itself.
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_) return {};
-        const auto& list = st_.lastSearch.SearchList;
+        const auto& list = results_.SearchList;
         if (static_cast<std::size_t>(index.row()) >= list.size()) return {};
         const TSearchItem& h = list[static_cast<std::size_t>(index.row())];
         return fromSj(h.Caption) + QStringLiteral(" ") + QString::number(h.br) + QStringLiteral(" ") +
@@ -136,7 +136,7 @@ public:
     }
 
 private:
-    const MainState& st_;
+    const search::SearchResults& results_;
     int rows_ = 0;
 };
 
@@ -233,7 +233,7 @@ void SearchPad::buildList(QWidget* pad) {
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, Qt::black);
     ListBox1->setPalette(lp);
-    model_ = new HitListModel(host_.state(), this);
+    model_ = new HitListModel(lastSearch, this);
     ListBox1->setModel(model_);
     ListBox1->setItemDelegate(new HitRowDelegate(*this));
     ListBox1->viewport()->installEventFilter(this);
@@ -441,7 +441,7 @@ void SearchPad::searchbClick() {
     // The narrowing list is taken from the last results now; they are
     // replaced only when this search ends.
     run_ = std::make_unique<search::SearchRun>(st.document, std::move(keyword), search::chooseScope(rb, number),
-                                               st.document.activeIndex(), st.lastSearch);
+                                               st.document.activeIndex(), lastSearch);
     if (run_->finished())
         endSearch();
     else
@@ -468,17 +468,17 @@ void SearchPad::endSearch() {
     slices_.stop();
     MainState& st = host_.state();
     const bool noSelection = run_->noSelection();
-    st.lastSearch = run_->takeResults();
+    lastSearch = run_->takeResults();
     run_.reset();
     const qint64 elapsed = started_.elapsed();
     if (!emptiedDuringSearch_) {
-        const int rows = static_cast<int>(st.lastSearch.SearchList.size());
+        const int rows = static_cast<int>(lastSearch.SearchList.size());
         setListRows(rows);
         setScrollRange(rows * kRowHeight);
     }
     Gauge1->hide();
     setStatus(noSelection ? QString::fromUtf8(search::kNoSelectionText)
-                          : QString::fromStdString(search::summaryText(st.lastSearch, elapsed)));
+                          : QString::fromStdString(search::summaryText(lastSearch, elapsed)));
     searchidle = false;
     searchb->setEnabled(true);
     emit searchEnded();
@@ -557,7 +557,7 @@ void SearchPad::ListBox1DrawItem(QPainter& canvas, int index, const QRect& R, bo
     canvas.fillRect(R, fill);
     canvas.setPen(Qt::black);
     canvas.setFont(ListBox1->font());
-    const auto& list = host_.state().lastSearch.SearchList;
+    const auto& list = lastSearch.SearchList;
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
         const TSearchItem& h = list[static_cast<std::size_t>(index)];
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
@@ -625,9 +625,9 @@ void SearchPad::ListBox1DblClick() {
     // included.
     if (st.editflg != EditFlag::none) return;
     const int row = selectedRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= st.lastSearch.SearchList.size()) return;
+    if (row < 0 || static_cast<std::size_t>(row) >= lastSearch.SearchList.size()) return;
     // The memo of the hit wherever it stands now; one deleted since is skipped.
-    TreeNode* node = st.lastSearch.memoOf(st.lastSearch.SearchList[static_cast<std::size_t>(row)]);
+    TreeNode* node = lastSearch.memoOf(lastSearch.SearchList[static_cast<std::size_t>(row)]);
     if (!node) return;
     const int pageIndex = search::placeOf(st.document, *node).Page;
     if (pageIndex < 0) return;

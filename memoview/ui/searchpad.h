@@ -5,7 +5,7 @@
 //
 // A search runs in slices from the event loop (memoview/search.h), so the
 // window stays live while it runs; the list shows its rows only when it ends.
-// The hit list paints the rows of MainState::lastSearch straight from the
+// The hit list paints the rows of `lastSearch` straight from the
 // records: nothing is copied per row.
 #pragma once
 
@@ -43,6 +43,11 @@ class HitListModel;
 class SearchPad : public QObject, private DocumentObserver {
     Q_OBJECT
 public:
+    // The last search's records (SearchList, Num) and the memos they name.
+    // Emptying the hit list leaves them, so a later narrowing still works
+    // from them; only the next search replaces them.
+    search::SearchResults lastSearch;
+
     static constexpr int kRowHeight = 16;
 
     explicit SearchPad(MainHost& host);

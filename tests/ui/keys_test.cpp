@@ -68,7 +68,7 @@ protected:
     Refs listed() {
         Refs r;
         for (int i = 0; i < pad->rowCount(); ++i) {
-            const TSearchItem& h = st().lastSearch.SearchList[static_cast<std::size_t>(i)];
+            const TSearchItem& h = form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
             if (r.empty() || r.back() != search::MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
         }
         return r;
@@ -126,7 +126,7 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
         type(c.key, c.held);
         finishSearch();
         EXPECT_EQ(listed(), c.found.empty() ? narrowed : c.found);
-        if (c.found.empty()) EXPECT_EQ(st().lastSearch.Num, 1) << "no search ran";
+        if (c.found.empty()) EXPECT_EQ(form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1) << "no search ran";
         EXPECT_EQ(doc().totalMemoCount(), memos);
         EXPECT_EQ(doc().noteCount(), notes);
         EXPECT_EQ(doc().note(0).tree.item(1), mikan) << "nothing moved";

@@ -86,7 +86,7 @@ TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
     EXPECT_EQ(tree().Selected(), a);
     EXPECT_TRUE(st().edittree);
     EXPECT_EQ(pad->rowCount(), 0);
-    EXPECT_EQ(st().lastSearch.Num, 1);  // kept for narrowing
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1);  // kept for narrowing
 
     // As a child of the collapsed B: after B1, and B is opened in the view.
     select(b);
@@ -147,7 +147,7 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     EXPECT_EQ(pad.item(1)->child(0)->child(0)->text(), "A1");
     EXPECT_EQ(roots(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(searchPad->rowCount(), 0);
-    EXPECT_EQ(st().lastSearch.Num, 1);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1);
     EXPECT_TRUE(st().edittree);
     EXPECT_TRUE(view()->updatesEnabled());
     EXPECT_TRUE(run.form().memoPadTree()->updatesEnabled());

@@ -78,7 +78,7 @@ protected:
     Refs listed() {
         Refs r;
         for (int i = 0; i < pad->rowCount(); ++i) {
-            const TSearchItem& h = st().lastSearch.SearchList[static_cast<std::size_t>(i)];
+            const TSearchItem& h = run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
             if (r.empty() || r.back() != MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
         }
         return r;
@@ -139,7 +139,7 @@ TEST_F(SearchPadUi, ScopeFollowsTheOptionsUnlessTheKeysSayOtherwise) {
         }
         searchFor("here", c.held);
         EXPECT_EQ(listed(), c.expected);
-        EXPECT_EQ(st().lastSearch.Num, static_cast<std::int64_t>(c.expected.size()));
+        EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, static_cast<std::int64_t>(c.expected.size()));
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(SearchPadUi, RowsStatusAndScrollRangeAfterASearch) {
     searchFor("key");
     ASSERT_EQ(pad->rowCount(), 5);
     EXPECT_TRUE(QRegularExpression("^  5hit  \\d+ms$").match(status()).hasMatch()) << status().toStdString();
-    const TSearchItem& second = st().lastSearch.SearchList[1];  // A1, third line
+    const TSearchItem& second = run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[1];  // A1, third line
     EXPECT_EQ(second.br, 3);
     EXPECT_EQ(second.Texta, "x  y  ");
     EXPECT_EQ(second.Textb, "key here  ");
@@ -170,7 +170,7 @@ TEST_F(SearchPadUi, NothingHappensForAnEmptyKeywordOrUnderEditProtection) {
     searchFor("");
     EXPECT_EQ(status(), before);
     EXPECT_EQ(pad->rowCount(), 5);
-    EXPECT_EQ(st().lastSearch.Num, 5);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 5);
 
     st().editflg = EditFlag::running;
     searchFor("here");
@@ -185,7 +185,7 @@ TEST_F(SearchPadUi, NothingHappensForAnEmptyKeywordOrUnderEditProtection) {
     // A keyword no memo can hold is reported, not searched for as something else.
     searchFor("key\U0001F600");
     EXPECT_TRUE(status().contains(QString::fromUtf8("\U0001F600"))) << status().toStdString();
-    EXPECT_EQ(st().lastSearch.Num, 5);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 5);
 }
 
 TEST_F(SearchPadUi, SelectedMemoScopeWithoutASelectedMemo) {
@@ -237,7 +237,7 @@ TEST_F(SearchPadUi, OneSearchAtATimeAndEditsMeanwhileDoNotBreakIt) {
     doc().note(0).tree.Select(b);
     run.form().runHandler(CommandId::delClick);
     finish();
-    EXPECT_EQ(st().lastSearch.Num, 5);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 5);
     EXPECT_EQ(pad->rowCount(), 0);
     EXPECT_TRUE(pad->searchb->isEnabled());
 }
@@ -374,7 +374,7 @@ TEST_F(SearchPadUi, TheScrollBoxScrollsTheListAndTheWheelMovesItByRows) {
     for (int i = 0; i < 50001; ++i) many->data()->FText.push_back("q");
     searchFor("q");
     ASSERT_EQ(pad->rowCount(), 50000);
-    EXPECT_EQ(st().lastSearch.Num, 50001);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 50001);
     EXPECT_TRUE(status().startsWith("  50001hit  ")) << status().toStdString();
     EXPECT_TRUE(status().contains("50000")) << status().toStdString();
 
