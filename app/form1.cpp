@@ -52,10 +52,10 @@
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
-#include "window/ui/frame.h"
+#include "app/frame.h"
 #include "window/ui/icons.h"
 #include "window/ui/labelg.h"
-#include "window/ui/notecommands.h"
+#include "app/notecommands.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -70,11 +70,12 @@ std::string local(const QString& s) { return s.toStdString(); }
 
 // A handler name that is not wired as the command table says: a programming
 // error, fatal where it is being developed and logged where it is used.
-void handlerError(const char* what, const QString& handlerName) {
+void handlerError(const char* what, CommandId command) {
+    const char* name = commandRow(command).name;
 #ifdef QT_DEBUG
-    qFatal("%s: %s", what, qPrintable(handlerName));
+    qFatal("%s: %s", what, name);
 #else
-    qCWarning(lcHandlers, "%s: %s", what, qPrintable(handlerName));
+    qCWarning(lcHandlers, "%s: %s", what, name);
 #endif
 }
 
@@ -94,14 +95,24 @@ TForm1::~TForm1() {
 
 // ------------------------------------------------------------- lookups
 
-QAction* TForm1::action(const QString& name) const { return actions_.value(name, nullptr); }
-QMenu* TForm1::menu(const QString& name) const { return menus_.value(name, nullptr); }
+TreeService& TForm1::trees() { return *trees_; }
 
-QToolBar* TForm1::toolbar(const QString& name) const {
-    if (name == "vtfilet") return vtfilet;
-    if (name == "vviewt") return vviewt;
-    if (name == "vtmemot") return vtmemot;
-    return nullptr;
+QAction* TForm1::action(ItemId item) const { return actions_[static_cast<std::size_t>(item)]; }
+QMenu* TForm1::menu(ItemId submenu) const { return menus_[static_cast<std::size_t>(submenu)]; }
+QMenu* TForm1::menu(ContainerId popup) const { return popups_[static_cast<std::size_t>(popup)]; }
+
+QAction* TForm1::actionNamed(std::string_view name) const {
+    const CommandItem* c = findCommand(name);
+    return c ? action(c->id) : nullptr;
+}
+
+QToolBar* TForm1::toolbar(ContainerId bar) const {
+    switch (bar) {
+    case ContainerId::FileToolbar: return vtfilet;
+    case ContainerId::ViewToolbar: return vviewt;
+    case ContainerId::MemoToolbar: return vtmemot;
+    default: return nullptr;
+    }
 }
 
 NotePage* TForm1::pageOfNumber(int number) {
@@ -185,13 +196,6 @@ void TForm1::FormCreate() {
     setMinimumSize(200, 300);
     setFont(uiFont(UiFace::Gothic, 12));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(100);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName("Timer2");
-    Timer2->setSingleShot(true);
-
     buildMenus();
     buildToolbars();
     buildBody();
@@ -212,7 +216,7 @@ void TForm1::FormCreate() {
     st.editflg = EditFlag::none;
     st.openflg = true;
 
-    if (st.Setting.memohide) Timer1->start();
+    memoViewCtl_->setAutoHide(st.Setting.memohide, st.Setting.memopx);
 
     if (!st.Setting.bootopen) st.Setting.lastfile.clear();
 
@@ -251,13 +255,12 @@ void TForm1::FormShow() {
 
     if (!st.showflg) return;
     // First show only.
-    action("tabvis") ? action("tabvis")->setChecked(st.Setting.tabvis) : void();
+    action(ItemId::tabvis)->setChecked(st.Setting.tabvis);
     PaintBox1->setVisible(st.Setting.tabvis);
     // The strip's side item follows the stored side.
-    static const char* const sideItems[] = {"tabup", "tabdown", "tableft", "tabright"};
+    static constexpr ItemId sideItems[] = {ItemId::tabup, ItemId::tabdown, ItemId::tableft, ItemId::tabright};
     const int side = static_cast<int>(st.Setting.al) - static_cast<int>(TAlign::alTop);
-    if (side >= 0 && side < 4)
-        if (QAction* a = action(QString::fromLatin1(sideItems[side]))) a->setChecked(true);
+    if (side >= 0 && side < 4) action(sideItems[side])->setChecked(true);
     st.showflg = false;
     setWindowCaption();
     // Told once, before anything else can fail for the same reason.
@@ -280,31 +283,25 @@ void TForm1::SetLoad() {
     if (st.document.totalMemoCount() == 0) st.document.setEncoding(d.encoding);
     iconVisibility_ = r.visibility;
     vtfilet->setVisible(iconVisibility_.fileToolbar);
-    if (QAction* a = action("vview")) a->setVisible(iconVisibility_.viewMenuItem);
+    action(ItemId::vview)->setVisible(iconVisibility_.viewMenuItem);
     vtmemot->setVisible(iconVisibility_.memoToolbar);
     for (auto name : kToolbarItems)
-        if (QAction* a = action(qs(name))) a->setVisible(iconVisibility_.itemVisible(name));
+        if (QAction* a = actionNamed(name)) a->setVisible(iconVisibility_.itemVisible(name));
 }
 
 void TForm1::SetPach() {
     TSetting& s = st.Setting;
     if (memoView_) memoView_->setOpacityByte(s.alpha);
     for (int i = 0; i < st.document.noteCount(); ++i) st.document.note(i).tree.autoExpand = s.selexp;
-    action("vtfile")->setChecked(s.vtoolfile);
-    action("vview")->setChecked(s.vtoolview);
-    action("vtmemo")->setChecked(s.vtoolmemo);
+    action(ItemId::vtfile)->setChecked(s.vtoolfile);
+    action(ItemId::vview)->setChecked(s.vtoolview);
+    action(ItemId::vtmemo)->setChecked(s.vtoolmemo);
     vtfilet->setVisible(s.vtoolfile);
     vviewt->setVisible(s.vtoolview);
     vtmemot->setVisible(s.vtoolmemo);
-    action("vsearch")->setChecked(s.vsearch);
-    action("vmemo")->setChecked(s.vmemo);
-    Timer2->setInterval(s.memopx * 1000);
-    if (s.memohide)
-        Timer1->start();
-    else {
-        Timer1->stop();
-        Timer2->stop();
-    }
+    action(ItemId::vsearch)->setChecked(s.vsearch);
+    action(ItemId::vmemo)->setChecked(s.vmemo);
+    memoViewCtl_->setAutoHide(s.memohide, s.memopx);
     if (s.memoshow && memoView_) memoView_->show();
     PaintBox1->update();
 }
@@ -321,9 +318,9 @@ QStringList TForm1::SetSave() {
     IconVisibility v = iconVisibility_;
     v.fileToolbar = !vtfilet->isHidden();
     v.memoToolbar = !vtmemot->isHidden();
-    if (QAction* a = action("vview")) v.viewMenuItem = a->isVisible();
+    v.viewMenuItem = action(ItemId::vview)->isVisible();
     for (auto name : kToolbarItems)
-        if (QAction* a = action(qs(name))) v.items[std::string(name)] = a->isVisible();
+        if (QAction* a = actionNamed(name)) v.items[std::string(name)] = a->isVisible();
     FileWriteResult wi = saveIconIni(st.SetFileDir + "icon.ini", v);
     if (!wi.ok) failures << qs(wi.error);
     FileWriteResult we = extedit::saveEditorIni(st.SetFileDir + "editor.ini", st.Setting.editcode);
@@ -352,7 +349,7 @@ void TForm1::applyKeyBindings() {
 }
 
 QString TForm1::registerHotKeyFromBindings() {
-    const ShortCut value = shortCutOf(action("edits"));
+    const ShortCut value = shortCutOf(action(ItemId::edits));
     const std::string text = ShortCutToText(value);
     if (text.empty()) return {};
     const ShortCutKey k = ShortCutToKey(value);
@@ -378,12 +375,11 @@ void TForm1::editing() {
 
 // ------------------------------------------------------------- building
 
-QMenu* TForm1::popup(const QString& name) {
-    QMenu* m = menus_.value(name);
+QMenu* TForm1::popup(ContainerId id) {
+    QMenu*& m = popups_[static_cast<std::size_t>(id)];
     if (!m) {
         m = new QMenu(this);
-        m->setObjectName(name);
-        menus_.insert(name, m);
+        m->setObjectName(qs(containerName(id)));
     }
     return m;
 }
@@ -396,11 +392,12 @@ void TForm1::buildMenus() {
     // per name.
     for (const CommandItem& c : commandItems()) {
         const QString name = qs(c.name);
+        QAction*& slot = actions_[static_cast<std::size_t>(c.id)];
         if (c.kind == ItemKind::Submenu) {
             auto* m = new QMenu(qs(c.caption), this);
             m->setObjectName(name);
-            menus_.insert(name, m);
-            actions_.insert(name, m->menuAction());
+            menus_[static_cast<std::size_t>(c.id)] = m;
+            slot = m->menuAction();
             m->menuAction()->setObjectName(name);
             continue;
         }
@@ -408,7 +405,7 @@ void TForm1::buildMenus() {
             auto* a = new QAction(this);
             a->setSeparator(true);
             a->setObjectName(name);
-            actions_.insert(name, a);
+            slot = a;
             continue;
         }
         auto* a = new QAction(qs(c.caption), this);
@@ -423,21 +420,20 @@ void TForm1::buildMenus() {
         a->setIconVisibleInMenu(showsIconInMenu(name));
         a->setData(c.tag);
         a->setShortcutContext(Qt::ApplicationShortcut);
-        actions_.insert(name, a);
+        slot = a;
     }
     // Place every item into its container.
     for (const CommandItem& c : commandItems()) {
-        const QString name = qs(c.name);
-        const QString parent = qs(c.parent);
-        QAction* a = actions_.value(name);
-        if (!a) continue;
-        if (parent == qs(kMenuBar)) {
+        QAction* a = action(c.id);
+        const std::string_view parent = c.parent;
+        if (parent == kMenuBar) {
             menu1->addAction(a);
-        } else if (QMenu* m = menus_.value(parent)) {
-            m->addAction(a);
-        } else if (parent == qs(kTreePopup) || parent == qs(kMemoPadPopup) || parent == qs(kDropPopup) ||
-                   parent == qs(kRenamePopup)) {
-            popup(parent)->addAction(a);
+        } else if (const CommandItem* up = findCommand(parent)) {
+            if (QMenu* m = menu(up->id)) m->addAction(a);
+        } else {
+            for (ContainerId p : {ContainerId::TreePopup, ContainerId::MemoPadPopup, ContainerId::DropPopup,
+                                  ContainerId::RenamePopup})
+                if (parent == containerName(p)) popup(p)->addAction(a);
         }
     }
     // Radio groups.
@@ -446,7 +442,7 @@ void TForm1::buildMenus() {
         if (!c.group) continue;
         QActionGroup*& g = groups[c.group];
         if (!g) g = new QActionGroup(this);
-        QAction* a = actions_.value(qs(c.name));
+        QAction* a = action(c.id);
         g->addAction(a);
         // Choosing an item unchecks the group's checked one first; a refused
         // command checks it again.
@@ -457,16 +453,16 @@ void TForm1::buildMenus() {
 
     // Every item runs its row's handler, whoever installs it, after its guard.
     for (const CommandItem& c : commandItems()) {
-        if (!c.handler[0]) continue;
-        QAction* a = actions_.value(qs(c.name));
-        if (!a || a->isSeparator() || a->menu()) continue;
-        const QString handler = qs(c.handler);
-        connect(a, &QAction::triggered, this, [this, a, handler] { runHandler(handler, a); });
+        if (c.command == CommandId::none) continue;
+        QAction* a = action(c.id);
+        if (a->isSeparator() || a->menu()) continue;
+        const CommandId command = c.command;
+        connect(a, &QAction::triggered, this, [this, a, command] { runHandler(command, a); });
     }
     // This window's own commands.
-    setHandler("ExitAppClick", [this](QAction*) { ExitAppClick(); });
-    setHandler("versionClick", [this](QAction*) { versionClick(); });
-    setHandler("msettingClick", [this](QAction*) { msettingClick(); });
+    setHandler(CommandId::ExitAppClick, [this](QAction*) { ExitAppClick(); });
+    setHandler(CommandId::versionClick, [this](QAction*) { versionClick(); });
+    setHandler(CommandId::msettingClick, [this](QAction*) { msettingClick(); });
 }
 
 void TForm1::emptyHitList() { searchPad_->emptyHitList(); }
@@ -483,7 +479,7 @@ void TForm1::installCommands() {
     LayeredCommands* layered = installLayeredCommands(*this, *files_);
     installMemoCommands(*this);
     installLinkCommands(*this);
-    installDrops(*this, *files_, *layered, *notes_);
+    installDrops(*this, *files_, *layered, [this] { notes_->NoteTabAdd(std::string()); });
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
     installMemoPad(*this);
@@ -493,28 +489,26 @@ void TForm1::installCommands() {
     recovery_ = new Recovery(*this, *files_);
 }
 
-void TForm1::setHandler(const QString& handlerName, Handler fn) {
-    const std::string name = local(handlerName);
-    const std::vector<std::string_view> names = handlerNames();
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        return handlerError("no command table row names the handler", handlerName);
-    if (handlers_.contains(handlerName)) return handlerError("the handler is installed twice", handlerName);
-    handlers_.insert(handlerName, std::move(fn));
+void TForm1::setHandler(CommandId command, Handler fn) {
+    if (command == CommandId::none || !fn) return handlerError("no command to install", command);
+    Handler& slot = handlers_[static_cast<std::size_t>(command)];
+    if (slot) return handlerError("the handler is installed twice", command);
+    slot = std::move(fn);
 }
 
-bool TForm1::hasHandler(const QString& handlerName) const { return handlers_.contains(handlerName); }
+bool TForm1::hasHandler(CommandId command) const { return bool(handlers_[static_cast<std::size_t>(command)]); }
 
-void TForm1::runHandler(const QString& handlerName, QAction* sender) {
+void TForm1::runHandler(CommandId command, QAction* sender) {
     // A caption being edited is committed before any command, to the memo
     // it was opened on: the command then sees it, whatever it changes.
     trees_->Edit2Exit();
-    auto it = handlers_.constFind(handlerName);
-    const bool installed = it != handlers_.constEnd();
-    if (!installed) handlerError("no handler installed", handlerName);
-    const bool runs = installed && !blocked(handlerGuard(local(handlerName)));
+    const Handler& handler = handlers_[static_cast<std::size_t>(command)];
+    const bool installed = bool(handler);
+    if (!installed) handlerError("no handler installed", command);
+    const bool runs = installed && !blocked(handlerGuard(command));
     if (!runs) restoreCheck(sender);
     uncheckedInGroup_ = nullptr;
-    if (runs) (*it)(sender);
+    if (runs) handler(sender);
 }
 
 // A checkable item has flipped its check mark before its command runs; a
@@ -534,11 +528,7 @@ void TForm1::buildToolbars() {
         tb->setObjectName(qs(name));
         tb->setIconSize(QSize(16, 16));
         tb->setFloatable(false);
-        for (const CommandItem* c : childrenOf(name)) {
-            QAction* a = action(qs(c->name));
-            if (!a) continue;
-            tb->addAction(a);
-        }
+        for (const CommandItem* c : childrenOf(name)) tb->addAction(action(c->id));
         return tb;
     };
     vtfilet = make(kFileToolbar, QStringLiteral("ファイル"));
@@ -585,7 +575,7 @@ void TForm1::setUpTreeView(TTreeViewNone* view, TreeView& tree, bool memoPad) {
     if (memoPad) return;
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
         // One request at a time: some systems report the menu key twice.
-        if (QMenu* m = menus_.value(qs(kTreePopup)); m && !m->isVisible()) m->popup(view->mapToGlobal(pos));
+        if (QMenu* m = menu(ContainerId::TreePopup); !m->isVisible()) m->popup(view->mapToGlobal(pos));
     });
 }
 
@@ -790,7 +780,7 @@ bool TForm1::EditChecks() {
 // Under the save command's own guard: closing the window during an external
 // edit saves nothing, and the close then waits for a save that happened.
 void TForm1::saveDocument() {
-    if (!blocked(handlerGuard("SaveClick"))) files_->SaveClick(nullptr);
+    if (!blocked(handlerGuard(CommandId::SaveClick))) files_->SaveClick(nullptr);
 }
 
 // ------------------------------------------------------------- activation
@@ -930,7 +920,7 @@ void TForm1::tellUnstorablePaths() {
 void TForm1::storeWindowState() {
     if (st.DefSet) return;
     frameCtl_->FormClose();
-    if (QAction* a = action("tabvis")) st.Setting.tabvis = a->isChecked();
+    st.Setting.tabvis = action(ItemId::tabvis)->isChecked();
 }
 
 void TForm1::FormDestroy() {

@@ -7,10 +7,11 @@
 #include <QMap>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <optional>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "model/document.h"
 #include "model/iconini.h"
 #include "model/settingsfolder.h"
@@ -29,6 +30,7 @@ class MemoViewController;
 class NoteCommands;
 class Recovery;
 class SearchPad;
+class TreeHandlers;
 class WindowFrame;
 
 class TForm1 : public QMainWindow, public MainHost, private DocumentObserver {
@@ -42,10 +44,11 @@ public:
     QMainWindow& mainWindow() override { return *this; }
     const AppEnvironment& environment() const override { return env_; }
     const SettingsFolders& settingsFolders() const override { return folders_; }
-    void setHandler(const QString& handlerName, Handler fn) override;
-    QAction* action(const QString& name) const override;
-    QMenu* menu(const QString& name) const override;
-    QToolBar* toolbar(const QString& name) const override;
+    void setHandler(CommandId command, Handler fn) override;
+    QAction* action(ItemId item) const override;
+    QMenu* menu(ItemId submenu) const override;
+    QMenu* menu(ContainerId popup) const override;
+    QToolBar* toolbar(ContainerId bar) const override;
     bool blocked(CommandGuard guard) const override;
     NotePage* activePage() override;
     NotePage* pageOfNumber(int number) override;
@@ -53,7 +56,8 @@ public:
     QWidget& noteArea() override { return *Panel3; }
     QStackedWidget& notePages() override { return *Panel9; }
     TNoteTabStrip& tabStrip() override { return *PaintBox1; }
-    TreeHandlers& trees() override { return *trees_; }
+    TreeService& trees() override;
+    TreeHandlers& treeHandlers() { return *trees_; }
     void TabcChange() override;
     void TabSelClick(int pageIndex) override;
     TTreeViewNone* memoPadTree() override { return TreeMemoPad; }
@@ -66,19 +70,17 @@ public:
     void setWindowCaption() override;
     bool EditChecks() override;
     void SetPach() override;
-    QTimer& timer1() override { return *Timer1; }
-    QTimer& timer2() override { return *Timer2; }
     HostHooks& hooks() override { return hooks_; }
     void editing() override;
 
     // The memo view window, created after this one.
     void setMemoView(TForm2* view);
 
-    // Runs the handler a command table item names, as choosing the item does:
-    // nothing when the command's guard refuses it now. A name no part of the
-    // program installs is a programming error.
-    void runHandler(const QString& handlerName, QAction* sender = nullptr);
-    bool hasHandler(const QString& handlerName) const;
+    // Runs a command as choosing its item does: nothing when the command's
+    // guard refuses it now. A command no part of the program installs is a
+    // programming error.
+    void runHandler(CommandId command, QAction* sender = nullptr);
+    bool hasHandler(CommandId command) const;
 
     // Destruction's first step, which saves the settings; runs once.
     void FormDestroy();
@@ -142,7 +144,9 @@ private:
     void setTitleColour(bool active);
     void onIdle();
     void onHotKey(int id);
-    QMenu* popup(const QString& name);
+    QMenu* popup(ContainerId id);
+    // An item by the name "icon.ini" stores; null for a name no row has.
+    QAction* actionNamed(std::string_view name) const;
     // The overwrite-save command as the unsaved-changes check runs it.
     void saveDocument();
     void restoreCheck(QAction* sender);
@@ -168,8 +172,6 @@ private:
     TNoteTabStrip* PaintBox1 = nullptr;  // note tab strip
     QStackedWidget* Panel9 = nullptr;  // the notes' pages
     TTreeViewNone* TreeMemoPad = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
 
     // The modules this window creates, for the typed calls it makes itself.
     TreeHandlers* trees_ = nullptr;
@@ -182,9 +184,10 @@ private:
     TForm2* memoView_ = nullptr;
 
     HostHooks hooks_;
-    QMap<QString, QAction*> actions_;
-    QMap<QString, QMenu*> menus_;
-    QMap<QString, Handler> handlers_;
+    std::array<QAction*, kItemCount> actions_{};
+    std::array<QMenu*, kItemCount> menus_{};  // submenus
+    std::array<QMenu*, 10> popups_{};         // by ContainerId
+    std::array<Handler, kCommandCount> handlers_{};
     QMap<int, NotePage> pages_;  // by note number
     IconVisibility iconVisibility_;
     std::unique_ptr<platform::HotKey> hotKey_;

@@ -2,7 +2,7 @@
 // order and reused until the process ends.
 #pragma once
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 
 namespace bq {
 class MainState;

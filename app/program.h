@@ -3,7 +3,7 @@
 // `main` calls it; tests run it in a child process to kill or signal.
 #pragma once
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 
 class QApplication;
 

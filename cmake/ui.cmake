@@ -7,7 +7,7 @@ foreach(dir ${BQ_LAYOUT_DIRS})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/ui/*.h)
   list(APPEND BQ_UI_SOURCES ${_src})
 endforeach()
-file(GLOB _app CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+file(GLOB _app CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/host/*.h)
 list(REMOVE_ITEM _app ${CMAKE_SOURCE_DIR}/app/main.cpp)
 file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/ui/*.cpp ${CMAKE_SOURCE_DIR}/platform/ui/*.h)
 # A part with a POSIX implementation has a null one for other systems.

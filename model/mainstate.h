@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "memoview/search.h"
 #include "model/document.h"
 #include "model/setting.h"
 
@@ -44,10 +43,6 @@ public:
     EditFlag editflg = EditFlag::none;
     std::vector<std::string> outlist;  // temporary files of external edits
     std::string DropName;              // last dropped file
-    // The last search's records (SearchList, Num) and the memos they name.
-    // Emptying the hit list leaves them, so a later narrowing still works
-    // from them; only the next search replaces them.
-    search::SearchResults lastSearch;
 
     // "　BranchQuill - " + file name, or the BlankNote caption (UTF-8).
     // `lastfile` is a path in the file system's bytes, as Setting holds it.

@@ -12,41 +12,143 @@ namespace bq {
 
 namespace {
 
-CommandItem item(const char* name, const char* parent, const char* caption, const char* handler,
-                 const char* hint = "", int tag = 0)
+#define ID(x) ItemId::x, #x
+#define CMD(x) CommandId::x
+
+constexpr CommandGuard kNone = CommandGuard::none;
+constexpr CommandGuard kMemoView = CommandGuard::memoView;
+constexpr CommandGuard kEditProtection = CommandGuard::editProtection;
+constexpr CommandGuard kBoth = CommandGuard::both;
+
+// Every command with its guard: whether it does nothing while the memo view
+// window is active, under edit protection, or both. Items that run the same
+// command share its row, and so its guard. In CommandId order.
+constexpr CommandRow kCommands[] = {
+    {CMD(none), "", kNone},
+    // The document as a whole and the program.
+    {CMD(NewFileClick), "NewFileClick", kBoth},
+    {CMD(LoadClick), "LoadClick", kBoth},
+    {CMD(SaveClick), "SaveClick", kBoth},
+    {CMD(SaveAsClick), "SaveAsClick", kBoth},
+    {CMD(CloseFileClick), "CloseFileClick", kBoth},
+    {CMD(layexpoClick), "layexpoClick", kBoth},
+    {CMD(layimpoClick), "layimpoClick", kBoth},
+    {CMD(ExitAppClick), "ExitAppClick", kBoth},
+    // Memos. Neither the caption nor the details touch the memo's text,
+    // which the external editor holds; the icon palette works beside the
+    // memo view.
+    {CMD(addupClick), "addupClick", kBoth},
+    {CMD(adddownClick), "adddownClick", kBoth},
+    {CMD(addrightClick), "addrightClick", kBoth},
+    {CMD(moveupClick), "moveupClick", kBoth},
+    {CMD(movedownClick), "movedownClick", kBoth},
+    {CMD(moveleftClick), "moveleftClick", kBoth},
+    {CMD(moverightClick), "moverightClick", kBoth},
+    {CMD(delClick), "delClick", kBoth},
+    {CMD(capsetClick), "capsetClick", kMemoView},
+    {CMD(ToolPaletteCellClick), "ToolPaletteCellClick", kEditProtection},
+    {CMD(p_propatyClick), "p_propatyClick", kMemoView},
+    // File links and dropped files.
+    {CMD(linkupClick), "linkupClick", kBoth},
+    {CMD(linkdelClick), "linkdelClick", kBoth},
+    {CMD(d_nilClick), "d_nilClick", kBoth},
+    {CMD(d_linkaddClick), "d_linkaddClick", kBoth},
+    {CMD(d_openClick), "d_openClick", kMemoView},
+    {CMD(d_alladdClick), "d_alladdClick", kMemoView},
+    // The clipboard commands only read the note or add to it through the
+    // clipboard's own checks.
+    {CMD(p_copyClick), "p_copyClick", kNone},
+    {CMD(p_treecopyClick), "p_treecopyClick", kNone},
+    {CMD(p_treecutClick), "p_treecutClick", kNone},
+    {CMD(p_pasteClick), "p_pasteClick", kNone},
+    {CMD(p_addpasteClick), "p_addpasteClick", kNone},
+    {CMD(p_addchildClick), "p_addchildClick", kNone},
+    // The Memo Pad's menu.
+    {CMD(t_restClick), "t_restClick", kNone},
+    {CMD(t_delcoClick), "t_delcoClick", kNone},
+    {CMD(t_cliClick), "t_cliClick", kNone},
+    // Notes and their tab strip.
+    {CMD(noteaddClick), "noteaddClick", kMemoView},
+    {CMD(notedelClick), "notedelClick", kBoth},
+    {CMD(notepreClick), "notepreClick", kNone},
+    {CMD(tabvisClick), "tabvisClick", kMemoView},
+    {CMD(tabupClick), "tabupClick", kMemoView},
+    {CMD(peditAcceptText), "peditAcceptText", kNone},
+    // The window, its pads and toolbars.
+    {CMD(vsearchClick), "vsearchClick", kBoth},
+    {CMD(vmemoClick), "vmemoClick", kBoth},
+    {CMD(vtfileClick), "vtfileClick", kBoth},
+    {CMD(toolbarsetClick), "toolbarsetClick", kMemoView},
+    {CMD(hmodeClick), "hmodeClick", kNone},
+    {CMD(versionClick), "versionClick", kNone},
+    {CMD(msettingClick), "msettingClick", kBoth},
+    // The external edit decides for itself what a second call means.
+    {CMD(editsClick), "editsClick", kNone},
+    {CMD(setoutClick), "setoutClick", kNone},
+    // The Search Pad: a search (from the button or the Enter key) waits for
+    // the external edit to end; the options panel is always free.
+    {CMD(Edit1KeyPress), "Edit1KeyPress", kEditProtection},
+    {CMD(searchbClick), "searchbClick", kEditProtection},
+    {CMD(searchsubClick), "searchsubClick", kNone},
+    {CMD(rb1Click), "rb1Click", kNone},
+    {CMD(rb2Change), "rb2Change", kNone},
+    {CMD(rb3Click), "rb3Click", kNone},
+    {CMD(TBXLabel1Click), "TBXLabel1Click", kNone},
+};
+static_assert(std::size(kCommands) == kCommandCount);
+
+constexpr bool commandsInIdOrder()
 {
-    return CommandItem{name, parent, ItemKind::Item, caption, hint, handler, tag, true, true, false};
+    for (int i = 0; i < kCommandCount; ++i)
+        if (static_cast<int>(kCommands[i].id) != i) return false;
+    return true;
+}
+static_assert(commandsInIdOrder(), "kCommands must list the commands in CommandId order");
+
+constexpr CommandItem row(ItemId id, const char* name, const char* parent, ItemKind kind, const char* caption,
+                          const char* hint, CommandId command, int tag)
+{
+    const CommandRow& c = kCommands[static_cast<int>(command)];
+    return CommandItem{id, name, parent, kind, caption, hint, command, c.name, tag, true, true, false, 0, false,
+                       c.guard};
 }
 
-CommandItem submenu(const char* name, const char* parent, const char* caption, const char* hint = "")
+constexpr CommandItem item(ItemId id, const char* name, const char* parent, const char* caption, CommandId command,
+                           const char* hint = "", int tag = 0)
 {
-    return CommandItem{name, parent, ItemKind::Submenu, caption, hint, "", 0, true, true, false};
+    return row(id, name, parent, ItemKind::Item, caption, hint, command, tag);
 }
 
-CommandItem separator(const char* name, const char* parent)
+constexpr CommandItem submenu(ItemId id, const char* name, const char* parent, const char* caption,
+                              const char* hint = "")
 {
-    return CommandItem{name, parent, ItemKind::Separator, "", "", "", 0, true, true, false};
+    return row(id, name, parent, ItemKind::Submenu, caption, hint, CommandId::none, 0);
 }
 
-CommandItem ofKind(ItemKind kind, const char* name, const char* parent, const char* caption,
-                   const char* handler)
+constexpr CommandItem separator(ItemId id, const char* name, const char* parent)
 {
-    return CommandItem{name, parent, kind, caption, "", handler, 0, true, true, false};
+    return row(id, name, parent, ItemKind::Separator, "", "", CommandId::none, 0);
 }
 
-CommandItem hidden(CommandItem c)
+constexpr CommandItem ofKind(ItemKind kind, ItemId id, const char* name, const char* parent, const char* caption,
+                             CommandId command)
+{
+    return row(id, name, parent, kind, caption, "", command, 0);
+}
+
+constexpr CommandItem hidden(CommandItem c)
 {
     c.visible = false;
     return c;
 }
 
-CommandItem disabled(CommandItem c)
+constexpr CommandItem disabled(CommandItem c)
 {
     c.enabled = false;
     return c;
 }
 
-CommandItem checkable(CommandItem c, int group = 0, bool checked = false)
+constexpr CommandItem checkable(CommandItem c, int group = 0, bool checked = false)
 {
     c.checkable = true;
     c.group = group;
@@ -61,320 +163,233 @@ CommandItem checkable(CommandItem c, int group = 0, bool checked = false)
 //   or popup (filesep*, memosep*, linksep1, toolsep1, tabsep*, viewsep1,
 //   helpsep1, psep*, plinksep1, dsep1). The toolbar separators keep the names
 //   that "icon.ini" stores.
-std::vector<CommandItem> buildItems()
-{
-    const char* bar = kMenuBar.data();
-    const char* fileTb = kFileToolbar.data();
-    const char* memoTb = kMemoToolbar.data();
-    const char* viewTb = kViewToolbar.data();
-    const char* pop = kTreePopup.data();
-    const char* pad = kMemoPadPopup.data();
-    const char* drop = kDropPopup.data();
-    const char* ren = kRenamePopup.data();
-    const char* sbar = kSearchBar.data();
-    const char* sopt = kSearchOptions.data();
+constexpr const char* bar = kMenuBar.data();
+constexpr const char* fileTb = kFileToolbar.data();
+constexpr const char* memoTb = kMemoToolbar.data();
+constexpr const char* viewTb = kViewToolbar.data();
+constexpr const char* pop = kTreePopup.data();
+constexpr const char* pad = kMemoPadPopup.data();
+constexpr const char* drop = kDropPopup.data();
+constexpr const char* ren = kRenamePopup.data();
+constexpr const char* sbar = kSearchBar.data();
+constexpr const char* sopt = kSearchOptions.data();
 
-    return {
+// In ItemId order, which is the order of each parent's items on screen.
+constexpr CommandItem kItems[] = {
         // ---- menu bar
-        submenu("FileMenu", bar, "ファイル(&F)"),
-        submenu("MemoMenu", bar, "メモ(&M)"),
-        submenu("ViewMenu", bar, "表示(&V)"),
-        submenu("HelpMenu", bar, "ヘルプ(&H)"),
+        submenu(ID(FileMenu), bar, "ファイル(&F)"),
+        submenu(ID(MemoMenu), bar, "メモ(&M)"),
+        submenu(ID(ViewMenu), bar, "表示(&V)"),
+        submenu(ID(HelpMenu), bar, "ヘルプ(&H)"),
 
         // File menu: the same order as the file toolbar.
-        item("NewFile", "FileMenu", "新規作成(&N)", "NewFileClick"),
-        item("Load", "FileMenu", "開く(&O)", "LoadClick"),
-        item("Save", "FileMenu", "上書き保存(&S)", "SaveClick"),
-        item("SaveAs", "FileMenu", "別名で保存(&A)", "SaveAsClick"),
+        item(ID(NewFile), "FileMenu", "新規作成(&N)", CMD(NewFileClick)),
+        item(ID(Load), "FileMenu", "開く(&O)", CMD(LoadClick)),
+        item(ID(Save), "FileMenu", "上書き保存(&S)", CMD(SaveClick)),
+        item(ID(SaveAs), "FileMenu", "別名で保存(&A)", CMD(SaveAsClick)),
         // Kept for its handler, which does what New does; never shown.
-        hidden(item("CloseFile", "FileMenu", "閉じる(&C)", "CloseFileClick")),
-        separator("filesep1", "FileMenu"),
-        item("layexpo", "FileMenu", "階層付きテキストで保存(&T)", "layexpoClick"),
-        item("layimpo", "FileMenu", "階層付きテキストを開く(&R)", "layimpoClick"),
-        separator("filesep2", "FileMenu"),
-        item("ExitApp", "FileMenu", "終了(&E)", "ExitAppClick"),
+        hidden(item(ID(CloseFile), "FileMenu", "閉じる(&C)", CMD(CloseFileClick))),
+        separator(ID(filesep1), "FileMenu"),
+        item(ID(layexpo), "FileMenu", "階層付きテキストで保存(&T)", CMD(layexpoClick)),
+        item(ID(layimpo), "FileMenu", "階層付きテキストを開く(&R)", CMD(layimpoClick)),
+        separator(ID(filesep2), "FileMenu"),
+        item(ID(ExitApp), "FileMenu", "終了(&E)", CMD(ExitAppClick)),
 
         // Memo menu: creation, movement, links and notes, then the memo itself.
-        item("addup", "MemoMenu", "上に追加(&U)", "addupClick"),
-        item("adddown", "MemoMenu", "下に追加(&D)", "adddownClick"),
-        item("addright", "MemoMenu", "下の階層に追加(&T)", "addrightClick"),
-        separator("memosep1", "MemoMenu"),
-        item("moveup", "MemoMenu", "メモを上に移動(&U)", "moveupClick"),
-        item("movedown", "MemoMenu", "メモを下に移動(&D)", "movedownClick"),
-        item("moveleft", "MemoMenu", "上の階層に移動(&L)", "moveleftClick"),
-        item("moveright", "MemoMenu", "下の階層に移動(&R)", "moverightClick"),
-        separator("memosep2", "MemoMenu"),
-        submenu("linksub", "MemoMenu", "ファイルリンク(&H)"),
-        item("linkup", "linksub", "上に追加(&U)", "linkupClick", "", 21),
-        item("linkdown", "linksub", "下に追加(&D)", "linkupClick", "", 22),
-        item("linkchild", "linksub", "子に追加(&C)", "linkupClick", "", 23),
-        separator("linksep1", "linksub"),
-        item("linkdel", "linksub", "ファイルリンク解除(&R)", "linkdelClick"),
-        submenu("notesub", "MemoMenu", "ノート(&N)"),
-        item("noteadd", "notesub", "ノートを追加(&A)", "noteaddClick"),
-        item("notedel", "notesub", "ノートを削除(&D)", "notedelClick"),
-        separator("memosep3", "MemoMenu"),
-        item("del", "MemoMenu", "削除(&D)", "delClick"),
-        item("capset", "MemoMenu", "キャプション編集(&C)", "capsetClick"),
-        submenu("iconsub", "MemoMenu", "アイコン変更(&S)"),
-        ofKind(ItemKind::Palette, "ToolPalette", "iconsub", "", "ToolPaletteCellClick"),
-        hidden(item("prop", "MemoMenu", "メモの詳細(&P)", "p_propatyClick")),
-        separator("memosep4", "MemoMenu"),
-        item("edits", "MemoMenu", "テキスト編集(&E)", "editsClick"),
-        item("setout", "MemoMenu", "編集保護を解除(&L)", "setoutClick"),
-        separator("memosep5", "MemoMenu"),
-        item("settings", "MemoMenu", "環境設定(&F)", "msettingClick"),
+        item(ID(addup), "MemoMenu", "上に追加(&U)", CMD(addupClick)),
+        item(ID(adddown), "MemoMenu", "下に追加(&D)", CMD(adddownClick)),
+        item(ID(addright), "MemoMenu", "下の階層に追加(&T)", CMD(addrightClick)),
+        separator(ID(memosep1), "MemoMenu"),
+        item(ID(moveup), "MemoMenu", "メモを上に移動(&U)", CMD(moveupClick)),
+        item(ID(movedown), "MemoMenu", "メモを下に移動(&D)", CMD(movedownClick)),
+        item(ID(moveleft), "MemoMenu", "上の階層に移動(&L)", CMD(moveleftClick)),
+        item(ID(moveright), "MemoMenu", "下の階層に移動(&R)", CMD(moverightClick)),
+        separator(ID(memosep2), "MemoMenu"),
+        submenu(ID(linksub), "MemoMenu", "ファイルリンク(&H)"),
+        item(ID(linkup), "linksub", "上に追加(&U)", CMD(linkupClick), "", 21),
+        item(ID(linkdown), "linksub", "下に追加(&D)", CMD(linkupClick), "", 22),
+        item(ID(linkchild), "linksub", "子に追加(&C)", CMD(linkupClick), "", 23),
+        separator(ID(linksep1), "linksub"),
+        item(ID(linkdel), "linksub", "ファイルリンク解除(&R)", CMD(linkdelClick)),
+        submenu(ID(notesub), "MemoMenu", "ノート(&N)"),
+        item(ID(noteadd), "notesub", "ノートを追加(&A)", CMD(noteaddClick)),
+        item(ID(notedel), "notesub", "ノートを削除(&D)", CMD(notedelClick)),
+        separator(ID(memosep3), "MemoMenu"),
+        item(ID(del), "MemoMenu", "削除(&D)", CMD(delClick)),
+        item(ID(capset), "MemoMenu", "キャプション編集(&C)", CMD(capsetClick)),
+        submenu(ID(iconsub), "MemoMenu", "アイコン変更(&S)"),
+        ofKind(ItemKind::Palette, ID(ToolPalette), "iconsub", "", CMD(ToolPaletteCellClick)),
+        hidden(item(ID(prop), "MemoMenu", "メモの詳細(&P)", CMD(p_propatyClick))),
+        separator(ID(memosep4), "MemoMenu"),
+        item(ID(edits), "MemoMenu", "テキスト編集(&E)", CMD(editsClick)),
+        item(ID(setout), "MemoMenu", "編集保護を解除(&L)", CMD(setoutClick)),
+        separator(ID(memosep5), "MemoMenu"),
+        item(ID(settings), "MemoMenu", "環境設定(&F)", CMD(msettingClick)),
 
         // View menu.
-        submenu("toolsub", "ViewMenu", "ツールバー(&T)"),
-        checkable(item("vtfile", "toolsub", "ファイル(&F)", "vtfileClick")),
-        checkable(item("vview", "toolsub", "表示(&V)", "vtfileClick")),
-        checkable(item("vtmemo", "toolsub", "メモ(&M)", "vtfileClick")),
-        separator("toolsep1", "toolsub"),
-        checkable(item("toolbarset", "toolsub", "ツールバーの固定(&S)", "toolbarsetClick")),
-        submenu("tabsub", "ViewMenu", "ノートタブ(&L)"),
-        item("notepre", "tabsub", "前のノートを表示(&P)", "notepreClick", "", 1),
-        item("notenex", "tabsub", "次のノートを表示(&N)", "notepreClick", "", 2),
-        separator("tabsep1", "tabsub"),
-        checkable(item("tabvis", "tabsub", "ノートタブを表示(&V)", "tabvisClick"), 0, true),
-        separator("tabsep2", "tabsub"),
-        checkable(item("tabup", "tabsub", "上(&U)", "tabupClick", "", 1), 1, true),
-        checkable(item("tabdown", "tabsub", "下(&D)", "tabupClick", "", 2), 1),
-        checkable(item("tableft", "tabsub", "左(&L)", "tabupClick", "", 3), 1),
-        checkable(item("tabright", "tabsub", "右(&R)", "tabupClick", "", 4), 1),
-        separator("viewsep1", "ViewMenu"),
-        checkable(item("vsearch", "ViewMenu", "Search Panel(&S)", "vsearchClick")),
-        checkable(item("vmemo", "ViewMenu", "Memo Pad(&M)", "vmemoClick")),
-        hidden(checkable(item("hmode", "ViewMenu", "AutoHide(&A)", "hmodeClick"))),
+        submenu(ID(toolsub), "ViewMenu", "ツールバー(&T)"),
+        checkable(item(ID(vtfile), "toolsub", "ファイル(&F)", CMD(vtfileClick))),
+        checkable(item(ID(vview), "toolsub", "表示(&V)", CMD(vtfileClick))),
+        checkable(item(ID(vtmemo), "toolsub", "メモ(&M)", CMD(vtfileClick))),
+        separator(ID(toolsep1), "toolsub"),
+        checkable(item(ID(toolbarset), "toolsub", "ツールバーの固定(&S)", CMD(toolbarsetClick))),
+        submenu(ID(tabsub), "ViewMenu", "ノートタブ(&L)"),
+        item(ID(notepre), "tabsub", "前のノートを表示(&P)", CMD(notepreClick), "", 1),
+        item(ID(notenex), "tabsub", "次のノートを表示(&N)", CMD(notepreClick), "", 2),
+        separator(ID(tabsep1), "tabsub"),
+        checkable(item(ID(tabvis), "tabsub", "ノートタブを表示(&V)", CMD(tabvisClick)), 0, true),
+        separator(ID(tabsep2), "tabsub"),
+        checkable(item(ID(tabup), "tabsub", "上(&U)", CMD(tabupClick), "", 1), 1, true),
+        checkable(item(ID(tabdown), "tabsub", "下(&D)", CMD(tabupClick), "", 2), 1),
+        checkable(item(ID(tableft), "tabsub", "左(&L)", CMD(tabupClick), "", 3), 1),
+        checkable(item(ID(tabright), "tabsub", "右(&R)", CMD(tabupClick), "", 4), 1),
+        separator(ID(viewsep1), "ViewMenu"),
+        checkable(item(ID(vsearch), "ViewMenu", "Search Panel(&S)", CMD(vsearchClick))),
+        checkable(item(ID(vmemo), "ViewMenu", "Memo Pad(&M)", CMD(vmemoClick))),
+        hidden(checkable(item(ID(hmode), "ViewMenu", "AutoHide(&A)", CMD(hmodeClick)))),
 
         // Help menu.
-        disabled(item("TBXItem1", "HelpMenu", "BranchQuill ヘルプ(&H)", "")),
-        separator("helpsep1", "HelpMenu"),
-        item("version", "HelpMenu", "バージョン情報(&V)", "versionClick"),
+        disabled(item(ID(TBXItem1), "HelpMenu", "BranchQuill ヘルプ(&H)", CommandId::none)),
+        separator(ID(helpsep1), "HelpMenu"),
+        item(ID(version), "HelpMenu", "バージョン情報(&V)", CMD(versionClick)),
 
         // ---- file toolbar
-        item("inew", fileTb, "新規作成(&N)", "NewFileClick", "新しいファイルを作成します"),
-        item("iopen", fileTb, "開く(&O)", "LoadClick", "ファイルを開きます"),
-        separator("fsep1", fileTb),
-        item("isave", fileTb, "上書き保存(&S)", "SaveClick", "ファイルを上書き保存します"),
-        item("isaveas", fileTb, "別名で保存(&A)", "SaveAsClick", "ファイルに名前を付けて保存します"),
-        item("ilayex", fileTb, "階層付きテキストで保存(&L)", "layexpoClick", "階層付きテキストで保存します"),
-        item("ilayin", fileTb, "階層付きテキストを開く(&I)", "layimpoClick", "階層付きテキストを開きます"),
-        separator("fsep2", fileTb),
-        item("iexit", fileTb, "終了(&E)", "ExitAppClick", "BranchQuillを終了します"),
+        item(ID(inew), fileTb, "新規作成(&N)", CMD(NewFileClick), "新しいファイルを作成します"),
+        item(ID(iopen), fileTb, "開く(&O)", CMD(LoadClick), "ファイルを開きます"),
+        separator(ID(fsep1), fileTb),
+        item(ID(isave), fileTb, "上書き保存(&S)", CMD(SaveClick), "ファイルを上書き保存します"),
+        item(ID(isaveas), fileTb, "別名で保存(&A)", CMD(SaveAsClick), "ファイルに名前を付けて保存します"),
+        item(ID(ilayex), fileTb, "階層付きテキストで保存(&L)", CMD(layexpoClick), "階層付きテキストで保存します"),
+        item(ID(ilayin), fileTb, "階層付きテキストを開く(&I)", CMD(layimpoClick), "階層付きテキストを開きます"),
+        separator(ID(fsep2), fileTb),
+        item(ID(iexit), fileTb, "終了(&E)", CMD(ExitAppClick), "BranchQuillを終了します"),
 
         // ---- memo toolbar
-        item("imup", memoTb, "メモを上に移動(&U)", "moveupClick", "上に移動します"),
-        item("imdown", memoTb, "メモを下に移動(&D)", "movedownClick", "下に移動します"),
-        item("imleft", memoTb, "上の階層に移動(&L)", "moveleftClick", "上の階層に移動します"),
-        item("imright", memoTb, "下の階層に移動(&R)", "moverightClick", "下の階層に移動します"),
-        separator("msep1", memoTb),
-        item("icup", memoTb, "上に追加(&U)", "addupClick", "上に新規メモを作成します"),
-        item("icdown", memoTb, "下に追加(&D)", "adddownClick", "下に新規メモを作成します"),
-        item("icchild", memoTb, "下の階層に追加(&T)", "addrightClick", "子として新規メモを作成します"),
-        separator("msep6", memoTb),
-        item("ilinkup", memoTb, "上にリンクを追加(&O)", "linkupClick", "上にファイルリンクを追加します", 21),
-        item("ilinkdown", memoTb, "下にリンクを追加(&K)", "linkupClick", "下にファイルリンクを追加します", 22),
-        item("ilinkright", memoTb, "子にリンクを追加(&B)", "linkupClick", "子にファイルリンクを追加します", 23),
-        item("ilinkdel", memoTb, "リンクを解除(&H)", "linkdelClick", "ファイルリンクを解除します"),
-        separator("msep7", memoTb),
-        item("inoteadd", memoTb, "ノートを追加(&N)", "noteaddClick", "新しいノートを追加します"),
-        item("inotedel", memoTb, "ノートを削除(&M)", "notedelClick", "表示中のノートを削除します"),
-        separator("msep2", memoTb),
-        submenu("iicon", memoTb, "アイコン変更(&S)", "アイコンを変更します"),
-        ofKind(ItemKind::Palette, "ToolPalette2", "iicon", "", "ToolPaletteCellClick"),
-        separator("msep3", memoTb),
-        item("idel", memoTb, "削除(&D)", "delClick", "メモを削除します"),
-        separator("msep4", memoTb),
-        item("ieditor", memoTb, "テキスト編集(&E)", "editsClick", "外部エディタで編集します"),
-        item("icaption", memoTb, "キャプション編集(&C)", "capsetClick", "メモのキャプションを編集します"),
-        separator("msep5", memoTb),
-        item("isetting", memoTb, "環境設定(&C)", "msettingClick", "環境設定を行います"),
+        item(ID(imup), memoTb, "メモを上に移動(&U)", CMD(moveupClick), "上に移動します"),
+        item(ID(imdown), memoTb, "メモを下に移動(&D)", CMD(movedownClick), "下に移動します"),
+        item(ID(imleft), memoTb, "上の階層に移動(&L)", CMD(moveleftClick), "上の階層に移動します"),
+        item(ID(imright), memoTb, "下の階層に移動(&R)", CMD(moverightClick), "下の階層に移動します"),
+        separator(ID(msep1), memoTb),
+        item(ID(icup), memoTb, "上に追加(&U)", CMD(addupClick), "上に新規メモを作成します"),
+        item(ID(icdown), memoTb, "下に追加(&D)", CMD(adddownClick), "下に新規メモを作成します"),
+        item(ID(icchild), memoTb, "下の階層に追加(&T)", CMD(addrightClick), "子として新規メモを作成します"),
+        separator(ID(msep6), memoTb),
+        item(ID(ilinkup), memoTb, "上にリンクを追加(&O)", CMD(linkupClick), "上にファイルリンクを追加します", 21),
+        item(ID(ilinkdown), memoTb, "下にリンクを追加(&K)", CMD(linkupClick), "下にファイルリンクを追加します", 22),
+        item(ID(ilinkright), memoTb, "子にリンクを追加(&B)", CMD(linkupClick), "子にファイルリンクを追加します", 23),
+        item(ID(ilinkdel), memoTb, "リンクを解除(&H)", CMD(linkdelClick), "ファイルリンクを解除します"),
+        separator(ID(msep7), memoTb),
+        item(ID(inoteadd), memoTb, "ノートを追加(&N)", CMD(noteaddClick), "新しいノートを追加します"),
+        item(ID(inotedel), memoTb, "ノートを削除(&M)", CMD(notedelClick), "表示中のノートを削除します"),
+        separator(ID(msep2), memoTb),
+        submenu(ID(iicon), memoTb, "アイコン変更(&S)", "アイコンを変更します"),
+        ofKind(ItemKind::Palette, ID(ToolPalette2), "iicon", "", CMD(ToolPaletteCellClick)),
+        separator(ID(msep3), memoTb),
+        item(ID(idel), memoTb, "削除(&D)", CMD(delClick), "メモを削除します"),
+        separator(ID(msep4), memoTb),
+        item(ID(ieditor), memoTb, "テキスト編集(&E)", CMD(editsClick), "外部エディタで編集します"),
+        item(ID(icaption), memoTb, "キャプション編集(&C)", CMD(capsetClick), "メモのキャプションを編集します"),
+        separator(ID(msep5), memoTb),
+        item(ID(isetting), memoTb, "環境設定(&C)", CMD(msettingClick), "環境設定を行います"),
 
         // ---- view toolbar; its pad buttons show no check state.
-        item("inotepre", viewTb, "前のノートを表示", "notepreClick", "前のノートを表示します", 1),
-        item("inotenex", viewTb, "次のノートを表示", "notepreClick", "次のノートを表示します", 2),
-        separator("vseps1", viewTb),
-        item("tvsearch", viewTb, "Search Pad", "vsearchClick", "Search Pad の表示/非表示を行います"),
-        item("tvmemo", viewTb, "Memo Pad", "vmemoClick", "Memo Pad の表示/非表示を行います"),
+        item(ID(inotepre), viewTb, "前のノートを表示", CMD(notepreClick), "前のノートを表示します", 1),
+        item(ID(inotenex), viewTb, "次のノートを表示", CMD(notepreClick), "次のノートを表示します", 2),
+        separator(ID(vseps1), viewTb),
+        item(ID(tvsearch), viewTb, "Search Pad", CMD(vsearchClick), "Search Pad の表示/非表示を行います"),
+        item(ID(tvmemo), viewTb, "Memo Pad", CMD(vmemoClick), "Memo Pad の表示/非表示を行います"),
 
         // ---- memo context menu of the note trees
-        item("p_cup", pop, "上に追加(&U)", "addupClick"),
-        item("p_cdown", pop, "下に追加(&D)", "adddownClick"),
-        item("p_cringht", pop, "下の階層に追加(&T)", "addrightClick"),
-        separator("psep1", pop),
-        item("p_up", pop, "メモを上に移動(&U)", "moveupClick"),
-        item("p_down", pop, "メモを下に移動(&D)", "movedownClick"),
-        item("p_left", pop, "上の階層に移動(&L)", "moveleftClick"),
-        item("p_right", pop, "下の階層に移動(&R)", "moverightClick"),
-        separator("psep2", pop),
-        item("p_copy", pop, "コピー(&C)", "p_copyClick"),
-        submenu("sub1", pop, "拡張(&P)"),
-        item("p_treecopy", "sub1", "ツリーごとコピー(&T)", "p_treecopyClick"),
-        item("p_treecut", "sub1", "ツリーごと切り取り(&Y)", "p_treecutClick"),
-        item("p_paste", "sub1", "メモ末尾に張り付け(&V)", "p_pasteClick"),
-        item("p_addpaste", "sub1", "新規メモに貼り付け(&N)", "p_addpasteClick"),
-        item("p_addchild", "sub1", "子のメモを作成して張り付け(&C)", "p_addchildClick"),
-        separator("psep3", pop),
-        submenu("p_linksub", pop, "ファイルリンク(&F)"),
-        item("p_linkup", "p_linksub", "上に追加(&U)", "linkupClick", "", 21),
-        item("p_linkdown", "p_linksub", "下に追加(&D)", "linkupClick", "", 22),
-        item("p_linkchild", "p_linksub", "子に追加(&C)", "linkupClick", "", 23),
-        separator("plinksep1", "p_linksub"),
-        item("p_linkdel", "p_linksub", "ファイルリンク解除(&R)", "linkdelClick"),
-        separator("psep4", pop),
-        item("p_del", pop, "削除(&E)", "delClick"),
-        item("p_capset", pop, "キャプション編集(&K)", "capsetClick"),
-        item("p_edit", pop, "テキスト編集(&T)", "editsClick"),
-        hidden(item("p_propaty", pop, "メモの詳細(&P)", "p_propatyClick")),
+        item(ID(p_cup), pop, "上に追加(&U)", CMD(addupClick)),
+        item(ID(p_cdown), pop, "下に追加(&D)", CMD(adddownClick)),
+        item(ID(p_cringht), pop, "下の階層に追加(&T)", CMD(addrightClick)),
+        separator(ID(psep1), pop),
+        item(ID(p_up), pop, "メモを上に移動(&U)", CMD(moveupClick)),
+        item(ID(p_down), pop, "メモを下に移動(&D)", CMD(movedownClick)),
+        item(ID(p_left), pop, "上の階層に移動(&L)", CMD(moveleftClick)),
+        item(ID(p_right), pop, "下の階層に移動(&R)", CMD(moverightClick)),
+        separator(ID(psep2), pop),
+        item(ID(p_copy), pop, "コピー(&C)", CMD(p_copyClick)),
+        submenu(ID(sub1), pop, "拡張(&P)"),
+        item(ID(p_treecopy), "sub1", "ツリーごとコピー(&T)", CMD(p_treecopyClick)),
+        item(ID(p_treecut), "sub1", "ツリーごと切り取り(&Y)", CMD(p_treecutClick)),
+        item(ID(p_paste), "sub1", "メモ末尾に張り付け(&V)", CMD(p_pasteClick)),
+        item(ID(p_addpaste), "sub1", "新規メモに貼り付け(&N)", CMD(p_addpasteClick)),
+        item(ID(p_addchild), "sub1", "子のメモを作成して張り付け(&C)", CMD(p_addchildClick)),
+        separator(ID(psep3), pop),
+        submenu(ID(p_linksub), pop, "ファイルリンク(&F)"),
+        item(ID(p_linkup), "p_linksub", "上に追加(&U)", CMD(linkupClick), "", 21),
+        item(ID(p_linkdown), "p_linksub", "下に追加(&D)", CMD(linkupClick), "", 22),
+        item(ID(p_linkchild), "p_linksub", "子に追加(&C)", CMD(linkupClick), "", 23),
+        separator(ID(plinksep1), "p_linksub"),
+        item(ID(p_linkdel), "p_linksub", "ファイルリンク解除(&R)", CMD(linkdelClick)),
+        separator(ID(psep4), pop),
+        item(ID(p_del), pop, "削除(&E)", CMD(delClick)),
+        item(ID(p_capset), pop, "キャプション編集(&K)", CMD(capsetClick)),
+        item(ID(p_edit), pop, "テキスト編集(&T)", CMD(editsClick)),
+        hidden(item(ID(p_propaty), pop, "メモの詳細(&P)", CMD(p_propatyClick))),
 
         // ---- Memo Pad menu (which items show is decided when it opens)
-        item("t_rest", pad, "ノートに戻す(&R)", "t_restClick"),
-        item("t_delco", pad, "完全削除(&D)", "t_delcoClick"),
-        item("t_cli", pad, "ゴミ箱を空にする(&C)", "t_cliClick"),
+        item(ID(t_rest), pad, "ノートに戻す(&R)", CMD(t_restClick)),
+        item(ID(t_delco), pad, "完全削除(&D)", CMD(t_delcoClick)),
+        item(ID(t_cli), pad, "ゴミ箱を空にする(&C)", CMD(t_cliClick)),
 
         // ---- drop menu (which items show is decided at each drop)
-        item("d_open", drop, "ファイルを開く(&O)", "d_openClick",
+        item(ID(d_open), drop, "ファイルを開く(&O)", CMD(d_openClick),
              "現在のファイルを閉じて新しいファイルを開きます"),
-        item("d_alladd", drop, "全てのメモを追加(&A)", "d_alladdClick"),
-        item("d_nil", drop, "ノートに追加(&N)", "d_nilClick", "", 10),
-        item("d_linkadd", drop, "ファイルリンクで追加(&L)", "d_linkaddClick"),
-        separator("dsep1", drop),
-        submenu("dsub1", drop, "追加(&D)"),
-        item("d_addup", "dsub1", "上に追加(&U)", "addupClick", "", 10),
-        item("d_adddown", "dsub1", "下に追加(&D)", "adddownClick", "", 10),
-        item("d_addchild", "dsub1", "子に追加(&C)", "addrightClick", "", 10),
-        submenu("dsub2", drop, "ファイルリンク(&F)"),
-        item("d_linkup", "dsub2", "上に追加(&U)", "linkupClick", "", 21),
-        item("d_linkdown", "dsub2", "下に追加(&D)", "linkupClick", "", 22),
-        item("d_linkchild", "dsub2", "子に追加(&C)", "linkupClick", "", 23),
+        item(ID(d_alladd), drop, "全てのメモを追加(&A)", CMD(d_alladdClick)),
+        item(ID(d_nil), drop, "ノートに追加(&N)", CMD(d_nilClick), "", 10),
+        item(ID(d_linkadd), drop, "ファイルリンクで追加(&L)", CMD(d_linkaddClick)),
+        separator(ID(dsep1), drop),
+        submenu(ID(dsub1), drop, "追加(&D)"),
+        item(ID(d_addup), "dsub1", "上に追加(&U)", CMD(addupClick), "", 10),
+        item(ID(d_adddown), "dsub1", "下に追加(&D)", CMD(adddownClick), "", 10),
+        item(ID(d_addchild), "dsub1", "子に追加(&C)", CMD(addrightClick), "", 10),
+        submenu(ID(dsub2), drop, "ファイルリンク(&F)"),
+        item(ID(d_linkup), "dsub2", "上に追加(&U)", CMD(linkupClick), "", 21),
+        item(ID(d_linkdown), "dsub2", "下に追加(&D)", CMD(linkupClick), "", 22),
+        item(ID(d_linkchild), "dsub2", "子に追加(&C)", CMD(linkupClick), "", 23),
 
         // ---- rename popup of the note tab strip; the edit box is filled with
         // the title when the popup opens.
-        ofKind(ItemKind::Label, "plabel", ren, "ノートタイトルの編集", ""),
-        ofKind(ItemKind::Edit, "pedit", ren, "", "peditAcceptText"),
+        ofKind(ItemKind::Label, ID(plabel), ren, "ノートタイトルの編集", CommandId::none),
+        ofKind(ItemKind::Edit, ID(pedit), ren, "", CMD(peditAcceptText)),
 
         // ---- Search Pad: the search bar and the options panel
-        ofKind(ItemKind::Edit, "Edit1", sbar, "key words", "Edit1KeyPress"),
-        item("searchb", sbar, "検索", "searchbClick"),
-        item("searchsub", sbar, "▼", "searchsubClick"),
-        checkable(item("rb1", sopt, "全てのノートを検索", "rb1Click"), 2, true),
-        checkable(item("rb2", sopt, "編集中のノートを検索", "rb2Change"), 2),
-        disabled(checkable(item("rb3", sopt, "選択メモから", "rb3Click"), 3)),
-        disabled(checkable(item("rb4", sopt, "全てのメモから", "rb3Click"), 3, true)),
-        checkable(item("rb5", sopt, "検索結果の絞り込み", "rb1Click"), 2),
-        ofKind(ItemKind::Label, "TBXLabel1", sopt, "閉じる　　▼", "TBXLabel1Click"),
-    };
-}
-
-// The guard of every command, by the handler that runs it: whether it does
-// nothing while the memo view window is active, under edit protection, or
-// both. Items that share a handler share its guard.
-struct HandlerGuard {
-    const char* handler;
-    CommandGuard guard;
+        ofKind(ItemKind::Edit, ID(Edit1), sbar, "key words", CMD(Edit1KeyPress)),
+        item(ID(searchb), sbar, "検索", CMD(searchbClick)),
+        item(ID(searchsub), sbar, "▼", CMD(searchsubClick)),
+        checkable(item(ID(rb1), sopt, "全てのノートを検索", CMD(rb1Click)), 2, true),
+        checkable(item(ID(rb2), sopt, "編集中のノートを検索", CMD(rb2Change)), 2),
+        disabled(checkable(item(ID(rb3), sopt, "選択メモから", CMD(rb3Click)), 3)),
+        disabled(checkable(item(ID(rb4), sopt, "全てのメモから", CMD(rb3Click)), 3, true)),
+        checkable(item(ID(rb5), sopt, "検索結果の絞り込み", CMD(rb1Click)), 2),
+        ofKind(ItemKind::Label, ID(TBXLabel1), sopt, "閉じる　　▼", CMD(TBXLabel1Click)),
 };
+static_assert(std::size(kItems) == kItemCount);
 
-constexpr CommandGuard kNone = CommandGuard::none;
-constexpr CommandGuard kMemoView = CommandGuard::memoView;
-constexpr CommandGuard kEditProtection = CommandGuard::editProtection;
-constexpr CommandGuard kBoth = CommandGuard::both;
-
-constexpr HandlerGuard kHandlerGuards[] = {
-    // The document as a whole and the program.
-    {"NewFileClick", kBoth},
-    {"LoadClick", kBoth},
-    {"SaveClick", kBoth},
-    {"SaveAsClick", kBoth},
-    {"CloseFileClick", kBoth},
-    {"layexpoClick", kBoth},
-    {"layimpoClick", kBoth},
-    {"ExitAppClick", kBoth},
-    // Memos. Neither the caption nor the details touch the memo's text,
-    // which the external editor holds; the icon palette works beside the
-    // memo view.
-    {"addupClick", kBoth},
-    {"adddownClick", kBoth},
-    {"addrightClick", kBoth},
-    {"moveupClick", kBoth},
-    {"movedownClick", kBoth},
-    {"moveleftClick", kBoth},
-    {"moverightClick", kBoth},
-    {"delClick", kBoth},
-    {"capsetClick", kMemoView},
-    {"ToolPaletteCellClick", kEditProtection},
-    {"p_propatyClick", kMemoView},
-    // File links and dropped files.
-    {"linkupClick", kBoth},
-    {"linkdelClick", kBoth},
-    {"d_nilClick", kBoth},
-    {"d_linkaddClick", kBoth},
-    {"d_openClick", kMemoView},
-    {"d_alladdClick", kMemoView},
-    // The clipboard commands only read the note or add to it through the
-    // clipboard's own checks.
-    {"p_copyClick", kNone},
-    {"p_treecopyClick", kNone},
-    {"p_treecutClick", kNone},
-    {"p_pasteClick", kNone},
-    {"p_addpasteClick", kNone},
-    {"p_addchildClick", kNone},
-    // The Memo Pad's menu.
-    {"t_restClick", kNone},
-    {"t_delcoClick", kNone},
-    {"t_cliClick", kNone},
-    // Notes and their tab strip.
-    {"noteaddClick", kMemoView},
-    {"notedelClick", kBoth},
-    {"notepreClick", kNone},
-    {"tabvisClick", kMemoView},
-    {"tabupClick", kMemoView},
-    {"peditAcceptText", kNone},
-    // The window, its pads and toolbars.
-    {"vsearchClick", kBoth},
-    {"vmemoClick", kBoth},
-    {"vtfileClick", kBoth},
-    {"toolbarsetClick", kMemoView},
-    {"hmodeClick", kNone},
-    {"versionClick", kNone},
-    {"msettingClick", kBoth},
-    // The external edit decides for itself what a second call means.
-    {"editsClick", kNone},
-    {"setoutClick", kNone},
-    // The Search Pad: a search (from the button or the Enter key) waits for
-    // the external edit to end; the options panel is always free.
-    {"Edit1KeyPress", kEditProtection},
-    {"searchbClick", kEditProtection},
-    {"searchsubClick", kNone},
-    {"rb1Click", kNone},
-    {"rb2Change", kNone},
-    {"rb3Click", kNone},
-    {"TBXLabel1Click", kNone},
-};
-
-const HandlerGuard* findGuard(std::string_view handler)
+constexpr bool itemsInIdOrder()
 {
-    for (const HandlerGuard& g : kHandlerGuards)
-        if (handler == g.handler) return &g;
-    return nullptr;
+    for (int i = 0; i < kItemCount; ++i)
+        if (static_cast<int>(kItems[i].id) != i) return false;
+    return true;
 }
+static_assert(itemsInIdOrder(), "kItems must list the items in ItemId order");
 
-std::vector<CommandItem> guardedItems()
+// Every command some item runs.
+constexpr bool everyCommandRun()
 {
-    std::vector<CommandItem> items = buildItems();
-    for (CommandItem& c : items) {
-        if (!*c.handler) continue;
-        const HandlerGuard* g = findGuard(c.handler);
-        if (!g) throw std::logic_error(std::string("no guard for handler ") + c.handler);
-        c.guard = g->guard;
+    for (int c = 1; c < kCommandCount; ++c) {
+        bool run = false;
+        for (const CommandItem& i : kItems) run = run || static_cast<int>(i.command) == c;
+        if (!run) return false;
     }
-    for (const HandlerGuard& g : kHandlerGuards) {
-        const bool named = std::any_of(items.begin(), items.end(),
-                                       [&](const CommandItem& c) { return std::string_view(c.handler) == g.handler; });
-        if (!named) throw std::logic_error(std::string("guard for a handler no item runs: ") + g.handler);
-    }
-    return items;
+    return true;
 }
+static_assert(everyCommandRun(), "a command no item runs");
+
+#undef ID
+#undef CMD
 
 struct Index {
     std::unordered_map<std::string_view, const CommandItem*> byName;
@@ -404,9 +419,9 @@ const Index& index()
         // Buttons are numbered in "icon.ini" order (file, memo, view); the
         // first picture of the list stays blank so that 0 can mean "none".
         int next = 1;
-        for (std::string_view bar : {kFileToolbar, kMemoToolbar, kViewToolbar}) {
+        for (std::string_view toolbar : {kFileToolbar, kMemoToolbar, kViewToolbar}) {
             for (const CommandItem& c : commandItems()) {
-                if (c.parent != bar || c.kind == ItemKind::Separator) continue;
+                if (c.parent != toolbar || c.kind == ItemKind::Separator) continue;
                 if (next == 32) ++next;
                 built.images.emplace(c.name, next++);
             }
@@ -497,7 +512,7 @@ const std::vector<std::string_view>& rootContainers()
 
 const std::vector<CommandItem>& commandItems()
 {
-    static const std::vector<CommandItem> items = guardedItems();
+    static const std::vector<CommandItem> items(std::begin(kItems), std::end(kItems));
     return items;
 }
 
@@ -508,13 +523,23 @@ bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection)
     return (byMemoView && memoViewActive) || (byEditProtection && editProtection);
 }
 
-CommandGuard handlerGuard(std::string_view handler)
+std::string_view containerName(ContainerId id)
 {
-    // The items carry the guards, so a name no item runs has none.
-    for (const CommandItem& c : commandItems())
-        if (handler == c.handler && !handler.empty()) return c.guard;
-    throw std::out_of_range(std::string("no command runs handler ") + std::string(handler));
+    return rootContainers().at(static_cast<std::size_t>(id));
 }
+
+const CommandRow& commandRow(CommandId id) { return kCommands[static_cast<int>(id)]; }
+
+CommandGuard handlerGuard(CommandId command) { return commandRow(command).guard; }
+
+CommandId commandOf(std::string_view handler)
+{
+    for (const CommandRow& c : kCommands)
+        if (c.id != CommandId::none && handler == c.name) return c.id;
+    return CommandId::none;
+}
+
+const CommandItem& commandItem(ItemId id) { return commandItems()[static_cast<std::size_t>(id)]; }
 
 std::vector<std::string_view> handlerNames()
 {
@@ -560,19 +585,20 @@ int menuOrder(std::string_view name)
     return it == order.end() ? std::numeric_limits<int>::max() : it->second;
 }
 
-bool runsFromTextField(std::string_view handler)
+bool runsFromTextField(CommandId command)
 {
     // Files, the view, the settings and stepping between notes: none of them
     // touches the memos, and each makes sense while typing a keyword (save
     // now, show the other pad, search in the next note). The external edit
     // counts too: its key is system-wide and works from anywhere anyway.
-    static constexpr std::string_view kFromTextField[] = {
-        "NewFileClick",  "LoadClick",        "SaveClick",      "SaveAsClick",  "CloseFileClick",
-        "layexpoClick",  "layimpoClick",     "ExitAppClick",   "editsClick",   "msettingClick",
-        "vtfileClick",   "toolbarsetClick",  "notepreClick",   "tabvisClick",  "tabupClick",
-        "vsearchClick",  "vmemoClick",       "hmodeClick",     "versionClick",
+    using enum CommandId;
+    static constexpr CommandId kFromTextField[] = {
+        NewFileClick, LoadClick,       SaveClick,    SaveAsClick, CloseFileClick,
+        layexpoClick, layimpoClick,    ExitAppClick, editsClick,  msettingClick,
+        vtfileClick,  toolbarsetClick, notepreClick, tabvisClick, tabupClick,
+        vsearchClick, vmemoClick,      hmodeClick,   versionClick,
     };
-    return std::find(std::begin(kFromTextField), std::end(kFromTextField), handler) != std::end(kFromTextField);
+    return std::find(std::begin(kFromTextField), std::end(kFromTextField), command) != std::end(kFromTextField);
 }
 
 int toolbarImageIndex(std::string_view itemName)

@@ -30,20 +30,71 @@ enum class CommandGuard : unsigned char { none, memoView, editProtection, both }
 // place the rule is written; the window asks it before any command runs.
 bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection);
 
+// Every item of the table, by the component name it carries as row data
+// (the names "icon.ini", "key.ini" and the catalogue store). The program
+// reaches items, submenus and their actions by these ids; a name typed wrong
+// does not compile.
+enum class ItemId : unsigned char {
+    FileMenu, MemoMenu, ViewMenu, HelpMenu, NewFile, Load, Save, SaveAs, CloseFile, filesep1,
+    layexpo, layimpo, filesep2, ExitApp, addup, adddown, addright, memosep1, moveup, movedown,
+    moveleft, moveright, memosep2, linksub, linkup, linkdown, linkchild, linksep1, linkdel, notesub,
+    noteadd, notedel, memosep3, del, capset, iconsub, ToolPalette, prop, memosep4, edits, setout,
+    memosep5, settings, toolsub, vtfile, vview, vtmemo, toolsep1, toolbarset, tabsub, notepre,
+    notenex, tabsep1, tabvis, tabsep2, tabup, tabdown, tableft, tabright, viewsep1, vsearch, vmemo,
+    hmode, TBXItem1, helpsep1, version, inew, iopen, fsep1, isave, isaveas, ilayex, ilayin, fsep2,
+    iexit, imup, imdown, imleft, imright, msep1, icup, icdown, icchild, msep6, ilinkup, ilinkdown,
+    ilinkright, ilinkdel, msep7, inoteadd, inotedel, msep2, iicon, ToolPalette2, msep3, idel, msep4,
+    ieditor, icaption, msep5, isetting, inotepre, inotenex, vseps1, tvsearch, tvmemo, p_cup,
+    p_cdown, p_cringht, psep1, p_up, p_down, p_left, p_right, psep2, p_copy, sub1, p_treecopy,
+    p_treecut, p_paste, p_addpaste, p_addchild, psep3, p_linksub, p_linkup, p_linkdown, p_linkchild,
+    plinksep1, p_linkdel, psep4, p_del, p_capset, p_edit, p_propaty, t_rest, t_delco, t_cli, d_open,
+    d_alladd, d_nil, d_linkadd, dsep1, dsub1, d_addup, d_adddown, d_addchild, dsub2, d_linkup,
+    d_linkdown, d_linkchild, plabel, pedit, Edit1, searchb, searchsub, rb1, rb2, rb3, rb4, rb5,
+    TBXLabel1,
+};
+inline constexpr int kItemCount = static_cast<int>(ItemId::TBXLabel1) + 1;
+
+// The commands the items run, each with one handler that a part of the
+// program installs by this id. `none`: the item runs nothing.
+enum class CommandId : unsigned char {
+    none, NewFileClick, LoadClick, SaveClick, SaveAsClick, CloseFileClick, layexpoClick,
+    layimpoClick, ExitAppClick, addupClick, adddownClick, addrightClick, moveupClick, movedownClick,
+    moveleftClick, moverightClick, delClick, capsetClick, ToolPaletteCellClick, p_propatyClick,
+    linkupClick, linkdelClick, d_nilClick, d_linkaddClick, d_openClick, d_alladdClick, p_copyClick,
+    p_treecopyClick, p_treecutClick, p_pasteClick, p_addpasteClick, p_addchildClick, t_restClick,
+    t_delcoClick, t_cliClick, noteaddClick, notedelClick, notepreClick, tabvisClick, tabupClick,
+    peditAcceptText, vsearchClick, vmemoClick, vtfileClick, toolbarsetClick, hmodeClick,
+    versionClick, msettingClick, editsClick, setoutClick, Edit1KeyPress, searchbClick,
+    searchsubClick, rb1Click, rb2Change, rb3Click, TBXLabel1Click,
+};
+inline constexpr int kCommandCount = static_cast<int>(CommandId::TBXLabel1Click) + 1;
+
+// One command: the handler's name, as the design names it, and its guard.
+struct CommandRow {
+    CommandId id;
+    const char* name;  // e.g. "NewFileClick"; "" for none
+    CommandGuard guard;
+};
+
+// The row of a command; every id has one.
+const CommandRow& commandRow(CommandId id);
+
 struct CommandItem {
+    ItemId id;
     const char* name;     // component name, e.g. "NewFile", "inew", "fsep1"
     const char* parent;   // containing menu, submenu, toolbar, popup menu or panel
     ItemKind kind;
     const char* caption;  // UTF-8, exactly as the program shows it; "" for separators
     const char* hint;     // UTF-8 hint text or ""
-    const char* handler;  // e.g. "NewFileClick"; "" when none
+    CommandId command;    // what choosing it runs; CommandId::none when nothing
+    const char* handler;  // the command's name, "" when none
     int tag;              // tells apart items that share a handler; 0 by default
     bool visible;         // false for items that exist but are never shown
     bool enabled;         // false for items that exist but cannot be chosen
     bool checkable;       // shows a check mark (toggles, radio items)
     int group = 0;        // radio group: items of one group exclude each other; 0 none
     bool checked = false; // check state before settings are applied
-    CommandGuard guard = CommandGuard::none;  // the guard of the command `handler` runs
+    CommandGuard guard = CommandGuard::none;  // the guard of `command`, from its row
 };
 
 // The containers that are not items themselves: the menu bar, the three
@@ -60,21 +111,31 @@ inline constexpr std::string_view kRenamePopup = "PopupMenu6";
 inline constexpr std::string_view kSearchBar = "Panel6";
 inline constexpr std::string_view kSearchOptions = "Panel10";
 
+// The same containers by id, for the program to reach them.
+enum class ContainerId : unsigned char {
+    MenuBar, FileToolbar, ViewToolbar, MemoToolbar, TreePopup,
+    MemoPadPopup, DropPopup, RenamePopup, SearchBar, SearchOptions,
+};
+std::string_view containerName(ContainerId id);
+
 // The root containers above, in the order the window is described.
 const std::vector<std::string_view>& rootContainers();
 
 // All items; within each parent in the order the program shows them.
 const std::vector<CommandItem>& commandItems();
 
-// The guard of the command a handler runs; every handler the table names has
-// one (an unknown name throws std::out_of_range).
-CommandGuard handlerGuard(std::string_view handler);
+// The guard of a command.
+CommandGuard handlerGuard(CommandId command);
+// The command of a handler name; CommandId::none for a name no row has.
+CommandId commandOf(std::string_view handler);
 
 // Every handler name the table's items run, each once, in table order.
 std::vector<std::string_view> handlerNames();
 
 // The item of that component name, or nullptr.
 const CommandItem* findCommand(std::string_view name);
+// The item of an id.
+const CommandItem& commandItem(ItemId id);
 
 // The direct children of a container or submenu, in display order.
 std::vector<const CommandItem*> childrenOf(std::string_view parent);
@@ -94,7 +155,7 @@ int menuOrder(std::string_view name);
 // of stepping between notes may; commands that change the memos or the
 // notes, or act on the selected memo, belong to the note tree, and the field
 // keeps their keys.
-bool runsFromTextField(std::string_view handler);
+bool runsFromTextField(CommandId command);
 
 // Index of an item's picture in the toolbar image list, shared by the toolbar
 // buttons, the settings dialog's toolbar page and the command catalogue;

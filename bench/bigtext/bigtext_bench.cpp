@@ -27,7 +27,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/document.h"

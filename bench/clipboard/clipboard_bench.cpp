@@ -202,7 +202,7 @@ int pasteFigures() {
     const long peakBefore = statusKiB(getpid(), "VmHWM");
     const double c0 = threadMs();
     clock.restart();
-    w.form->runHandler("p_pasteClick");
+    w.form->runHandler(CommandId::p_pasteClick);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     const double ms = clock.nsecsElapsed() / 1e6, cpu = threadMs() - c0;
     const long after = statusKiB(getpid(), "VmRSS");

@@ -42,7 +42,7 @@ void BM_SearchPadEnterToPaintedList(benchmark::State& state) {
     ui::TForm1* form = ui::forms().Form1;
     form->resize(600, 700);
     form->show();
-    if (!st.Setting.vsearch) form->runHandler("vsearchClick");
+    if (!st.Setting.vsearch) form->runHandler(CommandId::vsearchClick);
     bench::buildDocument(st.document, 100000);
     const std::string word = sj("檸檬");  // in none of the generated text
     const int planted = bench::plantWord(st.document, word);
@@ -78,7 +78,7 @@ void BM_SearchPadEnterToPaintedList(benchmark::State& state) {
         pad->ListBox1->viewport()->repaint();
         padTimes.push_back(seconds(e));
         state.SetIterationTime(padTimes.back());
-        hits = st.lastSearch.Num;
+        hits = pad->lastSearch.Num;
     }
     if (hits != planted) state.SkipWithError(("the pad found " + std::to_string(hits) + " of " + std::to_string(planted)).c_str());
     state.counters["hits"] = static_cast<double>(hits);

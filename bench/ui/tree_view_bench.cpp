@@ -132,7 +132,7 @@ void BM_MoveMemo(benchmark::State& s) {
 BENCHMARK(BM_MoveMemo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_DropMemo(benchmark::State& s) {
-    ui::TreeHandlers& h = window->form->trees();
+    ui::TreeHandlers& h = window->form->treeHandlers();
     int i = 0;
     for (auto _ : s) {
         // Finding the memos by position is the benchmark's business, not

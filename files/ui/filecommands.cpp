@@ -9,14 +9,13 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/notefile.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -537,11 +536,11 @@ void FileCommands::openAtStartup() {
 
 FileCommands* installFileCommands(MainHost& host) {
     auto* c = new FileCommands(host);
-    host.setHandler(QStringLiteral("NewFileClick"), [c](QAction* a) { c->NewFileClick(a); });
-    host.setHandler(QStringLiteral("LoadClick"), [c](QAction* a) { c->LoadClick(a); });
-    host.setHandler(QStringLiteral("SaveClick"), [c](QAction* a) { c->SaveClick(a); });
-    host.setHandler(QStringLiteral("SaveAsClick"), [c](QAction* a) { c->SaveAsClick(a); });
-    host.setHandler(QStringLiteral("CloseFileClick"), [c](QAction* a) { c->CloseFileClick(a); });
+    host.setHandler(CommandId::NewFileClick, [c](QAction* a) { c->NewFileClick(a); });
+    host.setHandler(CommandId::LoadClick, [c](QAction* a) { c->LoadClick(a); });
+    host.setHandler(CommandId::SaveClick, [c](QAction* a) { c->SaveClick(a); });
+    host.setHandler(CommandId::SaveAsClick, [c](QAction* a) { c->SaveAsClick(a); });
+    host.setHandler(CommandId::CloseFileClick, [c](QAction* a) { c->CloseFileClick(a); });
     return c;
 }
 

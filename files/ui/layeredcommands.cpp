@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QMainWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
 #include "memoview/ui/view.h"
@@ -12,9 +12,8 @@
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/textfile.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/tabstrip.h"
-#include "window/ui/encodingask.h"
+#include "memoview/ui/encodingask.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -122,8 +121,8 @@ void LayeredCommands::layimpoLastfile() {
 
 LayeredCommands* installLayeredCommands(MainHost& host, FileCommands& files) {
     auto* c = new LayeredCommands(host, files);
-    host.setHandler(QStringLiteral("layexpoClick"), [c](QAction* a) { c->layexpoClick(a); });
-    host.setHandler(QStringLiteral("layimpoClick"), [c](QAction* a) { c->layimpoClick(a); });
+    host.setHandler(CommandId::layexpoClick, [c](QAction* a) { c->layexpoClick(a); });
+    host.setHandler(CommandId::layimpoClick, [c](QAction* a) { c->layimpoClick(a); });
     host.hooks().layexpoSave = [c] { c->layexpoSave(); };
     host.hooks().layimpoLastfile = [c] { c->layimpoLastfile(); };
     return c;

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <atomic>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
 #include "files/ui/filecommands.h"

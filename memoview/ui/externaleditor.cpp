@@ -7,15 +7,14 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/syspath.h"
 #include "platform/ui/desktop.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
-#include "window/ui/encodingask.h"
+#include "memoview/ui/encodingask.h"
 #include "model/textfile.h"
 #include "model/document.h"
 
@@ -65,7 +64,7 @@ bool ExternalEditor::treeOrEditorFocused() const {
     if (!QApplication::activeWindow()) return false;
     QWidget* f = QApplication::focusWidget();
     if (!f) return false;
-    QWidget* tree = host_.activeTree();
+    QWidget* tree = host_.trees().activeTreeWidget();
     TForm2* view = host_.memoView();
     auto within = [f](QWidget* w) { return w && (f == w || w->isAncestorOf(f)); };
     return within(tree) || (view && within(view->Editor1));
@@ -159,7 +158,7 @@ bool ExternalEditor::release(bool quiet) {
     if (view && ended.memo && st.SelectNodes == ended.memo) view->showMemo(ended.memo);
     if (view && edit_.memostate) view->show();
     Panel8->hide();
-    if (TTreeViewNone* tree = host_.activeTree()) tree->setFocus();
+    if (QWidget* tree = host_.trees().activeTreeWidget()) tree->setFocus();
     if (quiet) {
         // Nobody to tell: the editor's file keeps what the memo could not.
         if (ended.notUtf8 || !lost.empty()) std::erase(st.outlist, edit_.editout);
@@ -219,8 +218,8 @@ bool ExternalEditor::eventFilter(QObject* watched, QEvent* e) {
 
 ExternalEditor* installExternalEditor(MainHost& host) {
     auto* x = new ExternalEditor(host);
-    host.setHandler(QStringLiteral("editsClick"), [x](QAction*) { x->editing(); });
-    host.setHandler(QStringLiteral("setoutClick"), [x](QAction*) { x->setoutClick(); });
+    host.setHandler(CommandId::editsClick, [x](QAction*) { x->editing(); });
+    host.setHandler(CommandId::setoutClick, [x](QAction*) { x->setoutClick(); });
     host.hooks().editing = [x] { x->editing(); };
     host.hooks().closing = [x](bool ending) { return x->closing(ending); };
     return x;

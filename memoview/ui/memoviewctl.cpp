@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 
@@ -22,17 +22,35 @@ MemoViewController::MemoViewController(MainHost& host) : QObject(&host.mainWindo
     started->start();
     clock = [started] { return started->elapsed(); };
     host.mainWindow().installEventFilter(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &MemoViewController::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &MemoViewController::Timer2Timer);
+}
+
+void MemoViewController::setAutoHide(bool on, int seconds) {
+    Timer2->setInterval(seconds * 1000);
+    if (on) {
+        Timer1->start();
+    } else {
+        Timer1->stop();
+        Timer2->stop();
+    }
 }
 
 void MemoViewController::attach(TForm2& view) {
     if (view_) return;
     view_ = &view;
-    connect(&host_.timer1(), &QTimer::timeout, this, &MemoViewController::Timer1Timer);
-    connect(&host_.timer2(), &QTimer::timeout, this, &MemoViewController::Timer2Timer);
+    // The auto-hide polls while the window shows.
+    view.installEventFilter(this);
 }
 
 void MemoViewController::Timer1Timer() {
-    QTimer* t2 = &host_.timer2();
+    QTimer* t2 = Timer2;
     if (!view_) return;
     const TSetting& s = host_.state().Setting;
     // Timer2 switched off elsewhere (settings applied) ends the countdown.
@@ -48,7 +66,7 @@ void MemoViewController::Timer1Timer() {
 }
 
 void MemoViewController::Timer2Timer() {
-    QTimer* t2 = &host_.timer2();
+    QTimer* t2 = Timer2;
     if (!view_) return;
     const TSetting& s = host_.state().Setting;
     const bool hide = autoHide_.running() ? autoHide_.fire(s.memoshow, clock()) : !s.memoshow;
@@ -66,6 +84,10 @@ void MemoViewController::FormActivate() {
 
 bool MemoViewController::eventFilter(QObject* watched, QEvent* e) {
     if (watched == &host_.mainWindow() && e->type() == QEvent::WindowActivate) FormActivate();
+    if (view_ && watched == view_.data()) {
+        if (e->type() == QEvent::Show) Timer1->start();
+        if (e->type() == QEvent::Hide && !e->spontaneous()) Timer1->stop();
+    }
     return QObject::eventFilter(watched, e);
 }
 

@@ -1,10 +1,13 @@
-// Runs the memo view's auto-hide on the main window's Timer1 and Timer2 and
-// keeps the shown memo current when the main window is activated.
+// Runs the memo view's auto-hide on its own Timer1 (the pointer poll) and
+// Timer2 (the countdown) and keeps the shown memo current when the main
+// window is activated.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+
+class QTimer;
 
 #include "memoview/autohide.h"
 
@@ -27,6 +30,13 @@ public:
     // created; it lives as long as the program).
     void attach(TForm2& view);
 
+    // Turns the auto-hide on or off with its countdown in seconds, as the
+    // settings say. While on, the pointer is polled whenever the memo view
+    // shows; off stops the poll and any countdown.
+    void setAutoHide(bool on, int seconds);
+    const QTimer& pollTimer() const { return *Timer1; }
+    const QTimer& countdownTimer() const { return *Timer2; }
+
     void Timer1Timer();
     void Timer2Timer();
     // FormActivate's part: the editor's text reaches the shown memo.
@@ -40,6 +50,8 @@ protected:
 private:
     MainHost& host_;
     QPointer<TForm2> view_;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
     memoview::AutoHide autoHide_;
 };
 

@@ -23,18 +23,16 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/gauge.h"
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "settings/ui/keybind.h"
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
 
 namespace bq::ui {
 
@@ -122,12 +120,12 @@ private:
 // of the same index.
 class HitListModel : public QAbstractListModel {
 public:
-    HitListModel(const MainState& st, QObject* parent) : QAbstractListModel(parent), st_(st) {}
+    HitListModel(const search::SearchResults& results, QObject* parent) : QAbstractListModel(parent), results_(results) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override {
         // For assistive technology; the list paints its rows itself.
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_) return {};
-        const auto& list = st_.lastSearch.SearchList;
+        const auto& list = results_.SearchList;
         if (static_cast<std::size_t>(index.row()) >= list.size()) return {};
         const TSearchItem& h = list[static_cast<std::size_t>(index.row())];
         return fromText(st_.document.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) +
@@ -141,7 +139,7 @@ public:
     }
 
 private:
-    const MainState& st_;
+    const search::SearchResults& results_;
     int rows_ = 0;
 };
 
@@ -238,7 +236,7 @@ void SearchPad::buildList(QWidget* pad) {
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, Qt::black);
     ListBox1->setPalette(lp);
-    model_ = new HitListModel(host_.state(), this);
+    model_ = new HitListModel(lastSearch, this);
     ListBox1->setModel(model_);
     ListBox1->setItemDelegate(new HitRowDelegate(*this));
     ListBox1->viewport()->installEventFilter(this);
@@ -317,7 +315,7 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     searchb->setObjectName("searchb");
     searchb->resize(58, 19);
     searchb->setFocusPolicy(Qt::TabFocus);
-    connect(searchb, &QPushButton::clicked, this, [this] { runItem("searchb"); });
+    connect(searchb, &QPushButton::clicked, this, [this] { runItem(ItemId::searchb); });
 
     searchsub = new QToolButton(client);
     searchsub->setObjectName("searchsub");
@@ -325,14 +323,14 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     searchsub->setFont(uiFont(UiFace::Tahoma, 5));
     searchsub->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
     searchsub->resize(8, 19);
-    connect(searchsub, &QToolButton::clicked, this, [this] { runItem("searchsub"); });
+    connect(searchsub, &QToolButton::clicked, this, [this] { runItem(ItemId::searchsub); });
 
     Panel6->installEventFilter(this);
 }
 
-QRadioButton* SearchPad::optionButton(const char* name, int x, int y) {
-    auto* b = new ItemRadio(host_.action(QString::fromLatin1(name)), Panel10);
-    b->setObjectName(name);
+QRadioButton* SearchPad::optionButton(ItemId item, int x, int y) {
+    auto* b = new ItemRadio(host_.action(item), Panel10);
+    b->setObjectName(QString::fromLatin1(commandItem(item).name));
     b->move(x, y);
     b->adjustSize();
     return b;
@@ -351,17 +349,17 @@ void SearchPad::buildOptions() {
     p.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     Panel10->setPalette(p);
     Panel10->setFocusPolicy(Qt::StrongFocus);
-    rb1 = optionButton("rb1", 8, 6);
-    rb2 = optionButton("rb2", 8, 26);
-    rb3 = optionButton("rb3", 24, 46);
-    rb4 = optionButton("rb4", 24, 66);
-    rb5 = optionButton("rb5", 8, 86);
+    rb1 = optionButton(ItemId::rb1, 8, 6);
+    rb2 = optionButton(ItemId::rb2, 8, 26);
+    rb3 = optionButton(ItemId::rb3, 24, 46);
+    rb4 = optionButton(ItemId::rb4, 24, 66);
+    rb5 = optionButton(ItemId::rb5, 8, 86);
     for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) {
         QPalette bp = b->palette();
         bp.setColor(QPalette::WindowText, Qt::black);
         b->setPalette(bp);
     }
-    TBXLabel1 = new QLabel(host_.action(QStringLiteral("TBXLabel1"))->text(), Panel10);
+    TBXLabel1 = new QLabel(host_.action(ItemId::TBXLabel1)->text(), Panel10);
     TBXLabel1->setObjectName("TBXLabel1");
     TBXLabel1->setGeometry(1, kOptionsHeight - 21, kOptionsWidth - 2, 20);
     TBXLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -387,8 +385,8 @@ void SearchPad::layOutSearchBar() {
     Label4->resize(std::max(0, searchb->x() - Label4->x()), 15);
 }
 
-void SearchPad::runItem(const char* name) {
-    if (QAction* a = host_.action(QString::fromLatin1(name))) a->trigger();
+void SearchPad::runItem(ItemId item) {
+    host_.action(item)->trigger();
 }
 
 // ------------------------------------------------------------- the search
@@ -443,13 +441,13 @@ void SearchPad::searchbClick() {
     started_.start();
     gaugeShownAt_ = 0;
 
-    const search::ScopeOptions rb{host_.action("rb1")->isChecked(), host_.action("rb2")->isChecked(),
-                                  host_.action("rb3")->isChecked(), host_.action("rb4")->isChecked(),
-                                  host_.action("rb5")->isChecked()};
+    const search::ScopeOptions rb{host_.action(ItemId::rb1)->isChecked(), host_.action(ItemId::rb2)->isChecked(),
+                                  host_.action(ItemId::rb3)->isChecked(), host_.action(ItemId::rb4)->isChecked(),
+                                  host_.action(ItemId::rb5)->isChecked()};
     // The narrowing list is taken from the last results now; they are
     // replaced only when this search ends.
     run_ = std::make_unique<search::SearchRun>(st.document, std::move(keyword), search::chooseScope(rb, number),
-                                               st.document.activeIndex(), st.lastSearch);
+                                               st.document.activeIndex(), lastSearch);
     if (run_->finished())
         endSearch();
     else
@@ -476,17 +474,17 @@ void SearchPad::endSearch() {
     slices_.stop();
     MainState& st = host_.state();
     const bool noSelection = run_->noSelection();
-    st.lastSearch = run_->takeResults();
+    lastSearch = run_->takeResults();
     run_.reset();
     const qint64 elapsed = started_.elapsed();
     if (!emptiedDuringSearch_) {
-        const int rows = static_cast<int>(st.lastSearch.SearchList.size());
+        const int rows = static_cast<int>(lastSearch.SearchList.size());
         setListRows(rows);
         setScrollRange(rows * kRowHeight);
     }
     Gauge1->hide();
     setStatus(noSelection ? QString::fromUtf8(search::kNoSelectionText)
-                          : QString::fromStdString(search::summaryText(st.lastSearch, elapsed)));
+                          : QString::fromStdString(search::summaryText(lastSearch, elapsed)));
     searchidle = false;
     searchb->setEnabled(true);
     emit searchEnded();
@@ -511,7 +509,7 @@ bool SearchPad::keywordBoxKeeps(const QKeyEvent& k) const {
     const QAction* item = itemOfKey(host_, shortCutOfEvent(k.key(), k.modifiers()));
     if (!item) return false;
     const CommandItem* c = findCommand(item->objectName().toStdString());
-    return !c || !runsFromTextField(c->handler);
+    return !c || !runsFromTextField(c->command);
 }
 
 void SearchPad::Edit1KeyPress() { searchbClick(); }
@@ -535,14 +533,14 @@ void SearchPad::TBXLabel1Click() { Panel10->hide(); }
 void SearchPad::rb1Click() { Panel10->hide(); }
 
 void SearchPad::rb3Click() {
-    if (QAction* a = host_.action("rb2")) a->setChecked(true);
+    if (QAction* a = host_.action(ItemId::rb2)) a->setChecked(true);
     Panel10->hide();
 }
 
 void SearchPad::rb2Change() {
-    const bool on = host_.action("rb2")->isChecked();
-    host_.action("rb3")->setEnabled(on);
-    host_.action("rb4")->setEnabled(on);
+    const bool on = host_.action(ItemId::rb2)->isChecked();
+    host_.action(ItemId::rb3)->setEnabled(on);
+    host_.action(ItemId::rb4)->setEnabled(on);
 }
 
 // ------------------------------------------------------------- the list
@@ -565,7 +563,7 @@ void SearchPad::ListBox1DrawItem(QPainter& canvas, int index, const QRect& R, bo
     canvas.fillRect(R, fill);
     canvas.setPen(Qt::black);
     canvas.setFont(ListBox1->font());
-    const auto& list = host_.state().lastSearch.SearchList;
+    const auto& list = lastSearch.SearchList;
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
         const TSearchItem& h = list[static_cast<std::size_t>(index)];
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
@@ -633,9 +631,9 @@ void SearchPad::ListBox1DblClick() {
     // included.
     if (st.editflg != EditFlag::none) return;
     const int row = selectedRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= st.lastSearch.SearchList.size()) return;
+    if (row < 0 || static_cast<std::size_t>(row) >= lastSearch.SearchList.size()) return;
     // The memo of the hit wherever it stands now; one deleted since is skipped.
-    TreeNode* node = st.lastSearch.memoOf(st.lastSearch.SearchList[static_cast<std::size_t>(row)]);
+    TreeNode* node = lastSearch.memoOf(lastSearch.SearchList[static_cast<std::size_t>(row)]);
     if (!node) return;
     const int pageIndex = search::placeOf(st.document, *node).Page;
     if (pageIndex < 0) return;
@@ -643,12 +641,7 @@ void SearchPad::ListBox1DblClick() {
     // The memo is shown, whatever of its branch was folded.
     for (TreeNode* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
     node->owner()->Select(node);
-    NotePage* page = host_.activePage();
-    if (!page || !page->TreeView || !page->ScrollBox) return;
-    host_.trees().scrolls(-1);
-    const QRect r = page->TreeView->itemRect(node);
-    if (!r.isEmpty()) page->ScrollBox->verticalScrollBar()->setValue(r.top() - page->ScrollBox->height() / 2);
-    page->TreeView->setFocus();
+    host_.trees().reveal(node);
 }
 
 // ------------------------------------------------------------- events
@@ -677,7 +670,7 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 // The scope follows the modifiers of this very key.
                 enterModifiers_ = k->modifiers();
-                runItem("Edit1");
+                runItem(ItemId::Edit1);
                 enterModifiers_.reset();
                 return true;
             }
@@ -689,7 +682,7 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
     } else if (watched == TBXLabel1) {
         if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
             TBXLabel1->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            runItem("TBXLabel1");
+            runItem(ItemId::TBXLabel1);
     } else if (watched == Panel6) {
         if (type == QEvent::Resize) layOutSearchBar();
     } else if (watched == host_.frame().Panel5) {
@@ -702,15 +695,15 @@ bool SearchPad::eventFilter(QObject* watched, QEvent* e) {
 
 SearchPad* installSearchPad(MainHost& host) {
     auto* pad = new SearchPad(host);
-    host.setHandler("searchbClick", [pad](QAction*) { pad->searchbClick(); });
-    host.setHandler("Edit1KeyPress", [pad](QAction*) { pad->Edit1KeyPress(); });
-    host.setHandler("searchsubClick", [pad](QAction*) { pad->searchsubClick(); });
-    host.setHandler("TBXLabel1Click", [pad](QAction*) { pad->TBXLabel1Click(); });
-    host.setHandler("rb1Click", [pad](QAction*) { pad->rb1Click(); });
-    host.setHandler("rb3Click", [pad](QAction*) { pad->rb3Click(); });
-    host.setHandler("rb2Change", [pad](QAction*) { pad->rb2Change(); });
+    host.setHandler(CommandId::searchbClick, [pad](QAction*) { pad->searchbClick(); });
+    host.setHandler(CommandId::Edit1KeyPress, [pad](QAction*) { pad->Edit1KeyPress(); });
+    host.setHandler(CommandId::searchsubClick, [pad](QAction*) { pad->searchsubClick(); });
+    host.setHandler(CommandId::TBXLabel1Click, [pad](QAction*) { pad->TBXLabel1Click(); });
+    host.setHandler(CommandId::rb1Click, [pad](QAction*) { pad->rb1Click(); });
+    host.setHandler(CommandId::rb3Click, [pad](QAction*) { pad->rb3Click(); });
+    host.setHandler(CommandId::rb2Change, [pad](QAction*) { pad->rb2Change(); });
     // rb2 also changes when another scope is chosen.
-    QObject::connect(host.action("rb2"), &QAction::toggled, pad, [pad] { pad->rb2Change(); });
+    QObject::connect(host.action(ItemId::rb2), &QAction::toggled, pad, [pad] { pad->rb2Change(); });
     return pad;
 }
 

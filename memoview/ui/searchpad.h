@@ -5,7 +5,7 @@
 //
 // A search runs in slices from the event loop (memoview/search.h), so the
 // window stays live while it runs; the list shows its rows only when it ends.
-// The hit list paints the rows of MainState::lastSearch straight from the
+// The hit list paints the rows of `lastSearch` straight from the
 // records: nothing is copied per row.
 #pragma once
 
@@ -18,6 +18,7 @@
 
 #include "memoview/search.h"
 #include "model/document.h"
+#include "window/commandtable.h"
 
 class QAbstractButton;
 class QFrame;
@@ -42,6 +43,11 @@ class HitListModel;
 class SearchPad : public QObject, private DocumentObserver {
     Q_OBJECT
 public:
+    // The last search's records (SearchList, Num) and the memos they name.
+    // Emptying the hit list leaves them, so a later narrowing still works
+    // from them; only the next search replaces them.
+    search::SearchResults lastSearch;
+
     static constexpr int kRowHeight = 16;
 
     explicit SearchPad(MainHost& host);
@@ -111,14 +117,14 @@ private:
     void buildList(QWidget* pad);
     void buildSearchBar(QWidget* pad);
     void buildOptions();
-    QRadioButton* optionButton(const char* name, int x, int y);
+    QRadioButton* optionButton(ItemId item, int x, int y);
     void layOutSearchBar();
     void setStatus(const QString& text);
     void setScrollRange(int range);
     void setListRows(int rows);
     void sliceOfSearch();
     void endSearch();
-    void runItem(const char* name);
+    void runItem(ItemId item);
     void columnMoved(int pos, int index);
     bool keywordBoxKeeps(const QKeyEvent& k) const;
     // A note going takes its hits with it, as deleting memos does; a note

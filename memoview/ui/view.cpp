@@ -1,7 +1,7 @@
 #include "memoview/ui/view.h"
 
 #include "model/document.h"
-#include "window/ui/encodingask.h"
+#include "memoview/ui/encodingask.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/gauge.h"
 #include "memoview/readonly.h"
 #include "model/firststart.h"
@@ -22,7 +22,7 @@
 #include "model/messages.h"
 #include "outline/memopad.h"
 #include "window/ui/fonts.h"
-#include "window/ui/frame.h"
+#include "window/ui/screens.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -629,16 +629,7 @@ void TForm2::showEvent(QShowEvent* e) {
     // After the window system has the window: raised before, they would end
     // up under it again.
     if (host_) QTimer::singleShot(0, this, &TForm2::keepDialogsAbove);
-    if (host_) {
-        host_->mainWindow().activateWindow();
-        host_->timer1().start();  // the auto-hide polls while the window shows
-    }
-}
-
-void TForm2::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    if (e->spontaneous()) return;
-    if (host_) host_->timer1().stop();
+    if (host_) host_->mainWindow().activateWindow();
 }
 
 // Wheel messages over the gauge or the frame scroll the visible editor too.

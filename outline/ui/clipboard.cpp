@@ -10,7 +10,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/mainstate.h"
@@ -18,8 +18,8 @@
 #include "outline/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
-#include "window/ui/encodingask.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
+#include "memoview/ui/encodingask.h"
 
 namespace bq::ui {
 
@@ -208,12 +208,12 @@ void ClipboardCommands::apply(const branch::Outcome& out, TreeNode* s) {
 
 ClipboardCommands* installClipboard(MainHost& host) {
     auto* c = new ClipboardCommands(host);
-    host.setHandler("p_copyClick", [c](QAction*) { c->p_copyClick(); });
-    host.setHandler("p_treecopyClick", [c](QAction*) { c->p_treecopyClick(); });
-    host.setHandler("p_treecutClick", [c](QAction*) { c->p_treecutClick(); });
-    host.setHandler("p_pasteClick", [c](QAction*) { c->p_pasteClick(); });
-    host.setHandler("p_addpasteClick", [c](QAction*) { c->p_addpasteClick(); });
-    host.setHandler("p_addchildClick", [c](QAction*) { c->p_addchildClick(); });
+    host.setHandler(CommandId::p_copyClick, [c](QAction*) { c->p_copyClick(); });
+    host.setHandler(CommandId::p_treecopyClick, [c](QAction*) { c->p_treecopyClick(); });
+    host.setHandler(CommandId::p_treecutClick, [c](QAction*) { c->p_treecutClick(); });
+    host.setHandler(CommandId::p_pasteClick, [c](QAction*) { c->p_pasteClick(); });
+    host.setHandler(CommandId::p_addpasteClick, [c](QAction*) { c->p_addpasteClick(); });
+    host.setHandler(CommandId::p_addchildClick, [c](QAction*) { c->p_addchildClick(); });
     return c;
 }
 

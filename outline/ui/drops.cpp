@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/layeredcommands.h"
@@ -20,10 +20,9 @@
 #include "model/messages.h"
 #include "outline/filelinks.h"
 #include "outline/ui/treehandlers.h"
-#include "window/ui/notecommands.h"
 #include "window/ui/tabstrip.h"
-#include "window/ui/treeviewnone.h"
-#include "window/ui/encodingask.h"
+#include "outline/ui/treeviewnone.h"
+#include "memoview/ui/encodingask.h"
 #include "window/ui/qtext.h"
 
 namespace bq::ui {
@@ -34,10 +33,10 @@ QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArr
 
 }  // namespace
 
-Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes)
-    : QObject(&host.mainWindow()), host_(host), files_(files), layered_(layered), notes_(notes) {
+Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote)
+    : QObject(&host.mainWindow()), host_(host), files_(files), layered_(layered), addNote_(std::move(addNote)) {
     setObjectName(QStringLiteral("Drops"));
-    PopupMenu3 = host.menu(QStringLiteral("PopupMenu3"));
+    PopupMenu3 = host.menu(ContainerId::DropPopup);
     host.mainWindow().setAcceptDrops(true);
     // The note trees take drops of their own memos; a drag from outside is
     // seen here first, whichever tree it reaches, and new notes' trees too.
@@ -104,12 +103,11 @@ bool Drops::Drop(const QMimeData& data, const QPoint& globalPos) {
     if (onMemo) tree->tree()->Select(tree->nodeAt(at));
 
     const links::DropMenuItems shown = links::dropMenuItems(kind, onMemo);
-    const std::pair<const char*, bool> items[] = {
-        {"d_open", shown.d_open},       {"d_alladd", shown.d_alladd}, {"d_nil", shown.d_nil},
-        {"d_linkadd", shown.d_linkadd}, {"dsub1", shown.dsub1},       {"dsub2", shown.dsub2},
+    const std::pair<ItemId, bool> items[] = {
+        {ItemId::d_open, shown.d_open},       {ItemId::d_alladd, shown.d_alladd}, {ItemId::d_nil, shown.d_nil},
+        {ItemId::d_linkadd, shown.d_linkadd}, {ItemId::dsub1, shown.dsub1},       {ItemId::dsub2, shown.dsub2},
     };
-    for (const auto& [name, visible] : items)
-        if (QAction* a = host_.action(QString::fromLatin1(name))) a->setVisible(visible);
+    for (const auto& [item, visible] : items) host_.action(item)->setVisible(visible);
 
     main.activateWindow();
     tree->setFocus();
@@ -173,7 +171,7 @@ void Drops::d_alladdClick(QAction*) {
     }
     Document& doc = st.document;
     const int before = doc.noteCount();
-    notes_.NoteTabAdd(std::string());
+    addNote_();
     if (doc.noteCount() == before) return;
     if (files_.LoadTreeviewFromFile(&doc.note(before).tree, path, "Add")) st.edittree = true;
     if (const std::vector<char32_t> lost = files_.lastLoadLost(); !lost.empty()) {
@@ -189,10 +187,10 @@ void Drops::d_alladdClick(QAction*) {
     host_.tabStrip().update();
 }
 
-Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes) {
-    auto* d = new Drops(host, files, layered, notes);
-    host.setHandler(QStringLiteral("d_openClick"), [d](QAction* a) { d->d_openClick(a); });
-    host.setHandler(QStringLiteral("d_alladdClick"), [d](QAction* a) { d->d_alladdClick(a); });
+Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote) {
+    auto* d = new Drops(host, files, layered, std::move(addNote));
+    host.setHandler(CommandId::d_openClick, [d](QAction* a) { d->d_openClick(a); });
+    host.setHandler(CommandId::d_alladdClick, [d](QAction* a) { d->d_alladdClick(a); });
     return d;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <QPoint>
 #include <string>
 
@@ -21,12 +22,13 @@ namespace bq::ui {
 class FileCommands;
 class LayeredCommands;
 class MainHost;
-class NoteCommands;
 
 class Drops : public QObject {
     Q_OBJECT
 public:
-    Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes);
+    // `addNote` adds an empty note after the last, as the note command
+    // does, and makes it current.
+    Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote);
     ~Drops() override;
 
     // A drop of `data` with the pointer at `globalPos`, as the system hands
@@ -52,11 +54,11 @@ private:
     MainHost& host_;
     FileCommands& files_;
     LayeredCommands& layered_;
-    NoteCommands& notes_;
+    std::function<void()> addNote_;
 };
 
 // Makes the main window a drop target for files, takes the drop menu and
 // installs d_openClick and d_alladdClick.
-Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, NoteCommands& notes);
+Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote);
 
 }  // namespace bq::ui

@@ -4,14 +4,14 @@
 #include <QFile>
 #include <QMainWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
-#include "window/ui/encodingask.h"
+#include "outline/ui/treeviewnone.h"
+#include "memoview/ui/encodingask.h"
 #include "model/textfile.h"
 
 namespace bq::ui {
@@ -84,10 +84,10 @@ void LinkCommands::d_linkaddClick(QAction*) {
 
 LinkCommands* installLinkCommands(MainHost& host) {
     auto* c = new LinkCommands(host);
-    host.setHandler(QStringLiteral("linkupClick"), [c](QAction* a) { c->linkupClick(a); });
-    host.setHandler(QStringLiteral("linkdelClick"), [c](QAction* a) { c->linkdelClick(a); });
-    host.setHandler(QStringLiteral("d_nilClick"), [c](QAction* a) { c->d_nilClick(a); });
-    host.setHandler(QStringLiteral("d_linkaddClick"), [c](QAction* a) { c->d_linkaddClick(a); });
+    host.setHandler(CommandId::linkupClick, [c](QAction* a) { c->linkupClick(a); });
+    host.setHandler(CommandId::linkdelClick, [c](QAction* a) { c->linkdelClick(a); });
+    host.setHandler(CommandId::d_nilClick, [c](QAction* a) { c->d_nilClick(a); });
+    host.setHandler(CommandId::d_linkaddClick, [c](QAction* a) { c->d_linkaddClick(a); });
     return c;
 }
 

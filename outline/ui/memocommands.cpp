@@ -13,14 +13,14 @@
 #include <QWidgetAction>
 #include <vector>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
-#include "window/ui/encodingask.h"
+#include "memoview/ui/encodingask.h"
 #include "model/textfile.h"
 
 namespace bq::ui {
@@ -249,8 +249,8 @@ void MemoCommands::showPalettes() {
     if (palettes_.submenuIcon) {
         const std::vector<QIcon>& icons = memoIcons();
         const auto i = static_cast<std::size_t>(*palettes_.submenuIcon);
-        for (const char* name : {"iconsub", "iicon"})
-            if (QMenu* m = host_.menu(name); m && i < icons.size()) m->menuAction()->setIcon(icons[i]);
+        for (ItemId submenu : {ItemId::iconsub, ItemId::iicon})
+            if (QMenu* m = host_.menu(submenu); m && i < icons.size()) m->menuAction()->setIcon(icons[i]);
     }
     if (ToolPalette) ToolPalette->setSelectedCell(palettes_.selected[0]);
     if (ToolPalette2) ToolPalette2->setSelectedCell(palettes_.selected[1]);
@@ -262,12 +262,12 @@ void MemoCommands::p_propatyClick(QAction*) {
 
 // The window puts the palette's item into its submenu as a plain entry;
 // the grid takes its place there, and a click on a cell runs that item.
-void MemoCommands::attachPalette(int which, const char* actionName, const char* menuName) {
-    QAction* item = host_.action(actionName);
-    QMenu* menu = host_.menu(menuName);
+void MemoCommands::attachPalette(int which, ItemId palette, ItemId submenu) {
+    QAction* item = host_.action(palette);
+    QMenu* menu = host_.menu(submenu);
     if (!item || !menu) return;
     auto* grid = new TToolPalette(menu);
-    grid->setObjectName(actionName);
+    grid->setObjectName(QString::fromLatin1(commandItem(palette).name));
     (which == 0 ? ToolPalette : ToolPalette2) = grid;
     auto* holder = new QWidgetAction(menu);
     holder->setDefaultWidget(grid);
@@ -291,17 +291,17 @@ void MemoCommands::attachPalette(int which, const char* actionName, const char* 
 
 MemoCommands* installMemoCommands(MainHost& host) {
     auto* c = new MemoCommands(host);
-    host.setHandler("addupClick", [c](QAction* a) { c->addupClick(a); });
-    host.setHandler("adddownClick", [c](QAction* a) { c->adddownClick(a); });
-    host.setHandler("addrightClick", [c](QAction* a) { c->addrightClick(a); });
-    host.setHandler("moveupClick", [c](QAction* a) { c->moveupClick(a); });
-    host.setHandler("movedownClick", [c](QAction* a) { c->movedownClick(a); });
-    host.setHandler("moveleftClick", [c](QAction* a) { c->moveleftClick(a); });
-    host.setHandler("moverightClick", [c](QAction* a) { c->moverightClick(a); });
-    host.setHandler("delClick", [c](QAction* a) { c->delClick(a); });
-    host.setHandler("capsetClick", [c](QAction* a) { c->capsetClick(a); });
-    host.setHandler("p_propatyClick", [c](QAction* a) { c->p_propatyClick(a); });
-    host.setHandler("ToolPaletteCellClick", [c](QAction* a) {
+    host.setHandler(CommandId::addupClick, [c](QAction* a) { c->addupClick(a); });
+    host.setHandler(CommandId::adddownClick, [c](QAction* a) { c->adddownClick(a); });
+    host.setHandler(CommandId::addrightClick, [c](QAction* a) { c->addrightClick(a); });
+    host.setHandler(CommandId::moveupClick, [c](QAction* a) { c->moveupClick(a); });
+    host.setHandler(CommandId::movedownClick, [c](QAction* a) { c->movedownClick(a); });
+    host.setHandler(CommandId::moveleftClick, [c](QAction* a) { c->moveleftClick(a); });
+    host.setHandler(CommandId::moverightClick, [c](QAction* a) { c->moverightClick(a); });
+    host.setHandler(CommandId::delClick, [c](QAction* a) { c->delClick(a); });
+    host.setHandler(CommandId::capsetClick, [c](QAction* a) { c->capsetClick(a); });
+    host.setHandler(CommandId::p_propatyClick, [c](QAction* a) { c->p_propatyClick(a); });
+    host.setHandler(CommandId::ToolPaletteCellClick, [c](QAction* a) {
         if (!a) return;
         const QVariant col = a->property(kColProperty);
         const QVariant row = a->property(kRowProperty);
@@ -309,8 +309,8 @@ MemoCommands* installMemoCommands(MainHost& host) {
         const int palette = a->objectName() == QLatin1String("ToolPalette2") ? 1 : 0;
         c->ToolPaletteCellClick(palette, col.toInt(), row.toInt());
     });
-    c->attachPalette(0, "ToolPalette", "iconsub");
-    c->attachPalette(1, "ToolPalette2", "iicon");
+    c->attachPalette(0, ItemId::ToolPalette, ItemId::iconsub);
+    c->attachPalette(1, ItemId::ToolPalette2, ItemId::iicon);
     c->showPalettes();
     return c;
 }

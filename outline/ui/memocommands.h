@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "outline/memocmds.h"
+#include "window/commandtable.h"
 
 class QAction;
 class QWidgetAction;
@@ -85,7 +86,7 @@ public:
     const memocmd::IconPalettes& palettes() const { return palettes_; }
 
     // Puts palette `which` (0 or 1) into the submenu in place of its item.
-    void attachPalette(int which, const char* actionName, const char* menuName);
+    void attachPalette(int which, ItemId palette, ItemId submenu);
     // The submenus and palettes show the cell last picked.
     void showPalettes();
 

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/document.h"
 #include "model/mainstate.h"
@@ -16,8 +16,8 @@
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
-#include "window/ui/encodingask.h"
+#include "outline/ui/treeviewnone.h"
+#include "memoview/ui/encodingask.h"
 #include "model/messages.h"
 
 namespace bq::ui {
@@ -119,11 +119,10 @@ void MemoPad::TreeMemoPadMouseUp(Qt::MouseButton button, const QPoint& pos, cons
     menuNode_ = pad_.Selected();
     const memopad::PadMenu which = memopad::padMenu(menuNode_);
     if (which == memopad::PadMenu::none) return;
-    QMenu* menu = host_.menu(QStringLiteral("PopupMenu2"));
+    QMenu* menu = host_.menu(ContainerId::MemoPadPopup);
     if (!menu) return;
     const bool all = which == memopad::PadMenu::all;
-    for (const char* name : {"t_rest", "t_delco"})
-        if (QAction* a = host_.action(QString::fromLatin1(name))) a->setVisible(all);
+    for (ItemId item : {ItemId::t_rest, ItemId::t_delco}) host_.action(item)->setVisible(all);
     menu->popup(globalPos);
 }
 
@@ -167,9 +166,9 @@ void MemoPad::aboutToBeCleared(TreeView*) { menuNode_ = nullptr; }
 
 MemoPad* installMemoPad(MainHost& host) {
     auto* m = new MemoPad(host);
-    host.setHandler("t_restClick", [m](QAction*) { m->t_restClick(); });
-    host.setHandler("t_delcoClick", [m](QAction*) { m->t_delcoClick(); });
-    host.setHandler("t_cliClick", [m](QAction*) { m->t_cliClick(); });
+    host.setHandler(CommandId::t_restClick, [m](QAction*) { m->t_restClick(); });
+    host.setHandler(CommandId::t_delcoClick, [m](QAction*) { m->t_delcoClick(); });
+    host.setHandler(CommandId::t_cliClick, [m](QAction*) { m->t_cliClick(); });
     return m;
 }
 

@@ -16,7 +16,7 @@
 
 #include <QMainWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
@@ -500,5 +500,16 @@ bool TreeHandlers::eventFilter(QObject* watched, QEvent* e) {
     }
     return false;
 }
+
+void TreeHandlers::reveal(TreeNode* node) {
+    NotePage* page = host_.activePage();
+    if (!node || !page || !page->TreeView || !page->ScrollBox) return;
+    scrolls(-1);
+    const QRect r = page->TreeView->itemRect(node);
+    if (!r.isEmpty()) page->ScrollBox->verticalScrollBar()->setValue(r.top() - page->ScrollBox->height() / 2);
+    page->TreeView->setFocus();
+}
+
+QWidget* TreeHandlers::activeTreeWidget() { return host_.activeTree(); }
 
 }  // namespace bq::ui

@@ -19,7 +19,8 @@
 
 #include "model/tree.h"
 #include "outline/treefit.h"
-#include "window/ui/treeviewnone.h"
+#include "host/mainhost.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq {
 class MainState;
@@ -27,9 +28,7 @@ class MainState;
 
 namespace bq::ui {
 
-class MainHost;
-
-class TreeHandlers : public QObject {
+class TreeHandlers : public QObject, public TreeService {
     Q_OBJECT
 public:
     // Builds the caption editor in the host's note area and follows the tab
@@ -44,8 +43,8 @@ public:
 
     // Fitting: a note's tree by page index (-1: the active note), and the
     // Memo Pad.
-    void scrolls(int TabNo);
-    void scrolls2();
+    void scrolls(int TabNo) override;
+    void scrolls2() override;
     TreeFit lastFit(TTreeViewNone* view) const;
 
 
@@ -63,7 +62,7 @@ public:
     void TreeView0MouseUp();
     // While a file is read into the trees: their selections leave the memo
     // view as it is.
-    void setLoading(bool on) { loading_ = on; }
+    void setLoading(bool on) override { loading_ = on; }
     void TreeView0StartDrag();
     bool TreeView0DragOver(TTreeViewNone* target, const QString& sourceName);
     void TreeView0DragDrop(TTreeViewNone* target, const QString& sourceName, const QPoint& pos, bool ctrl);
@@ -73,13 +72,16 @@ public:
     // change the current note, run a command or close the window commits it
     // first (Edit2Exit).
     QLineEdit* Edit2 = nullptr;
-    void capsetOpen();  // the caption command's second half
+    void capsetOpen() override;  // the caption command's second half
     void Edit2Change();
     bool Edit2KeyDown(int key);  // true when the key was handled
-    void Edit2Exit();
+    void Edit2Exit() override;
 
     // Drag state of the note trees.
     TreeNode* dragnode = nullptr;
+    void endDrag() override { dragnode = nullptr; }
+    void reveal(TreeNode* node) override;
+    QWidget* activeTreeWidget() override;
     QPoint dragpos;
     bool treed = false;
     bool mright = false;

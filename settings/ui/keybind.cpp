@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QVariant>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "model/fileio.h"
 #include "model/inifile.h"
 #include "settings/keybinding.h"
@@ -109,12 +109,12 @@ void setShortCut(QAction* item, ShortCut value) {
     showKey(item, shortCutOf(item));
 }
 
-void settleKeys(MainHost& host) {
+void settleKeys(const CommandService& host) {
     std::vector<std::pair<std::string, ShortCut>> bindings;
     std::vector<QAction*> items;
     for (const CommandItem& c : commandItems()) {
-        QAction* a = host.action(QString::fromLatin1(c.name));
-        if (!a || shortCutOf(a) == 0) continue;
+        QAction* a = host.action(c.id);
+        if (shortCutOf(a) == 0) continue;
         bindings.emplace_back(c.name, shortCutOf(a));
         items.push_back(a);
     }
@@ -122,12 +122,12 @@ void settleKeys(MainHost& host) {
     for (std::size_t i = 0; i < items.size(); ++i) showKey(items[i], winner[i].empty() ? bindings[i].second : 0);
 }
 
-QAction* itemOfKey(MainHost& host, ShortCut value) {
+QAction* itemOfKey(const CommandService& host, ShortCut value) {
     if (value == 0) return nullptr;
     QAction* found = nullptr;
     for (const CommandItem& c : commandItems()) {
-        QAction* a = host.action(QString::fromLatin1(c.name));
-        if (!a || shortCutOf(a) != value || a->shortcuts().isEmpty()) continue;
+        QAction* a = host.action(c.id);
+        if (shortCutOf(a) != value || a->shortcuts().isEmpty()) continue;
         if (!found || menuOrder(c.name) < menuOrder(found->objectName().toStdString())) found = a;
     }
     return found;
@@ -147,11 +147,11 @@ ShortCut shortCutOf(const QAction* item) {
     return item ? static_cast<ShortCut>(item->property(kValueProperty).toInt()) : ShortCut(0);
 }
 
-std::string applyKeyIni(MainHost& host, const std::string& path) {
+std::string applyKeyIni(const CommandService& host, const std::string& path) {
     const IniLoadResult r = loadIniFile(path);
     if (!r.ok || !r.found) return r.error;
     for (const auto& [name, value] : keybinding::bindingsOf(r.ini))
-        if (QAction* a = host.action(QString::fromLatin1(name))) setShortCut(a, value);
+        if (QAction* a = itemNamed(host, name)) setShortCut(a, value);
     settleKeys(host);
     return {};
 }

@@ -21,7 +21,7 @@ class QAction;
 
 namespace bq::ui {
 
-class MainHost;
+class CommandService;
 
 // The Qt key of a virtual-key code, 0 for none (the modifier keys have none
 // as shortcuts). Keypad digits come with Qt::KeypadModifier in `keypad`.
@@ -44,10 +44,10 @@ void setShortCut(QAction* item, ShortCut value);
 // neither would run). The others keep their binding (shortCutOf, key.ini,
 // the binding list) and take the key back once it is theirs alone. Run
 // after the bindings change.
-void settleKeys(MainHost& host);
+void settleKeys(const CommandService& host);
 
 // The item a key runs in the main window after settleKeys, or nullptr.
-QAction* itemOfKey(MainHost& host, ShortCut value);
+QAction* itemOfKey(const CommandService& host, ShortCut value);
 
 // A key event as a shortcut value (its key and its Shift, Ctrl and Alt);
 // 0 for a key without a name.
@@ -60,6 +60,6 @@ QString plainCaption(const QAction* item);
 // order; names that are no item of the main window are ignored. A missing
 // or unreadable file binds nothing.
 // Returns why the file could not be read (empty when it was, or is missing).
-std::string applyKeyIni(MainHost& host, const std::string& path);
+std::string applyKeyIni(const CommandService& host, const std::string& path);
 
 }  // namespace bq::ui

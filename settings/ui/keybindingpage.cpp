@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "model/fileio.h"
 #include "model/inifile.h"
 #include "model/messages.h"
@@ -318,7 +318,7 @@ void TKeyBindingPage::TBXButton5Click() {
 
 void TKeyBindingPage::rebuildBindingList() {
     rows_ = keybinding::rebuild(chooser_, [this](std::string_view menu) {
-        return shortCutOf(host_.action(QString::fromLatin1(menu.data(), static_cast<qsizetype>(menu.size()))));
+        return shortCutOf(itemNamed(host_, menu));
     });
     fillingRows_ = true;
     showRows();
@@ -359,9 +359,9 @@ std::string TKeyBindingPage::writeKeyIni() {
     // Other sections of the file the bindings came from outlive the rewrite.
     IniLoadResult loaded = loadIniFile(folders.readPath("key.ini"));
     for (const catalogue::ChooserItem& c : chooser_)
-        if (c.data.Fkey == 1) setShortCut(host_.action(QString::fromLatin1(c.data.Fmenu)), 0);
+        if (c.data.Fkey == 1) setShortCut(itemNamed(host_, c.data.Fmenu), 0);
     for (const keybinding::Row& r : rows_)
-        setShortCut(host_.action(QString::fromLatin1(r.menu)), TextToShortCut(r.keyText));
+        setShortCut(itemNamed(host_, r.menu), TextToShortCut(r.keyText));
     settleKeys(host_);
     // The user was told at start that nothing can be kept; the bindings
     // still hold for this run.

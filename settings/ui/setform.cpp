@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "dialogs/ui/msgbox.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"
@@ -358,7 +358,7 @@ void TCForms1::FormCreate() {
         item->setText(4, fromSj(r.hint));
         item->setIcon(0, toolbarImage(r.image));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const QAction* a = host_.action(QString::fromLatin1(r.tool));
+        const QAction* a = itemNamed(host_, r.tool);
         item->setCheckState(0, a && a->isVisible() ? Qt::Checked : Qt::Unchecked);
     }
     const int categoryWidth = ListView2->fontMetrics().horizontalAdvance(QStringLiteral("ファイル")) + 30;
@@ -483,7 +483,7 @@ void TCForms1::FormShow() {
     PageControl1->setCurrentIndex(absoluteIndex(TreeView1, TreeView1->currentItem()));
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView2->topLevelItem(i);
-        const QAction* a = host_.action(item->text(3));
+        const QAction* a = itemNamed(host_, item->text(3).toStdString());
         item->setCheckState(0, a && a->isVisible() ? Qt::Checked : Qt::Unchecked);
     }
     keyPage->FormShow();
@@ -556,7 +556,7 @@ void TCForms1::TBXButton1Click() {
     const std::string failed = keyPage->writeKeyIni();
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView2->topLevelItem(i);
-        if (QAction* a = host_.action(item->text(3))) a->setVisible(item->checkState(0) == Qt::Checked);
+        if (QAction* a = itemNamed(host_, item->text(3).toStdString())) a->setVisible(item->checkState(0) == Qt::Checked);
     }
     if (!failed.empty()) MsgBox(QString::fromUtf8(failed), 2);
     accept();

@@ -195,10 +195,10 @@ TEST(CommandTable, OnlyCommandsThatLeaveTheMemosRunFromATextField)
 {
     for (const char* h : {"SaveClick", "LoadClick", "NewFileClick", "ExitAppClick", "vsearchClick", "vmemoClick",
                           "notepreClick", "msettingClick", "editsClick"})
-        EXPECT_TRUE(runsFromTextField(h)) << h;
+        EXPECT_TRUE(runsFromTextField(commandOf(h))) << h;
     for (const char* h : {"addupClick", "adddownClick", "addrightClick", "moveupClick", "delClick", "capsetClick",
                           "noteaddClick", "notedelClick", "linkupClick", "ToolPaletteCellClick", "p_pasteClick", ""})
-        EXPECT_FALSE(runsFromTextField(h)) << h;
+        EXPECT_FALSE(runsFromTextField(commandOf(h))) << h;
     // Every name it allows is a handler of the table.
     const std::vector<std::string_view> handlers = handlerNames();
     for (const char* h : {"NewFileClick", "LoadClick", "SaveClick", "SaveAsClick", "CloseFileClick", "layexpoClick",
@@ -303,9 +303,27 @@ TEST(CommandGuards, EachCommandCarriesItsOwnGuard)
         {"linkupClick", G::both},        {"searchbClick", G::editProtection}, {"searchsubClick", G::none},
         {"setoutClick", G::none},
     };
-    for (const auto& [handler, guard] : expected) EXPECT_EQ(handlerGuard(handler), guard) << handler;
-    EXPECT_THROW(handlerGuard("noSuchClick"), std::out_of_range);
-    EXPECT_THROW(handlerGuard(""), std::out_of_range);
+    for (const auto& [handler, guard] : expected) EXPECT_EQ(handlerGuard(commandOf(handler)), guard) << handler;
+    EXPECT_EQ(commandOf("noSuchClick"), CommandId::none);
+    EXPECT_EQ(commandOf(""), CommandId::none);
+}
+
+// Ids, rows and names agree: an item's id finds its own row, its command's
+// row carries the handler name and the guard the item runs under.
+TEST(CommandTable, IdsFindTheirOwnRows)
+{
+    ASSERT_EQ(static_cast<int>(commandItems().size()), kItemCount);
+    for (const CommandItem& c : commandItems()) {
+        EXPECT_EQ(&commandItem(c.id), &c) << c.name;
+        EXPECT_EQ(findCommand(c.name), &c) << c.name;
+        EXPECT_STREQ(commandRow(c.command).name, c.handler) << c.name;
+        EXPECT_EQ(commandRow(c.command).guard, c.guard) << c.name;
+        if (c.command != CommandId::none) EXPECT_EQ(commandOf(c.handler), c.command) << c.name;
+    }
+    for (int i = 0; i < kCommandCount; ++i)
+        EXPECT_EQ(static_cast<int>(commandRow(static_cast<CommandId>(i)).id), i);
+    EXPECT_EQ(containerName(ContainerId::RenamePopup), kRenamePopup);
+    EXPECT_EQ(containerName(ContainerId::SearchOptions), kSearchOptions);
 }
 
 TEST(CommandTable, HandlerNamesAreListedOnceEach)

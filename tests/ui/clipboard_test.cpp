@@ -20,7 +20,7 @@
 #include "memoview/ui/searchpad.h"
 #include "outline/memopad.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -70,7 +70,7 @@ protected:
         QApplication::processEvents();
     }
     void runCommand(const char* handler) {
-        run.form().runHandler(handler);
+        run.form().runHandler(commandOf(handler));
         QApplication::processEvents();
     }
     static void setClipboard(const QString& text) {
@@ -298,8 +298,8 @@ TEST_F(ClipboardUi, ReportStaysUntilThePointerMovesToAnotherHint) {
     idle();
     EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
 
-    QAction* item = run.form().action("inew");
-    QWidget* button = run.form().toolbar("vtfilet")->widgetForAction(item);
+    QAction* item = run.form().action(ItemId::inew);
+    QWidget* button = run.form().toolbar(ContainerId::FileToolbar)->widgetForAction(item);
     ASSERT_NE(button, nullptr);
     QCursor::setPos(button->mapToGlobal(button->rect().center()));
     idle();

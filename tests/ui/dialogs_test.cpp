@@ -19,6 +19,7 @@
 #include "window/ui/fonts.h"
 #include "tests/ui/uifixture.h"
 #include "window/labelg.h"
+#include "outline/ui/treeviewnone.h"
 #include "window/ui/controls.h"
 #include "window/ui/labelg.h"
 

@@ -21,7 +21,7 @@
 #include "outline/ui/linkcommands.h"
 #include "tests/core/memotree.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -64,8 +64,10 @@ protected:
     Document& doc() { return st().document; }
     TreeView& tree() { return doc().active().tree; }
     ui::TTreeViewNone* view() { return run->form().activeTree(); }
-    QMenu* menu() { return run->form().menu("PopupMenu3"); }
-    void command(const char* item) { run->form().action(item)->trigger(); }
+    QMenu* menu() { return run->form().menu(ContainerId::DropPopup); }
+    void command(ItemId item) { run->form().action(item)->trigger(); }
+    // An item a table of cases names.
+    void command(const char* name) { ui::itemNamed(run->form(), name)->trigger(); }
     QString file(const char* name) const { return folder.path() + name; }
     QString message() const { return ui::forms().CForms2->lastMessage; }
     TreeNode* lastRoot() {
@@ -121,7 +123,7 @@ protected:
     QStringList shownItems() {
         QStringList out;
         for (const char* name : {"d_open", "d_alladd", "d_nil", "d_linkadd", "dsub1", "dsub2"})
-            if (run->form().action(name)->isVisible()) out << name;
+            if (ui::itemNamed(run->form(), name)->isVisible()) out << name;
         return out;
     }
 
@@ -195,18 +197,18 @@ TEST_F(DropsTest, OnlyTheFirstLocalFileCountsAndNothingDuringAnExternalEdit) {
 TEST_F(DropsTest, DroppedTextFileBecomesAMemoOrALinkWhereTheMenuSays) {
     writeFile("予定.txt", "one\r\n" + sj("二") + "\r\n");
     ASSERT_TRUE(drop(onMemo(a), "予定.txt"));
-    command("d_addchild");
-    command("d_nil");
+    command(ItemId::d_addchild);
+    command(ItemId::d_nil);
     EXPECT_EQ(outline(tree()), "A(A1,予定.txt{one|二}),B,予定.txt{one|二}");
     EXPECT_TRUE(st().edittree);
 
     ASSERT_TRUE(drop(onMemo(a1), "予定.txt"));
-    command("d_linkup");
+    command(ItemId::d_linkup);
     EXPECT_TRUE(asked.empty());  // the drop menu's link items take the dropped file
     const std::string link = "予定.txt#5@" + fs(file("予定.txt")) + "{one|二}";
     EXPECT_EQ(outline(tree()), "A(" + link + ",A1,予定.txt{one|二}),B,予定.txt{one|二}");
     // Once per note, whichever command links it again.
-    command("d_linkadd");
+    command(ItemId::d_linkadd);
     EXPECT_EQ(message(), u("「予定.txt」で使用されているファイルです"));
     EXPECT_EQ(tree().Count(), 6);
 }
@@ -240,7 +242,7 @@ TEST_F(DropsTest, ADroppedFileThatCannotBeReadMakesNoMemo) {
 TEST_F(DropsTest, OpeningADroppedLayeredFileMakesSaveWriteLayeredText) {
     writeFile("outline.txt", ".A\r\nx\r\n..B\r\n");
     ASSERT_TRUE(drop(belowLastMemo(), "outline.txt"));
-    command("d_open");  // hidden for text files, but a key may still run it
+    command(ItemId::d_open);  // hidden for text files, but a key may still run it
     ASSERT_EQ(doc().noteCount(), 1);
     EXPECT_EQ(outline(tree()), "A{x}(B)");
     EXPECT_EQ(FileCommands::fsPath(st().Setting.lastfile), fs(file("outline.txt")));
@@ -251,7 +253,7 @@ TEST_F(DropsTest, OpeningADroppedLayeredFileMakesSaveWriteLayeredText) {
 
     addMemo(tree(), nullptr, "C", {"new"});
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(readWholeFile(fs(file("outline.txt"))).bytes, ".A\r\nx\r\n..B\r\n.C\r\nnew\r\n");
     EXPECT_FALSE(st().edittree);
@@ -259,7 +261,7 @@ TEST_F(DropsTest, OpeningADroppedLayeredFileMakesSaveWriteLayeredText) {
     // Text that is not layered: the document is emptied and has no file.
     writeFile("plain.txt", "just text\r\n");
     ASSERT_TRUE(drop(belowLastMemo(), "plain.txt"));
-    command("d_open");
+    command(ItemId::d_open);
     EXPECT_EQ(message(), u(msg::kNotLayeredTextDropped));
     EXPECT_EQ(doc().totalMemoCount(), 0);
     EXPECT_TRUE(st().Setting.lastfile.empty());
@@ -279,7 +281,7 @@ TEST_F(DropsTest, DroppedNoteFileIsOpenedOrAddedAsNotes) {
     st().Setting.lastfile = files->settingPath(file("mine.bqn"));
 
     ASSERT_TRUE(drop(onMemo(a), "other.bqn"));
-    command("d_alladd");
+    command(ItemId::d_alladd);
     ASSERT_EQ(doc().noteCount(), 3);
     EXPECT_EQ(outline(doc().note(0).tree), "A(A1),B");
     EXPECT_EQ(cp932::toUtf8(doc().note(1).title) + ":" + outline(doc().note(1).tree), "仕事:W");
@@ -291,7 +293,7 @@ TEST_F(DropsTest, DroppedNoteFileIsOpenedOrAddedAsNotes) {
     // Open asks about the changes first; No goes on without saving.
     ui::forms().CForms2->scriptedAnswer = 7;
     ASSERT_TRUE(drop(belowLastMemo(), "other.bqn"));
-    command("d_open");
+    command(ItemId::d_open);
     EXPECT_EQ(message(), u(msg::kSaveChanges));
     ASSERT_EQ(doc().noteCount(), 2);
     EXPECT_EQ(outline(doc().note(0).tree) + "|" + outline(doc().note(1).tree), "W|H");
@@ -342,14 +344,14 @@ TEST_F(DropsTest, DroppedUtf8FilesAskOnceAndKeepWhatTheyHold) {
 TEST_F(DropsTest, AddingADroppedTextFileThatIsNotLayeredKeepsTheNote) {
     writeFile("plain.txt", "just text\r\n");
     ASSERT_TRUE(drop(belowLastMemo(), "plain.txt"));
-    command("d_alladd");
+    command(ItemId::d_alladd);
     EXPECT_EQ(message(), u(msg::kNotLayeredTextDropped));
     EXPECT_EQ(outline(tree()), "A(A1),B");
     EXPECT_FALSE(st().edittree);
 
     writeFile("layered.txt", ".L\r\n");
     ASSERT_TRUE(drop(belowLastMemo(), "layered.txt"));
-    command("d_alladd");
+    command(ItemId::d_alladd);
     EXPECT_EQ(outline(tree()), "L");
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fLayer);
     EXPECT_TRUE(st().edittree);
@@ -367,25 +369,25 @@ TEST_F(DropsTest, LinkCommandsPlaceByTheirTagAndAskForATextFile) {
 
     tree().Select(a);
     answers << file("f.txt");
-    command("linkchild");
+    command(ItemId::linkchild);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Open, u("テキストファイル(*.txt)|*.txt")));
     EXPECT_TRUE(a->expanded());
     EXPECT_TRUE(view()->rowOf(a->getLastChild()) >= 0);  // shown
     answers << file("g");  // typed without extension: a text file's
-    command("ilinkdown");
+    command(ItemId::ilinkdown);
     answers << file("h.txt");
-    command("p_linkup");
+    command(ItemId::p_linkup);
     EXPECT_EQ(outline(tree()), h + ",A(A1," + f + ")," + g + ",B");
     EXPECT_TRUE(st().edittree);
 
     // Cancelled, already linked, or unreadable: nothing is added.
-    command("linkup");
+    command(ItemId::linkup);
     answers << file("f.txt");
-    command("linkup");
+    command(ItemId::linkup);
     EXPECT_EQ(message(), u("「f.txt」で使用されているファイルです"));
     answers << file("missing.txt");
-    command("linkup");
+    command(ItemId::linkup);
     EXPECT_TRUE(message().startsWith(u(msg::kTextFileNotRead))) << message().toStdString();
     EXPECT_TRUE(message().contains(u("missing.txt")));
     EXPECT_EQ(tree().Count(), 6);
@@ -394,7 +396,7 @@ TEST_F(DropsTest, LinkCommandsPlaceByTheirTagAndAskForATextFile) {
     tree().Select(nullptr);
     writeFile("end.txt", "");
     answers << file("end.txt");
-    command("linkdown");
+    command(ItemId::linkdown);
     EXPECT_EQ(cp932::toUtf8(lastRoot()->text()), "end.txt");
 }
 
@@ -403,32 +405,32 @@ TEST_F(DropsTest, RemovingALinkActsOnlyOnLinksAndKeepsAMemoWithChildren) {
     writeFile("g.txt", "alone");
     tree().Select(a);
     answers << file("f.txt");
-    command("linkup");
+    command(ItemId::linkup);
     TreeNode* withKids = tree().GetFirstNode();
     addMemo(tree(), withKids, "kid");
     answers << file("g.txt");
-    command("linkdown");  // below A: after A, alone
+    command(ItemId::linkdown);  // below A: after A, alone
     TreeNode* alone = a->getNextSibling();
     st().edittree = false;
 
     tree().Select(withKids);
     QApplication::processEvents();
     EXPECT_EQ(editorText(), u("linked"));
-    command("linkdel");
+    command(ItemId::linkdel);
     EXPECT_EQ(outline(tree()), "f.txt(kid),A(A1),g.txt#5@" + fs(file("g.txt")) + "{alone},B");
     EXPECT_TRUE(editorText().isEmpty());
     EXPECT_TRUE(st().edittree);
 
     tree().Select(alone);
     QApplication::processEvents();
-    command("ilinkdel");
+    command(ItemId::ilinkdel);
     EXPECT_EQ(outline(tree()), "f.txt(kid),A(A1),B");
     // The editor shows the memo selected now, and typing there reaches it.
     EXPECT_EQ(st().SelectNodes, tree().Selected());
 
     // A plain memo is the user's text: left alone.
     tree().Select(b);
-    command("p_linkdel");
+    command(ItemId::p_linkdel);
     EXPECT_EQ(outline(tree()), "f.txt(kid),A(A1),B");
     EXPECT_EQ(readWholeFile(fs(file("g.txt"))).bytes, "alone");  // a link's file is never touched
 }

@@ -26,7 +26,7 @@
 #include "model/messages.h"
 #include "settings/shortcut.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -140,7 +140,7 @@ protected:
 TEST_F(ExternalEditing, ProtectionLocksTheNotesUntilTheEditorsWindowIsGone) {
     if (!treeFocused()) GTEST_SKIP() << "the platform gives no focus";
     view().show();
-    form().action("edits")->trigger();
+    form().action(ItemId::edits)->trigger();
 
     ASSERT_EQ(st().editflg, EditFlag::running);
     EXPECT_EQ(desktop->started, (std::vector<std::string>{st().Setting.editpath, editor->edit().editout}));
@@ -165,7 +165,7 @@ TEST_F(ExternalEditing, ProtectionLocksTheNotesUntilTheEditorsWindowIsGone) {
 
     // Commands do nothing meanwhile; a second start neither.
     const int memos = st().document.active().tree.Count();
-    for (const char* item : {"adddown", "addright", "del", "noteadd"}) form().action(item)->trigger();
+    for (ItemId item : {ItemId::adddown, ItemId::addright, ItemId::del, ItemId::noteadd}) form().action(item)->trigger();
     EXPECT_EQ(st().document.active().tree.Count(), memos);
     EXPECT_EQ(st().document.noteCount(), 1);
 
@@ -190,7 +190,7 @@ TEST_F(ExternalEditing, TheMemoViewComesBackOnlyIfItWasShownAndUnchangedTextIsNo
     if (!treeFocused()) GTEST_SKIP() << "the platform gives no focus";
     view().hide();
     st().edittree = false;
-    form().action("edits")->trigger();
+    form().action(ItemId::edits)->trigger();
     ASSERT_EQ(st().editflg, EditFlag::running);
     desktop->quit();
     tick();
@@ -202,17 +202,17 @@ TEST_F(ExternalEditing, TheMemoViewComesBackOnlyIfItWasShownAndUnchangedTextIsNo
 
 TEST_F(ExternalEditing, ReleasingFromTheMenuReadsTheFileAsItIsNow) {
     if (!treeFocused()) GTEST_SKIP() << "the platform gives no focus";
-    form().action("edits")->trigger();
+    form().action(ItemId::edits)->trigger();
     ASSERT_EQ(st().editflg, EditFlag::running);
     std::ofstream(editor->edit().editout, std::ios::binary) << "half";
-    form().action("setout")->trigger();
+    form().action(ItemId::setout)->trigger();
     EXPECT_EQ(st().editflg, EditFlag::none);
     EXPECT_EQ(lines(memo), std::vector<std::string>{"half"});
     EXPECT_FALSE(editor->Timer3->isActive());
     // Later saves of the editor are not read.
     std::ofstream(editor->edit().editout, std::ios::binary) << "later";
     tick();
-    form().action("setout")->trigger();
+    form().action(ItemId::setout)->trigger();
     EXPECT_EQ(lines(memo), std::vector<std::string>{"half"});
 }
 

@@ -77,7 +77,9 @@ protected:
     ui::TCForms2& box() { return *ui::forms().CForms2; }
     MainState& st() { return *run->state; }
     Document& doc() { return run->state->document; }
-    void command(const char* item) { run->form().action(item)->trigger(); }
+    void command(ItemId item) { run->form().action(item)->trigger(); }
+    // An item a table of cases names.
+    void command(const char* name) { ui::itemNamed(run->form(), name)->trigger(); }
     QString file(const QString& name) const { return folder.path() + name; }
     QString caption() const { return run->form().windowTitle(); }
 
@@ -101,7 +103,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     st().edittree = true;
 
     answers << file("ノート");  // typed without extension
-    command("Save");            // no file yet: Save As
+    command(ItemId::Save);            // no file yet: Save As
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, FileDialogs::Kind::Save);
     EXPECT_EQ(asked[0].filter, u("BranchQuillテキスト(*.bqn)|*.bqn"));
@@ -114,13 +116,13 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
     EXPECT_EQ(run->form().frame().Label1->text(), caption());
 
-    command("NewFile");
+    command(ItemId::NewFile);
     EXPECT_EQ(doc().totalMemoCount(), 0);
     EXPECT_TRUE(st().Setting.lastfile.empty());
     EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
 
     answers << file("ノート");  // the open dialog completes the name too
-    command("Load");
+    command(ItemId::Load);
     EXPECT_EQ(asked.back().kind, FileDialogs::Kind::Open);
     EXPECT_EQ(asked.back().filter, u("BranchQuillテキスト(*.bqn)|*.bqn"));
     EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"A", "B"}));
@@ -129,10 +131,10 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_FALSE(st().edittree);
 
     // Each dialog starts from its own last name.
-    command("SaveAs");
+    command(ItemId::SaveAs);
     EXPECT_EQ(asked.back().kind, FileDialogs::Kind::Save);
     EXPECT_EQ(asked.back().initial, saved);
-    command("Load");
+    command(ItemId::Load);
     EXPECT_EQ(asked.back().initial, saved);
     EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"A", "B"}));  // cancelled: unchanged
 }
@@ -148,18 +150,18 @@ TEST_F(FileCommandsTest, OpenAndNewBringTheTabStripBackToTheFirstTab) {
     }
     doc().setActive(11);
     answers << file("many.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     ui::TNoteTabStrip& strip = run->form().tabStrip();
     ASSERT_GT(strip.tabshift, 0);
 
     answers << file("many.bqn");
-    command("Load");
+    command(ItemId::Load);
     ASSERT_EQ(doc().noteCount(), 12);
     EXPECT_EQ(doc().activeIndex(), 11);
     EXPECT_EQ(strip.tabshift, 0);
 
     strip.tabshift = 5;
-    command("NewFile");
+    command(ItemId::NewFile);
     EXPECT_EQ(strip.tabshift, 0);
 }
 
@@ -200,12 +202,12 @@ TEST_F(FileCommandsTest, NewDocumentsTakeTheEncodingOfTheSettingAndFilesTheirOwn
 TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
     addMemo(doc().note(0), "A");
     answers << file("one.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     ASSERT_EQ(asked.size(), 1u);
 
     doc().note(0).tree.item(0)->setText("changed");
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_EQ(asked.size(), 1u);  // no dialog
     EXPECT_FALSE(st().edittree);
     EXPECT_NE(readWholeFile(fs(file("one.bqn"))).bytes.find("changed"), std::string::npos);
@@ -213,7 +215,7 @@ TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
     QFile::remove(file("one.bqn"));
     st().edittree = true;
     answers << file("two.bqn");
-    command("Save");
+    command(ItemId::Save);
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_TRUE(QFile::exists(file("two.bqn")));
     EXPECT_EQ(caption(), u("　BranchQuill - two.bqn / NoTitle"));
@@ -231,14 +233,14 @@ TEST_F(FileCommandsTest, SaveAsToANameOutsideCp932SavesInPlaceNextTime) {
 
     addMemo(doc().note(0), "A");
     answers << cafe;
-    command("SaveAs");
+    command(ItemId::SaveAs);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(st().Setting.lastfile, QFile::encodeName(cafe).toStdString());
     EXPECT_EQ(caption(), QString::fromUtf8("\u3000BranchQuill - caf\u00e9.bqn / NoTitle"));
 
     doc().note(0).tree.item(0)->setText("changed");
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_EQ(asked.size(), 1u);  // no dialog: saved in place
     EXPECT_FALSE(st().edittree);
     EXPECT_NE(readWholeFile(fs(cafe)).bytes.find("changed"), std::string::npos);
@@ -260,16 +262,16 @@ TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
         st().edittree = false;
     };
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_EQ(layeredWrites, 1);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\n");  // no note file written over it
 
     answers << file("now.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_EQ(layeredWrites, 1);
     EXPECT_FALSE(st().edittree);
     EXPECT_EQ(readWholeFile(fs(file("now.bqn"))).bytes.rfind("BranchQuill data", 0), 0u);
@@ -350,11 +352,11 @@ TEST_F(FileCommandsTest, SaveDialogsStartBesideTheDocument) {
     const QString sub = file("sub/");
     ASSERT_TRUE(QDir().mkpath(sub));
     st().Setting.lastfile = fs(sub + "メモ.bqn");
-    command("SaveAs");
-    command("layexpo");
+    command(ItemId::SaveAs);
+    command(ItemId::layexpo);
     st().Setting.lastfile = fs(sub + "layered.txt");
     st().Setting.lasttype = TFileTypes::fLayer;
-    command("SaveAs");
+    command(ItemId::SaveAs);
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].initial, sub + u("メモ.bqn"));
     EXPECT_EQ(asked[1].initial, sub + u("メモ.txt"));
@@ -363,10 +365,10 @@ TEST_F(FileCommandsTest, SaveDialogsStartBesideTheDocument) {
     st().Setting.lastfile.clear();
     st().Setting.lasttype = TFileTypes::fBqn;
     answers << file("saved");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     ASSERT_TRUE(QFile::exists(file("saved.bqn")));
     st().Setting.lastfile.clear();  // as after New
-    command("layexpo");
+    command(ItemId::layexpo);
     EXPECT_EQ(asked.back().initial, file("saved.txt"));
 }
 
@@ -382,7 +384,7 @@ TEST_F(FileCommandsTest, EmptyDocumentIsNotSavedButMemosInALaterNoteAre) {
 
     addMemo(doc().note(1), "only here");
     answers << file("later.bqn");
-    command("Save");
+    command(ItemId::Save);
     EXPECT_TRUE(QFile::exists(file("later.bqn")));
 }
 
@@ -402,7 +404,7 @@ TEST_F(FileCommandsTest, UnsavedChangesQuestionDecidesWhetherNewGoesOn) {
         st().edittree = true;
         box().scriptedAnswer = c.answer;
         box().lastMessage.clear();
-        command("NewFile");
+        command(ItemId::NewFile);
         EXPECT_EQ(box().lastMessage, u(msg::kSaveChanges)) << c.answer;
         EXPECT_EQ(box().lastType, 3);
         EXPECT_EQ(doc().totalMemoCount() == 1, c.documentKept) << c.answer;
@@ -419,14 +421,14 @@ TEST_F(FileCommandsTest, CommandStopsWhenTheSaveItAskedForFailed) {
     QDir().mkpath(file("folder.bqn"));
     answers << file("folder.bqn");  // the save dialog picks a folder: the write fails
     box().scriptedAnswer = 1;
-    command("NewFile");
+    command(ItemId::NewFile);
     EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"precious"});
     EXPECT_TRUE(st().edittree);
     EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kNoteFileNotSaved))) << box().lastMessage.toStdString();
 
     // Cancelling the save dialog inside the question goes on without saving.
     st().edittree = true;
-    command("CloseFile");
+    command(ItemId::CloseFile);
     EXPECT_EQ(doc().totalMemoCount(), 0);
 }
 
@@ -436,7 +438,7 @@ TEST_F(FileCommandsTest, CommandStopsWhenTheSaveItAskedForFailed) {
 TEST_F(FileCommandsTest, RefusedFileChangesNothing) {
     addMemo(doc().note(0), "A");
     answers << file("good.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     doc().addNote("x", st().tabcount);
     addMemo(doc().note(1), "typed since");
     doc().setActive(1);
@@ -459,7 +461,7 @@ TEST_F(FileCommandsTest, RefusedFileChangesNothing) {
         bad.write(c.bytes);
         bad.close();
         answers << file(c.name);
-        command("Load");
+        command(ItemId::Load);
         EXPECT_EQ(box().lastMessage, u(c.message)) << c.name;
         EXPECT_EQ(box().lastType, 2);
         ASSERT_EQ(doc().noteCount(), 2) << c.name;
@@ -470,12 +472,12 @@ TEST_F(FileCommandsTest, RefusedFileChangesNothing) {
         EXPECT_EQ(st().Setting.lastfile, fs(file("good.bqn")));
         EXPECT_TRUE(st().edittree);
     }
-    command("Save");
+    command(ItemId::Save);
     EXPECT_NE(readWholeFile(fs(file("good.bqn"))).bytes.find("typed since"), std::string::npos);
 
     // A name that does not exist changes nothing either.
     answers << file("missing.bqn");
-    command("Load");
+    command(ItemId::Load);
     EXPECT_EQ(doc().totalMemoCount(), 2);
 }
 
@@ -510,7 +512,7 @@ TEST_F(FileCommandsTest, ResetsFromALaterNoteWithAShownMemo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " from note " + std::to_string(c.active));
-        command("NewFile");
+        command(ItemId::NewFile);
         for (int i = 1; i < c.notes; ++i) addMemo(doc().addNote("N", st().tabcount), "memo");
         doc().setActive(c.active);
         TreeView& tree = doc().note(c.active).tree;
@@ -548,15 +550,15 @@ TEST_F(FileCommandsTest, OpenExpandsWithOpenexpAndNeverTouchesTheMemoPad) {
     newMemo(n.tree.AddChild(p, "c"));
     p->setExpanded(false);
     answers << file("fold.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
 
     st().Setting.openexp = true;
     answers << file("fold.bqn");
-    command("Load");
+    command(ItemId::Load);
     EXPECT_TRUE(doc().note(0).tree.item(0)->expanded());
     EXPECT_EQ(pad.Count(), padCount);
-    command("NewFile");
-    command("CloseFile");
+    command(ItemId::NewFile);
+    command(ItemId::CloseFile);
     EXPECT_EQ(pad.Count(), padCount);
 }
 
@@ -568,7 +570,7 @@ TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
             "::/memo/::\r\n0-:::-t\r\n0\r\ngood\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n");
     f.close();
     answers << file("broken.bqn");
-    command("Load");
+    command(ItemId::Load);
     // A level that is not a number keeps the memo, beside the one before it.
     EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"bad", "good"}));
     EXPECT_TRUE(box().lastMessage.contains(u("7") + u(msg::kNoteFileProblemLine) + u(msg::kNoteFileLevelNotNumber)))
@@ -579,7 +581,7 @@ TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
 TEST_F(FileCommandsTest, SaveNamesTheMemosWhoseTextOrLinkItCannotKeep) {
     addMemo(doc().note(0), "終わりの行", {"before", ">>>EOM;", "after"});
     answers << file("lines.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     const QString told = box().lastMessage;
     EXPECT_TRUE(told.startsWith(u(msg::kTextLinesNotKept))) << told.toStdString();
     EXPECT_TRUE(told.contains(u("「終わりの行」 2") + u(msg::kNoteFileProblemLine) + u(msg::kTextLineEndsMemo)))
@@ -591,7 +593,7 @@ TEST_F(FileCommandsTest, SaveNamesTheMemosWhoseTextOrLinkItCannotKeep) {
     addMemo(doc().note(0), "自分自身", {"would replace the note file"});
     doc().note(0).tree.item(1)->data()->FFile = fs(file("lines.bqn"));
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_TRUE(box().lastMessage.contains(u(msg::kLinkedFileIsNoteFile) + u(" 「自分自身」"))) << box().lastMessage.toStdString();
     EXPECT_TRUE(st().edittree);
     EXPECT_EQ(readWholeFile(fs(file("lines.bqn"))).bytes.rfind("BranchQuill data\r\n", 0), 0u);
@@ -600,7 +602,7 @@ TEST_F(FileCommandsTest, SaveNamesTheMemosWhoseTextOrLinkItCannotKeep) {
 TEST_F(FileCommandsTest, AReadOnlyNoteFileIsReplacedOnlyWhenTheUserSaysSo) {
     addMemo(doc().note(0), "first");
     answers << file("locked.bqn");
-    command("SaveAs");
+    command(ItemId::SaveAs);
     const std::string path = fs(file("locked.bqn"));
     const std::string before = readWholeFile(path).bytes;
     ASSERT_TRUE(QFile::setPermissions(file("locked.bqn"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -608,13 +610,13 @@ TEST_F(FileCommandsTest, AReadOnlyNoteFileIsReplacedOnlyWhenTheUserSaysSo) {
     st().edittree = true;
 
     box().scriptedAnswer = 7;  // "No"
-    command("Save");
+    command(ItemId::Save);
     EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kReplaceReadOnlyFile))) << box().lastMessage.toStdString();
     EXPECT_EQ(readWholeFile(path).bytes, before);
     EXPECT_TRUE(st().edittree);
 
     box().scriptedAnswer = 1;  // "Yes": replaced, and still read-only
-    command("Save");
+    command(ItemId::Save);
     EXPECT_NE(readWholeFile(path).bytes, before);
     EXPECT_FALSE(st().edittree);
     EXPECT_TRUE(isReadOnlyFile(path));
@@ -658,18 +660,18 @@ TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUnti
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        command("NewFile");
+        command(ItemId::NewFile);
         const QString name = file(QStringLiteral("共有.bqn"));
         QFile::remove(name);
         QFile::remove(file("elsewhere.bqn"));
         addMemo(doc().note(0), "mine");
         answers << name;
-        command("SaveAs");
+        command(ItemId::SaveAs);
         ASSERT_FALSE(st().edittree);
         // Saved again with nobody else in between: no question.
         box().lastMessage.clear();
         st().edittree = true;
-        command("Save");
+        command(ItemId::Save);
         EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
 
         writeNoteFile(name, "theirs");  // the other copy's save
@@ -683,7 +685,7 @@ TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUnti
             asked = true;
             EXPECT_EQ(readWholeFile(fs(name)).bytes, theirs);
         });
-        command("Save");
+        command(ItemId::Save);
         box().scriptedAnswer = 1;
         EXPECT_TRUE(asked);
         EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kFileChangedOnDisk))) << box().lastMessage.toStdString();
@@ -696,7 +698,7 @@ TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUnti
             // What is there now is this copy's: the next save asks nothing.
             box().lastMessage.clear();
             st().edittree = true;
-            command("Save");
+            command(ItemId::Save);
             EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
         }
         st().edittree = false;
@@ -709,12 +711,12 @@ TEST_F(FileCommandsTest, CancelAtTheChangedFileQuestionStopsTheCommandThatSaved)
     const QString name = file(QStringLiteral("shared.bqn"));
     addMemo(doc().note(0), "mine");
     answers << name;
-    command("SaveAs");
+    command(ItemId::SaveAs);
     writeNoteFile(name, "theirs");
     st().edittree = true;
     st().Setting.saved = true;  // save without the unsaved-changes question
     box().scriptedAnswer = 2;   // Cancel
-    command("NewFile");
+    command(ItemId::NewFile);
     EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kFileChangedOnDisk))) << box().lastMessage.toStdString();
     EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"mine"});
     EXPECT_TRUE(st().edittree);

@@ -31,7 +31,7 @@
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/controls.h"
-#include "window/ui/frame.h"
+#include "app/frame.h"
 #include "window/ui/labelg.h"
 #include "window/ui/tabstrip.h"
 
@@ -381,7 +381,7 @@ TEST_F(FrameUi, FirstStartPutsTheMemoViewBesideTheWindow) {
 // or status bar; the height is kept for the next start.
 TEST_F(FrameUi, PadHeaderDragWithinTwoThirds) {
     start([](TSetting& s) { s.padhei = 0; });
-    form().action("vsearch")->trigger();
+    form().action(ItemId::vsearch)->trigger();
     settle();
     const ui::FrameParts& f = form().frame();
     ASSERT_TRUE(f.Panel5->isVisible());
@@ -423,7 +423,7 @@ TEST_F(FrameUi, PadHeaderDragWithinTwoThirds) {
 
     // The Memo Pad's header works alike, with its own least height.
     const int kept = st().Setting.padhei;
-    form().action("vmemo")->trigger();
+    form().action(ItemId::vmemo)->trigger();
     settle();
     header = f.LabelG1;
     drag(3000);
@@ -441,20 +441,24 @@ TEST_F(FrameUi, PadTogglesExcludeEachOtherAndAreStored) {
     // The window of the run now: the test restarts the program.
     auto shown = [&] { return std::make_pair(form().frame().Panel5->isVisible(), form().frame().Panel4->isVisible()); };
     auto checked = [&] {
-        return std::make_pair(form().action("vsearch")->isChecked(), form().action("vmemo")->isChecked());
+        return std::make_pair(form().action(ItemId::vsearch)->isChecked(), form().action(ItemId::vmemo)->isChecked());
     };
     auto stored = [&] { return std::make_pair(st().Setting.vsearch, st().Setting.vmemo); };
     const auto none = std::make_pair(false, false), search = std::make_pair(true, false),
                memo = std::make_pair(false, true);
     EXPECT_EQ(shown(), none);
     struct Step {
-        const char* item;
+        ItemId item;
         std::pair<bool, bool> after;
     } const steps[] = {
-        {"vmemo", memo}, {"tvsearch", search}, {"vmemo", memo}, {"tvmemo", none}, {"vsearch", search},
+        {ItemId::vmemo, memo},
+        {ItemId::tvsearch, search},
+        {ItemId::vmemo, memo},
+        {ItemId::tvmemo, none},
+        {ItemId::vsearch, search},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.item);
+        SCOPED_TRACE(commandItem(s.item).name);
         form().action(s.item)->trigger();
         EXPECT_EQ(shown(), s.after);
         EXPECT_EQ(checked(), s.after);
@@ -470,25 +474,25 @@ TEST_F(FrameUi, PadTogglesExcludeEachOtherAndAreStored) {
 // hidden toolbar in the left dock.
 TEST_F(FrameUi, ToolbarLayoutIsKeptAcrossARestart) {
     start();
-    QToolBar* file = form().toolbar("vtfilet");
-    QToolBar* view = form().toolbar("vviewt");
-    QToolBar* memo = form().toolbar("vtmemot");
+    QToolBar* file = form().toolbar(ContainerId::FileToolbar);
+    QToolBar* view = form().toolbar(ContainerId::ViewToolbar);
+    QToolBar* memo = form().toolbar(ContainerId::MemoToolbar);
     form().addToolBar(Qt::BottomToolBarArea, memo);
     form().addToolBarBreak(Qt::BottomToolBarArea);
     form().addToolBar(Qt::BottomToolBarArea, file);
     form().addToolBar(Qt::LeftToolBarArea, view);
     settle();
     const bool memoNearerTheEdge = memo->y() > file->y();
-    form().action("vview")->trigger();  // hides the view toolbar
+    form().action(ItemId::vview)->trigger();  // hides the view toolbar
     EXPECT_TRUE(view->isHidden());
     restart();
     const auto& d = st().Setting.tooldock;
     ASSERT_EQ(d.size(), 16u);
     EXPECT_EQ(std::vector<std::string>(d.begin(), d.begin() + 4), (std::vector<std::string>{"menu1", "0", "0", "TBDock1"}));
 
-    file = form().toolbar("vtfilet");
-    view = form().toolbar("vviewt");
-    memo = form().toolbar("vtmemot");
+    file = form().toolbar(ContainerId::FileToolbar);
+    view = form().toolbar(ContainerId::ViewToolbar);
+    memo = form().toolbar(ContainerId::MemoToolbar);
     EXPECT_EQ(form().toolBarArea(file), Qt::BottomToolBarArea);
     EXPECT_EQ(form().toolBarArea(memo), Qt::BottomToolBarArea);
     EXPECT_EQ(form().toolBarArea(view), Qt::LeftToolBarArea);
@@ -499,20 +503,20 @@ TEST_F(FrameUi, ToolbarLayoutIsKeptAcrossARestart) {
     // Movable but not floatable, and the lock holds them.
     EXPECT_FALSE(file->isFloatable());
     EXPECT_TRUE(file->isMovable());
-    form().action("toolbarset")->trigger();
+    form().action(ItemId::toolbarset)->trigger();
     EXPECT_TRUE(st().Setting.toolbarv);
     for (QToolBar* tb : {file, view, memo}) EXPECT_FALSE(tb->isMovable());
     restart();
-    EXPECT_TRUE(form().action("toolbarset")->isChecked());
-    EXPECT_FALSE(form().toolbar("vtmemot")->isMovable());
+    EXPECT_TRUE(form().action(ItemId::toolbarset)->isChecked());
+    EXPECT_FALSE(form().toolbar(ContainerId::MemoToolbar)->isMovable());
 }
 
 // "icon.ini" gets the toolbars as they show at exit.
 TEST_F(FrameUi, IconIniTakesTheToolbarsAsTheyShowAtExit) {
     start();
-    form().action("vtfile")->trigger();
-    form().action("vtmemo")->trigger();
-    form().action("vtmemo")->trigger();
+    form().action(ItemId::vtfile)->trigger();
+    form().action(ItemId::vtmemo)->trigger();
+    form().action(ItemId::vtmemo)->trigger();
     ASSERT_TRUE(run->close());
     const FileReadResult r = readWholeFile((folder.settings() + "icon.ini").toStdString());
     ASSERT_TRUE(r.ok);
@@ -534,7 +538,7 @@ TEST_F(FrameUi, WheelOverATreeScrollsSixteenPixelsAMessage) {
     QWidget* viewport = form().activePage()->ScrollBox->viewport();
     ASSERT_GT(bar->maximum(), 200);
     bar->setValue(100);
-    form().trees().dragnode = doc.active().tree.root(0);
+    form().treeHandlers().dragnode = doc.active().tree.root(0);
     struct Case {
         int delta;
         int change;
@@ -547,10 +551,10 @@ TEST_F(FrameUi, WheelOverATreeScrollsSixteenPixelsAMessage) {
         wheel(tree, tree->mapFrom(viewport, QPoint(20, 20)), c.delta);
         EXPECT_EQ(bar->value(), before + c.change);
     }
-    EXPECT_EQ(form().trees().dragnode, nullptr);
+    EXPECT_EQ(form().treeHandlers().dragnode, nullptr);
 
     // The Memo Pad's tree too.
-    form().action("vmemo")->trigger();
+    form().action(ItemId::vmemo)->trigger();
     settle();
     auto* padBox = form().findChild<QScrollArea*>("memoScroll");
     ASSERT_TRUE(padBox);
@@ -576,7 +580,7 @@ TEST_F(FrameUi, WheelOverATreeScrollsSixteenPixelsAMessage) {
 // scroll box a row a message; the trees' step does not apply there.
 TEST_F(FrameUi, WheelOverTheHitListGoesToTheSearchPad) {
     start();
-    form().action("vsearch")->trigger();
+    form().action(ItemId::vsearch)->trigger();
     auto* pad = form().findChild<ui::SearchPad*>();
     ASSERT_TRUE(pad);
     TreeNode* many = newMemo(st().document.active().tree.Add(nullptr, "many"));
@@ -600,13 +604,13 @@ TEST_F(FrameUi, WheelOverTheHitListGoesToTheSearchPad) {
 TEST_F(FrameUi, AutoHideDocksTheWindowAtTheScreenEdge) {
     start();
     const QRect work = form().screen()->availableGeometry();
-    form().action("hmode")->trigger();
+    form().action(ItemId::hmode)->trigger();
     settle();
-    EXPECT_TRUE(form().action("hmode")->isChecked());
+    EXPECT_TRUE(form().action(ItemId::hmode)->isChecked());
     EXPECT_EQ(form().frameGeometry().topLeft(), work.topLeft());
     EXPECT_EQ(form().frameGeometry().height(), work.height());
     const QRect docked = form().frameGeometry();
-    form().action("hmode")->trigger();
+    form().action(ItemId::hmode)->trigger();
     settle();
     EXPECT_EQ(form().frameGeometry(), docked);
 }

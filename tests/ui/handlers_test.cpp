@@ -13,7 +13,7 @@
 #include "tests/ui/uifixture.h"
 #include "window/commandtable.h"
 #include "window/ui/tabstrip.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -24,7 +24,7 @@ TEST(HandlerTable, EveryHandlerTheCommandTableNamesIsInstalled) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
-    for (std::string_view h : handlerNames()) EXPECT_TRUE(run.form().hasHandler(q(h))) << h << " is not installed";
+    for (std::string_view h : handlerNames()) EXPECT_TRUE(run.form().hasHandler(commandOf(h))) << h << " is not installed";
 }
 
 TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
@@ -35,9 +35,9 @@ TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
         const char* error;
         std::function<void()> misuse;
     } cases[] = {
-        {"no handler installed", [&] { form.runHandler("noSuchClick"); }},
-        {"no command table row names the handler", [&] { form.setHandler("noSuchClick", [](QAction*) {}); }},
-        {"the handler is installed twice", [&] { form.setHandler("addupClick", [](QAction*) {}); }},
+        {"no handler installed", [&] { form.runHandler(CommandId::none); }},
+        {"no command to install", [&] { form.setHandler(CommandId::none, [](QAction*) {}); }},
+        {"the handler is installed twice", [&] { form.setHandler(CommandId::addupClick, [](QAction*) {}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -50,7 +50,7 @@ TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
         EXPECT_TRUE(warnings.messages[0].startsWith(QString::fromLatin1(c.error))) << warnings.messages[0].toStdString();
 #endif
     }
-    EXPECT_FALSE(form.hasHandler("noSuchClick"));
+    EXPECT_FALSE(form.hasHandler(CommandId::none));
 }
 
 // Each item is run under its row's guard: chosen while the memo view window
@@ -67,30 +67,30 @@ TEST(CommandGuards, ItemsRunUnderTheGuardOfTheirRow) {
     TreeView& tree = st.document.active().tree;
     tree.Select(newMemo(tree.Add(nullptr, "A")));
     st.document.addNote("second", st.tabcount);
-    auto checked = [&](const char* item) { return form.action(item)->isChecked() ? QStringLiteral("+") : QStringLiteral("-"); };
+    auto checked = [&](ItemId item) { return form.action(item)->isChecked() ? QStringLiteral("+") : QStringLiteral("-"); };
 
     struct Case {
-        const char* item;
+        ItemId item;
         bool refusedByMemoView, refusedByEditProtection;
         std::function<QString()> state;  // what the command changes when it runs
     };
     const Case cases[] = {
-        {"adddown", true, true, [&] { return QString::number(tree.Count()); }},
-        {"vsearch", true, true, [&] { return QString::number(st.Setting.vsearch) + checked("vsearch"); }},
-        {"toolbarset", true, false, [&] { return QString::number(st.Setting.toolbarv) + checked("toolbarset"); }},
-        {"tabvis", true, false, [&] { return QString::number(st.Setting.tabvis) + checked("tabvis"); }},
-        {"tableft", true, false,
-         [&] { return QString::number(static_cast<int>(st.Setting.al)) + checked("tabup") + checked("tableft"); }},
-        {"prop", true, false, [&] { return box.lastMessage; }},
-        {"notenex", false, false, [&] { return QString::number(st.document.activeIndex()); }},
+        {ItemId::adddown, true, true, [&] { return QString::number(tree.Count()); }},
+        {ItemId::vsearch, true, true, [&] { return QString::number(st.Setting.vsearch) + checked(ItemId::vsearch); }},
+        {ItemId::toolbarset, true, false, [&] { return QString::number(st.Setting.toolbarv) + checked(ItemId::toolbarset); }},
+        {ItemId::tabvis, true, false, [&] { return QString::number(st.Setting.tabvis) + checked(ItemId::tabvis); }},
+        {ItemId::tableft, true, false,
+         [&] { return QString::number(static_cast<int>(st.Setting.al)) + checked(ItemId::tabup) + checked(ItemId::tableft); }},
+        {ItemId::prop, true, false, [&] { return box.lastMessage; }},
+        {ItemId::notenex, false, false, [&] { return QString::number(st.document.activeIndex()); }},
     };
     auto check = [&](const char* condition, const std::function<bool(const Case&)>& refused) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(condition) + ": " + c.item);
+            SCOPED_TRACE(std::string(condition) + ": " + commandItem(c.item).name);
             st.document.setActive(0);
             box.lastMessage.clear();
             form.tabStrip().setPosition(TAlign::alTop);
-            form.action("tabup")->setChecked(true);
+            form.action(ItemId::tabup)->setChecked(true);
             const QString before = c.state();
             form.action(c.item)->trigger();
             EXPECT_EQ(c.state() == before, refused(c)) << before.toStdString() << " / " << c.state().toStdString();

@@ -19,7 +19,7 @@
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         run = std::make_unique<ProgramRun>(folder);
         run->show();
-        if (!st().Setting.vsearch) form().runHandler("vsearchClick");
+        if (!st().Setting.vsearch) form().runHandler(CommandId::vsearchClick);
         // Note 0: りんご, みかん (selected); note 1: ぶどう; each holds "かき".
         ringo = memo(0, "りんご", "かき");
         mikan = memo(0, "みかん", "かきとなし");
@@ -68,7 +68,7 @@ protected:
     Refs listed() {
         Refs r;
         for (int i = 0; i < pad->rowCount(); ++i) {
-            const TSearchItem& h = st().lastSearch.SearchList[static_cast<std::size_t>(i)];
+            const TSearchItem& h = form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
             if (r.empty() || r.back() != search::MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
         }
         return r;
@@ -113,12 +113,12 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
         pad->Edit1->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(pad->Edit1->hasFocus());
-        form().action("rb1")->trigger();
+        form().action(ItemId::rb1)->trigger();
         pad->Edit1->setText(QStringLiteral("なし"));
         type(Qt::Key_Return);
         finishSearch();
         ASSERT_EQ(listed(), narrowed);
-        form().action("rb5")->trigger();
+        form().action(ItemId::rb5)->trigger();
         pad->Edit1->setFocus();
         pad->Edit1->setText(QStringLiteral("かき"));
 
@@ -126,11 +126,11 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
         type(c.key, c.held);
         finishSearch();
         EXPECT_EQ(listed(), c.found.empty() ? narrowed : c.found);
-        if (c.found.empty()) EXPECT_EQ(st().lastSearch.Num, 1) << "no search ran";
+        if (c.found.empty()) EXPECT_EQ(form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1) << "no search ran";
         EXPECT_EQ(doc().totalMemoCount(), memos);
         EXPECT_EQ(doc().noteCount(), notes);
         EXPECT_EQ(doc().note(0).tree.item(1), mikan) << "nothing moved";
-        EXPECT_TRUE(form().trees().Edit2->isHidden());
+        EXPECT_TRUE(form().treeHandlers().Edit2->isHidden());
         EXPECT_TRUE(pad->Edit1->hasFocus());
     }
 
@@ -172,7 +172,7 @@ TEST_F(KeysUi, AfterAKeyboardSwitchTheNewNotesTreeHasTheKeys) {
     type(Qt::Key_Home);
     EXPECT_EQ(third.Selected(), third.item(0));
     type(Qt::Key_F2);
-    QLineEdit* editor = form().trees().Edit2;
+    QLineEdit* editor = form().treeHandlers().Edit2;
     ASSERT_FALSE(editor->isHidden()) << "F2 opens the caption editor on the new memo";
     editor->setText(QStringLiteral("三つめ"));
     type(Qt::Key_Return);
@@ -204,10 +204,10 @@ void inSettingsDialog(ui::TForm1& form, const std::function<void(ui::TCForms1&)>
 TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
     ui::forms().CForms2->scriptedAnswer = 7;  // no unsaved-changes question should come
     int newRan = 0, openRan = 0;
-    QObject::connect(form().action("NewFile"), &QAction::triggered, [&] { ++newRan; });
-    QObject::connect(form().action("Load"), &QAction::triggered, [&] { ++openRan; });
+    QObject::connect(form().action(ItemId::NewFile), &QAction::triggered, [&] { ++newRan; });
+    QObject::connect(form().action(ItemId::Load), &QAction::triggered, [&] { ++openRan; });
     // Open's dialog would wait for a file: it must not run at all here.
-    form().action("Load")->setEnabled(false);
+    form().action(ItemId::Load)->setEnabled(false);
 
     auto keyColumn = [](ui::TCForms1& d, const char* caption) {
         const auto found = d.keyPage->ListView1->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
@@ -224,11 +224,11 @@ TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
         EXPECT_EQ(keyColumn(d, "新規作成"), QStringLiteral("Ctrl+O"));
         EXPECT_EQ(keyColumn(d, "開く"), QStringLiteral("Ctrl+O（「新規作成」が優先）"));
     });
-    form().action("Load")->setEnabled(true);
+    form().action(ItemId::Load)->setEnabled(true);
     // Both bindings are kept; the menu shows the key only where it works.
-    EXPECT_EQ(ui::shortCutOf(form().action("Load")), TextToShortCut("Ctrl+O"));
-    EXPECT_TRUE(form().action("Load")->shortcuts().isEmpty());
-    EXPECT_EQ(ui::plainCaption(form().action("Load")), form().action("Load")->text());
+    EXPECT_EQ(ui::shortCutOf(form().action(ItemId::Load)), TextToShortCut("Ctrl+O"));
+    EXPECT_TRUE(form().action(ItemId::Load)->shortcuts().isEmpty());
+    EXPECT_EQ(ui::plainCaption(form().action(ItemId::Load)), form().action(ItemId::Load)->text());
     const IniFile ini = IniFile::parse(readWholeFile((folder.settings() + "key.ini").toStdString()).bytes);
     EXPECT_EQ(ini.get("KeyBind", "Load"), std::optional<std::string>("Ctrl+O"));
     EXPECT_EQ(ini.get("KeyBind", "NewFile"), std::optional<std::string>("Ctrl+O"));
@@ -249,8 +249,8 @@ TEST_F(KeysUi, OneKeyRunsOneCommandTheFirstInTheMenus) {
         d.keyPage->TBXButton5Click();
         EXPECT_EQ(keyColumn(d, "開く"), QStringLiteral("Ctrl+O"));
     });
-    EXPECT_EQ(form().action("Load")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    EXPECT_TRUE(form().action("Load")->text().endsWith(QStringLiteral("\tCtrl+O")));
+    EXPECT_EQ(form().action(ItemId::Load)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(form().action(ItemId::Load)->text().endsWith(QStringLiteral("\tCtrl+O")));
 }
 
 // The same rule from key.ini at start: the earlier item in the menus wins,
@@ -263,15 +263,15 @@ TEST(KeyIniAtStartOneKey, TheFirstItemInTheMenusTakesAKeyTwoItemsShare) {
     f.write("[KeyBind]\r\nvmemo=Ctrl+S\r\nSave=Ctrl+S\r\nnotenex=F3\r\nnotepre=F3\r\nvtfile=Alt+F\r\n");
     f.close();
     ProgramRun run(folder);
-    auto a = [&](const char* n) { return run.form().action(QString::fromLatin1(n)); };
-    EXPECT_EQ(a("Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_TRUE(a("vmemo")->shortcuts().isEmpty());
-    EXPECT_EQ(a("notepre")->shortcut(), QKeySequence(Qt::Key_F3));
-    EXPECT_TRUE(a("notenex")->shortcuts().isEmpty());
-    EXPECT_EQ(ui::shortCutOf(a("notenex")), TextToShortCut("F3"));
+    auto a = [&](ItemId item) { return run.form().action(item); };
+    EXPECT_EQ(a(ItemId::Save)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(a(ItemId::vmemo)->shortcuts().isEmpty());
+    EXPECT_EQ(a(ItemId::notepre)->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_TRUE(a(ItemId::notenex)->shortcuts().isEmpty());
+    EXPECT_EQ(ui::shortCutOf(a(ItemId::notenex)), TextToShortCut("F3"));
     // Alt+F stays the file menu's access key.
-    EXPECT_TRUE(a("vtfile")->shortcuts().isEmpty());
-    EXPECT_EQ(ui::shortCutOf(a("vtfile")), TextToShortCut("Alt+F"));
+    EXPECT_TRUE(a(ItemId::vtfile)->shortcuts().isEmpty());
+    EXPECT_EQ(ui::shortCutOf(a(ItemId::vtfile)), TextToShortCut("Alt+F"));
 }
 
 }  // namespace

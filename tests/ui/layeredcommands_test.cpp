@@ -47,7 +47,7 @@ protected:
 
     MainState& st() { return *run->state; }
     Document& doc() { return st().document; }
-    void command(const char* item) { run->form().action(item)->trigger(); }
+    void command(ItemId item) { run->form().action(item)->trigger(); }
     QString file(const char* name) const { return folder.path() + name; }
     QString caption() const { return run->form().windowTitle(); }
     QString message() const { return ui::forms().CForms2->lastMessage; }
@@ -70,7 +70,7 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     const QString before = caption();
 
     answers << file("outline");  // typed without extension: the dialogs' default
-    command("layexpo");
+    command(ItemId::layexpo);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Save, u(ui::kLayeredExportFilter)));
     EXPECT_EQ(readWholeFile(fs(file("outline.txt"))).bytes, ".N1\r\n..A\r\nx\r\n..." + sj("予定") + "\r\n.N2\r\n");
@@ -82,7 +82,7 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
 
     st().edittree = false;
     answers << file("outline");  // the import dialog completes the name the same way
-    command("ilayin");
+    command(ItemId::ilayin);
     EXPECT_EQ(asked.back(), std::make_pair(FileDialogs::Kind::Open, u("階層付きテキスト(*.txt)|*.txt")));
     ASSERT_EQ(doc().noteCount(), 1);
     EXPECT_EQ(outline(doc().note(0).tree), "N1(A{x}(予定)),N2");
@@ -138,16 +138,16 @@ TEST_F(LayeredCommandsTest, ExportWritesTheChosenEncodingAndImportTellsItFromThe
 TEST_F(LayeredCommandsTest, ImportShowsTheFirstMemosTextAndRefusesWhatIsNotLayered) {
     writeFile(file("good.txt"), "\r\n.A\r\nfirst line\r\n.B\r\n");
     answers << file("good.txt");
-    command("layimpo");
+    command(ItemId::layimpo);
     EXPECT_EQ(run->form().memoView()->Editor1->toPlainText(), u("first line"));
 
     addMemo(doc().note(0).tree, nullptr, "kept");
     st().Setting.lastfile = files->settingPath(file("work.bqn"));
     st().edittree = false;
     // Cancelled, or a name that does not exist: nothing changes.
-    command("layimpo");
+    command(ItemId::layimpo);
     answers << file("missing.txt");
-    command("layimpo");
+    command(ItemId::layimpo);
     EXPECT_EQ(outline(doc().note(0).tree), "A{first line},B,kept");
     EXPECT_EQ(lastfile(), fs(file("work.bqn")));
     EXPECT_TRUE(message().isEmpty());
@@ -155,7 +155,7 @@ TEST_F(LayeredCommandsTest, ImportShowsTheFirstMemosTextAndRefusesWhatIsNotLayer
     // A binary file: refused after the document was given up.
     writeFile(file("picture.txt"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     answers << file("picture.txt");
-    command("layimpo");
+    command(ItemId::layimpo);
     EXPECT_EQ(message(), u(msg::kNotLayeredText));
     EXPECT_EQ(doc().totalMemoCount(), 0);
     EXPECT_TRUE(st().Setting.lastfile.empty());
@@ -172,7 +172,7 @@ TEST_F(LayeredCommandsTest, SaveOfALayeredDocumentWritesLayeredTextAndKeepsItMod
     TreeNode* a = addMemo(doc().note(0).tree, nullptr, "A", {"x"});
     addMemo(doc().note(0).tree, a, "B");
     st().edittree = true;
-    command("Save");
+    command(ItemId::Save);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\nx\r\n..B\r\n");
     EXPECT_FALSE(st().edittree);
@@ -182,7 +182,7 @@ TEST_F(LayeredCommandsTest, SaveOfALayeredDocumentWritesLayeredTextAndKeepsItMod
     {
         FileSizeLimit full(4096);
         ASSERT_TRUE(full.active());
-        command("Save");
+        command(ItemId::Save);
     }
     EXPECT_TRUE(message().startsWith(u(msg::kNoteFileNotSaved))) << message().toStdString();
     EXPECT_TRUE(st().edittree);

@@ -49,7 +49,7 @@ protected:
         tree().Select(n);
         QApplication::processEvents();
     }
-    void runCommand(const char* handler) { run.form().runHandler(handler); }
+    void runCommand(CommandId handler) { run.form().runHandler(handler); }
     // A search that lists one hit, in C, until a command empties the list.
     ui::SearchPad* listAHit() {
         auto* pad = run.form().findChild<ui::SearchPad*>("SearchPad");
@@ -81,16 +81,16 @@ protected:
 TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
     select(a);
     ui::SearchPad* pad = listAHit();
-    runCommand("adddownClick");
+    runCommand(CommandId::adddownClick);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "no caption", "B", "C"}));
     EXPECT_EQ(tree().Selected(), a);
     EXPECT_TRUE(st().edittree);
     EXPECT_EQ(pad->rowCount(), 0);
-    EXPECT_EQ(st().lastSearch.Num, 1);  // kept for narrowing
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1);  // kept for narrowing
 
     // As a child of the collapsed B: after B1, and B is opened in the view.
     select(b);
-    runCommand("addrightClick");
+    runCommand(CommandId::addrightClick);
     ASSERT_EQ(b->count(), 2);
     EXPECT_EQ(b->child(1)->text(), "no caption");
     EXPECT_TRUE(shown(b->child(1)));
@@ -106,18 +106,18 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
     f.close();
     st().DropName = path.toStdString();
     select(b);
-    run.form().action("d_addup")->trigger();
+    run.form().action(ItemId::d_addup)->trigger();
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "plan.txt", "B", "C"}));
     EXPECT_EQ(b->getPrevSibling()->data()->FText, (std::vector<std::string>{"one", "two"}));
     // The same command from its plain item ignores DropName.
-    run.form().action("addup")->trigger();
+    run.form().action(ItemId::addup)->trigger();
     EXPECT_EQ(b->getPrevSibling()->text(), "no caption");
 
     // A file that is gone by now makes no memo, and the user is told.
     ui::forms().CForms2->scriptedAnswer = 1;
     st().DropName = (dir.path() + "/gone.txt").toStdString();
     const int children = b->count();
-    run.form().action("d_addchild")->trigger();
+    run.form().action(ItemId::d_addchild)->trigger();
     EXPECT_EQ(b->count(), children);
     EXPECT_TRUE(ui::forms().CForms2->lastMessage.contains("gone.txt"));
 
@@ -128,7 +128,7 @@ TEST_F(MemoCommandsUi, DropMenuItemAddsTheDroppedFile) {
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.close();
     st().DropName = QFile::encodeName(accented).toStdString();
-    run.form().action("d_addup")->trigger();
+    run.form().action(ItemId::d_addup)->trigger();
     EXPECT_EQ(b->getPrevSibling()->text(), "na?ve.txt");
     EXPECT_TRUE(run.form().statusText().startsWith(QString::fromUtf8(msg::kFileNameCaptionLost)));
     EXPECT_TRUE(run.form().statusText().contains(QChar(0xEF)));
@@ -138,7 +138,7 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     TreeView& pad = st().document.memoPad;
     select(a);
     ui::SearchPad* searchPad = listAHit();
-    runCommand("delClick");
+    runCommand(CommandId::delClick);
     const std::string todayGroup = mc::dayGroupCaption(mc::localToday());
     ASSERT_NE(pad.itemOrNull(1), nullptr);
     EXPECT_EQ(pad.item(1)->text(), todayGroup);
@@ -147,7 +147,7 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     EXPECT_EQ(pad.item(1)->child(0)->child(0)->text(), "A1");
     EXPECT_EQ(roots(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(searchPad->rowCount(), 0);
-    EXPECT_EQ(st().lastSearch.Num, 1);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1);
     EXPECT_TRUE(st().edittree);
     EXPECT_TRUE(view()->updatesEnabled());
     EXPECT_TRUE(run.form().memoPadTree()->updatesEnabled());
@@ -156,10 +156,10 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     commands->today = [] { return mc::Date{2999, 1, 2}; };
     ui::forms().Form2->Editor1->setPlainText("shown text");
     select(b);
-    runCommand("delClick");
+    runCommand(CommandId::delClick);
     EXPECT_EQ(pad.item(1)->text(), sj("2999年1月2日"));
     select(c);
-    runCommand("delClick");
+    runCommand(CommandId::delClick);
     EXPECT_TRUE(tree().empty());
     EXPECT_TRUE(ui::forms().Form2->Editor1->toPlainText().isEmpty());
     EXPECT_EQ(pad.item(1)->count(), 2);
@@ -170,7 +170,7 @@ TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
     ASSERT_TRUE(shown(b1));
     ASSERT_EQ(b->data()->Fexpand, 1);
     select(b);
-    runCommand("moverightClick");
+    runCommand(CommandId::moverightClick);
     EXPECT_EQ(b->parent(), a);
     EXPECT_TRUE(shown(b));
     EXPECT_FALSE(shown(b1));
@@ -181,7 +181,7 @@ TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
 
     st().edittree = false;
     select(a1);
-    runCommand("moveupClick");  // first child: nothing
+    runCommand(CommandId::moveupClick);  // first child: nothing
     EXPECT_FALSE(st().edittree);
 }
 
@@ -191,8 +191,9 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
     a->data()->FText = {"abc", sj("あい")};
     select(a);
     st().editflg = EditFlag::running;
-    for (const char* h : {"addupClick", "adddownClick", "addrightClick", "moveupClick", "movedownClick",
-                          "moveleftClick", "moverightClick", "delClick"})
+    using enum CommandId;
+    for (CommandId h : {addupClick, adddownClick, addrightClick, moveupClick, movedownClick, moveleftClick,
+                        moverightClick, delClick})
         runCommand(h);
     clickCell(0, 1, 2);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
@@ -200,7 +201,7 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
     EXPECT_EQ(a->imageIndex(), 0);
     EXPECT_FALSE(st().edittree);
 
-    runCommand("p_propatyClick");
+    runCommand(CommandId::p_propatyClick);
     EXPECT_EQ(box->lastMessage, QString::fromUtf8("メモサイズ   : 11 byte\r\n文字数       : 9 字\r\n"));
     EXPECT_EQ(box->lastType, 2);
     st().editflg = EditFlag::none;
@@ -214,8 +215,8 @@ TEST_F(MemoCommandsUi, ActiveMemoViewRefusesAllButTheIcon) {
     QApplication::processEvents();
     if (!memoView->isActiveWindow()) GTEST_SKIP() << "the platform gives no window activation";
     select(b);
-    runCommand("addupClick");
-    runCommand("delClick");
+    runCommand(CommandId::addupClick);
+    runCommand(CommandId::delClick);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
     clickCell(1, 2, 0);
     EXPECT_EQ(b->imageIndex(), 2);
@@ -225,7 +226,7 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     ASSERT_NE(commands->ToolPalette, nullptr);
     ASSERT_NE(commands->ToolPalette2, nullptr);
     // The grid stands in its submenu instead of the plain item.
-    EXPECT_FALSE(run.form().menu("iconsub")->actions().contains(run.form().action("ToolPalette")));
+    EXPECT_FALSE(run.form().menu(ItemId::iconsub)->actions().contains(run.form().action(ItemId::ToolPalette)));
     select(b);
     clickCell(1, 1, 2);  // row 2, column 1 of the toolbar's palette
     EXPECT_EQ(b->imageIndex(), 7);
@@ -233,16 +234,16 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     const auto cell = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{1, 2});
     EXPECT_EQ(commands->ToolPalette->selectedCell(), cell);
     EXPECT_EQ(commands->ToolPalette2->selectedCell(), cell);
-    EXPECT_FALSE(run.form().menu("iconsub")->menuAction()->icon().isNull());
-    EXPECT_FALSE(run.form().menu("iicon")->menuAction()->icon().isNull());
+    EXPECT_FALSE(run.form().menu(ItemId::iconsub)->menuAction()->icon().isNull());
+    EXPECT_FALSE(run.form().menu(ItemId::iicon)->menuAction()->icon().isNull());
     EXPECT_TRUE(st().edittree) << "the icon is saved with the memo";
 }
 
 // From start-up the toolbar's icon button shows the first cell's icon, so
 // that picking an icon moves no button of the toolbar.
 TEST_F(MemoCommandsUi, MemoToolbarKeepsItsLayoutWhenAnIconIsPicked) {
-    QToolBar* bar = run.form().toolbar("vtmemot");
-    QAction* iicon = run.form().menu("iicon")->menuAction();
+    QToolBar* bar = run.form().toolbar(ContainerId::MemoToolbar);
+    QAction* iicon = run.form().menu(ItemId::iicon)->menuAction();
     EXPECT_EQ(iicon->icon().cacheKey(), ui::memoIcons()[0].cacheKey());
     const auto first = std::optional<mc::IconPalettes::Cell>(mc::IconPalettes::Cell{0, 0});
     EXPECT_EQ(commands->ToolPalette->selectedCell(), first);
@@ -267,7 +268,7 @@ TEST_F(MemoCommandsUi, MemoToolbarKeepsItsLayoutWhenAnIconIsPicked) {
 // leave it, Enter picks.
 TEST_F(MemoCommandsUi, PaletteWorksFromTheKeyboard) {
     select(b);
-    QMenu* menu = run.form().menu("iconsub");
+    QMenu* menu = run.form().menu(ItemId::iconsub);
     menu->popup(QPoint(100, 100));
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), commands->ToolPalette);
@@ -293,25 +294,25 @@ TEST_F(MemoCommandsUi, PaletteWorksFromTheKeyboard) {
 }
 
 TEST_F(MemoCommandsUi, CaptionEditOpensTheEditorOnlyWithTheTreeFocused) {
-    QLineEdit* editor = run.form().trees().Edit2;
+    QLineEdit* editor = run.form().treeHandlers().Edit2;
     select(b);
     run.form().memoPadTree()->setFocus();
     QApplication::processEvents();
-    runCommand("capsetClick");
+    runCommand(CommandId::capsetClick);
     EXPECT_TRUE(editor->isHidden());
     run.form().activateWindow();
     QApplication::setActiveWindow(&run.form());
     view()->setFocus();
     QApplication::processEvents();
     if (!view()->hasFocus()) GTEST_SKIP() << "the platform gives no keyboard focus";
-    runCommand("capsetClick");
+    runCommand(CommandId::capsetClick);
     EXPECT_FALSE(editor->isHidden());
     EXPECT_EQ(editor->text(), QStringLiteral("B"));
-    run.form().trees().Edit2Exit();
+    run.form().treeHandlers().Edit2Exit();
     run.form().memoPadTree()->setFocus();
     QApplication::processEvents();
     // Delete leaves the note alone while the Memo Pad has the focus.
-    runCommand("delClick");
+    runCommand(CommandId::delClick);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
 }
 

@@ -23,7 +23,7 @@
 
 #include "memoview/ui/searchpad.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -60,7 +60,7 @@ protected:
     TreeView& pad() { return st().document.memoPad; }
     ui::TTreeViewNone* padView() { return run.form().memoPadTree(); }
     ui::TForm2& view() { return *forms().Form2; }
-    QMenu* padMenu() { return run.form().menu("PopupMenu2"); }
+    QMenu* padMenu() { return run.form().menu(ContainerId::MemoPadPopup); }
     ui::MemoPad& memoPad() { return *run.form().findChild<ui::MemoPad*>("MemoPad"); }
     static void settle() { QApplication::processEvents(); }
 
@@ -89,7 +89,7 @@ protected:
         padMenu()->hide();
         return items;
     }
-    void choose(const char* item) { run.form().action(item)->trigger(); }
+    void choose(ItemId item) { run.form().action(item)->trigger(); }
 
     ProgramFolder folder;
     ProgramRun run{folder};
@@ -137,7 +137,7 @@ TEST_F(MemoPadUi, ReturnDeleteAndEmptyTheTrash) {
     while (hits->searching()) QApplication::processEvents();
     ASSERT_GT(hits->rowCount(), 0);
     menuAfterRightClick(X);
-    choose("t_rest");
+    choose(ItemId::t_rest);
     EXPECT_EQ(outline(note(1)), "P(P1,P2,X{x}(X1))");
     EXPECT_EQ(note(1).Selected(), P1);
     EXPECT_TRUE(st().edittree);
@@ -147,7 +147,7 @@ TEST_F(MemoPadUi, ReturnDeleteAndEmptyTheTrash) {
 
     // The last memo of a group goes; the group stays.
     menuAfterRightClick(Y);
-    choose("t_delco");
+    choose(ItemId::t_delco);
     EXPECT_EQ(outline(trash->getFirstChild()), "2024年3月5日,2024年3月1日(Z)");
     EXPECT_EQ(outline(note(1)), "P(P1,P2,X{x}(X1))");
 
@@ -155,7 +155,7 @@ TEST_F(MemoPadUi, ReturnDeleteAndEmptyTheTrash) {
     // keep their texts and the trash stays, selected.
     pad().root(1)->data()->FText.push_back("kept");
     menuAfterRightClick(older);
-    choose("t_cli");
+    choose(ItemId::t_cli);
     EXPECT_FALSE(trash->hasChildren());
     EXPECT_EQ(pad().rootCount(), 3);
     EXPECT_EQ(pad().Selected(), trash);
@@ -197,7 +197,7 @@ TEST_F(MemoPadUi, EditorsNeverCarryTextBetweenThePadAndTheNote) {
     // And the other way: the pad's menu still acts on X, not on A.
     menuAfterRightClick(X);
     click(noteView, B);
-    choose("t_delco");
+    choose(ItemId::t_delco);
     EXPECT_EQ(outline(note(0)), "A{a},B{!b}");
     EXPECT_EQ(outline(newer->getFirstChild()), "Y{y}");
 }
@@ -224,7 +224,7 @@ TEST_F(MemoPadUi, MemoViewTakesNoTypingWhereNothingWouldKeepIt) {
         {"the clipboard's copy", [&] { click(padView(), pad().root(1)); }, "読み取り専用：クリップボード"},
         {"no memo after New",
          [&] {
-             choose("NewFile");
+             choose(ItemId::NewFile);
              noteView = run.form().activeTree();
              noteView->setFocus(Qt::MouseFocusReason);
              settle();
@@ -300,7 +300,7 @@ TEST_F(MemoPadUi, NoteTabCategoryListsTheNotesAndSwitches) {
 
 TEST_F(MemoPadUi, SelectingScrollsThePadVerticallyOnly) {
     for (int i = 0; i < 40; ++i) addMemo(pad(), older, "a memo with a caption far wider than the pad is");
-    if (!st().Setting.vmemo) run.form().runHandler("vmemoClick");
+    if (!st().Setting.vmemo) run.form().runHandler(CommandId::vmemoClick);
     QScrollArea* box = run.form().findChild<QScrollArea*>("memoScroll");
     ASSERT_NE(box, nullptr);
     run.form().frame().Panel4->setFixedHeight(6 * padView()->itemHeight());
@@ -320,7 +320,7 @@ TEST_F(MemoPadUi, SelectingScrollsThePadVerticallyOnly) {
 // The pad scrolls once its rows do not fit; the spare row of range below
 // the last one brings up no scroll bar by itself.
 TEST_F(MemoPadUi, AScrollBarOnlyWhenTheRowsDoNotFit) {
-    if (!st().Setting.vmemo) run.form().runHandler("vmemoClick");
+    if (!st().Setting.vmemo) run.form().runHandler(CommandId::vmemoClick);
     QScrollArea* box = run.form().findChild<QScrollArea*>("memoScroll");
     ASSERT_NE(box, nullptr);
     const int item = padView()->itemHeight();
@@ -349,19 +349,19 @@ struct PeekMenu : QMenu {
     using QMenu::initStyleOption;
 };
 TEST_F(MemoPadUi, ReturnAndCopyShowTheirPicturesInTheirMenus) {
-    auto drawnIcon = [&](const char* menu, const char* item) {
+    auto drawnIcon = [&](ContainerId menu, ItemId item) {
         QStyleOptionMenuItem opt;
         static_cast<PeekMenu*>(run.form().menu(menu))->initStyleOption(&opt, run.form().action(item));
         return opt.icon;
     };
-    for (auto [menu, item] : {std::pair{"PopupMenu2", "t_rest"}, {"PopupMenu1", "p_copy"}}) {
+    for (auto [menu, item] : {std::pair{ContainerId::MemoPadPopup, ItemId::t_rest}, {ContainerId::TreePopup, ItemId::p_copy}}) {
         const QIcon icon = drawnIcon(menu, item);
-        ASSERT_FALSE(icon.isNull()) << item;
+        ASSERT_FALSE(icon.isNull()) << commandItem(item).name;
         const QImage picture = icon.pixmap(16, 16).toImage();
         int ink = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y)) > 0;
-        EXPECT_GT(ink, 20) << item;
+        EXPECT_GT(ink, 20) << commandItem(item).name;
     }
 }
 

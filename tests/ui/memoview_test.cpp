@@ -551,7 +551,7 @@ TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
     run->form().SetPach();
     ui::TForm2& v = view();
     v.show();
-    EXPECT_TRUE(run->form().timer1().isActive());  // every show enables the poll
+    EXPECT_TRUE(c.pollTimer().isActive());  // every show enables the poll
 
     auto at = [&](qint64 t, bool pointerOver) {
         now = t;
@@ -559,18 +559,18 @@ TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
         c.Timer1Timer();
     };
     at(0, false);
-    EXPECT_TRUE(run->form().timer2().isActive());
+    EXPECT_TRUE(c.countdownTimer().isActive());
     at(4900, false);
     EXPECT_TRUE(v.isVisible());
     at(4950, true);  // back before the five seconds are up
-    EXPECT_FALSE(run->form().timer2().isActive());
+    EXPECT_FALSE(c.countdownTimer().isActive());
     at(5000, false);
     at(9900, false);
     EXPECT_TRUE(v.isVisible());  // 4.9 s since the pointer left again
     at(10000, false);
     EXPECT_FALSE(v.isVisible());
-    EXPECT_FALSE(run->form().timer2().isActive());
-    EXPECT_FALSE(run->form().timer1().isActive());  // hiding stops the poll
+    EXPECT_FALSE(c.countdownTimer().isActive());
+    EXPECT_FALSE(c.pollTimer().isActive());  // hiding stops the poll
 
     // Always shown: the countdown runs out and nothing hides.
     s.memoshow = true;

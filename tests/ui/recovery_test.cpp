@@ -71,7 +71,7 @@ void key(QWidget* w, int k, const QString& text) {
 // A new memo, and a line typed into the memo view, as the user makes them.
 void editAsUser() {
     ui::TForm1& form = *ui::forms().Form1;
-    form.runHandler("adddownClick");
+    form.runHandler(CommandId::adddownClick);
     QApplication::processEvents();
     form.trees().Edit2Exit();
     // The user clicks the new memo: an add keeps the selection, and an
@@ -142,7 +142,7 @@ TEST(RecoveryChild, Run) {
             ::getrlimit(RLIMIT_FSIZE, &small);
             small.rlim_cur = 16384;
             ::setrlimit(RLIMIT_FSIZE, &small);
-            form.runHandler("SaveAsClick");
+            form.runHandler(CommandId::SaveAsClick);
             if (ui::forms().CForms2->lastMessage.startsWith(u(msg::kNoteFileNotSaved))) say("reported");
             form.state().edittree = false;
             form.close();
@@ -495,7 +495,7 @@ TEST_F(RecoveryUi, CopyFollowsUnsavedChangesAndGoesWhenSaved) {
     run.form().findChild<ui::FileCommands*>()->dialogs.chooser = [&](auto, auto, auto) {
         return folder.path() + "saved.bqn";
     };
-    run.form().runHandler("SaveAsClick");
+    run.form().runHandler(CommandId::SaveAsClick);
     ASSERT_FALSE(run.state->edittree);
     EXPECT_TRUE(waitFor([&] { return !fileExists(copy); }));
     EXPECT_TRUE(copiesIn(folder).isEmpty());

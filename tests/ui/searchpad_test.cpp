@@ -23,7 +23,7 @@
 #include "outline/memocmds.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/controls.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -35,7 +35,7 @@ class SearchPadUi : public ::testing::Test {
 protected:
     void SetUp() override {
         run.show();
-        if (!st().Setting.vsearch) run.form().runHandler("vsearchClick");
+        if (!st().Setting.vsearch) run.form().runHandler(CommandId::vsearchClick);
         // Note 0: A (A1), B; note 1: C, D; note 2: E after many memos.
         a = memo(0, nullptr, "A", {"one key", "two"});
         a1 = memo(0, a, "A1", {"x", "y", "key here"});
@@ -60,7 +60,9 @@ protected:
         for (const std::string& l : lines) n->data()->FText.push_back(l);
         return n;
     }
-    void trigger(const char* item) { run.form().action(item)->trigger(); }
+    void trigger(ItemId item) { run.form().action(item)->trigger(); }
+    // An item a table of cases names.
+    void trigger(const char* name) { ui::itemNamed(run.form(), name)->trigger(); }
     // A search as the button runs it, with these keys held, to its end.
     void searchFor(const char* keyword, Qt::KeyboardModifiers held = Qt::NoModifier) {
         pad->modifiersNow = [held] { return held; };
@@ -76,7 +78,7 @@ protected:
     Refs listed() {
         Refs r;
         for (int i = 0; i < pad->rowCount(); ++i) {
-            const TSearchItem& h = st().lastSearch.SearchList[static_cast<std::size_t>(i)];
+            const TSearchItem& h = run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
             if (r.empty() || r.back() != MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
         }
         return r;
@@ -128,16 +130,16 @@ TEST_F(SearchPadUi, ScopeFollowsTheOptionsUnlessTheKeysSayOtherwise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.option << " keys " << c.held.toInt());
-        trigger("rb1");
+        trigger(ItemId::rb1);
         searchFor("key");
         ASSERT_EQ(listed(), (Refs{{0, 0}, {0, 1}, {1, 0}, {2, 60}}));
         if (std::string_view(c.option) != "rb1") {
-            if (std::string_view(c.option) == "rb3" || std::string_view(c.option) == "rb4") trigger("rb2");
+            if (std::string_view(c.option) == "rb3" || std::string_view(c.option) == "rb4") trigger(ItemId::rb2);
             trigger(c.option);
         }
         searchFor("here", c.held);
         EXPECT_EQ(listed(), c.expected);
-        EXPECT_EQ(st().lastSearch.Num, static_cast<std::int64_t>(c.expected.size()));
+        EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, static_cast<std::int64_t>(c.expected.size()));
     }
 }
 
@@ -145,7 +147,7 @@ TEST_F(SearchPadUi, RowsStatusAndScrollRangeAfterASearch) {
     searchFor("key");
     ASSERT_EQ(pad->rowCount(), 5);
     EXPECT_TRUE(QRegularExpression("^  5hit  \\d+ms$").match(status()).hasMatch()) << status().toStdString();
-    const TSearchItem& second = st().lastSearch.SearchList[1];  // A1, third line
+    const TSearchItem& second = run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[1];  // A1, third line
     EXPECT_EQ(second.br, 3);
     EXPECT_EQ(second.Texta, "x  y  ");
     EXPECT_EQ(second.Textb, "key here  ");
@@ -155,7 +157,7 @@ TEST_F(SearchPadUi, RowsStatusAndScrollRangeAfterASearch) {
 
     // Narrowing with nothing to narrow scans nothing and says so.
     searchFor("zzz");
-    trigger("rb5");
+    trigger(ItemId::rb5);
     searchFor("key");
     EXPECT_EQ(pad->rowCount(), 0);
     EXPECT_TRUE(status().startsWith("  0hit  ")) << status().toStdString();
@@ -168,7 +170,7 @@ TEST_F(SearchPadUi, NothingHappensForAnEmptyKeywordOrUnderEditProtection) {
     searchFor("");
     EXPECT_EQ(status(), before);
     EXPECT_EQ(pad->rowCount(), 5);
-    EXPECT_EQ(st().lastSearch.Num, 5);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 5);
 
     st().editflg = EditFlag::running;
     searchFor("here");
@@ -183,19 +185,19 @@ TEST_F(SearchPadUi, NothingHappensForAnEmptyKeywordOrUnderEditProtection) {
     // A keyword no memo can hold is reported, not searched for as something else.
     searchFor("key\U0001F600");
     EXPECT_TRUE(status().contains(QString::fromUtf8("\U0001F600"))) << status().toStdString();
-    EXPECT_EQ(st().lastSearch.Num, 5);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 5);
 }
 
 TEST_F(SearchPadUi, SelectedMemoScopeWithoutASelectedMemo) {
     doc().note(0).tree.Select(nullptr);
     searchFor("key");
-    trigger("rb2");
-    trigger("rb3");
+    trigger(ItemId::rb2);
+    trigger(ItemId::rb3);
     searchFor("key");
     EXPECT_EQ(status(), QString::fromUtf8("メモが選択されていません"));
     EXPECT_EQ(pad->rowCount(), 0);
     // Ctrl with Shift asks for the same scope unless rb1 is checked.
-    trigger("rb5");
+    trigger(ItemId::rb5);
     searchFor("key", Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(status(), QString::fromUtf8("メモが選択されていません"));
 }
@@ -233,9 +235,9 @@ TEST_F(SearchPadUi, OneSearchAtATimeAndEditsMeanwhileDoNotBreakIt) {
     pad->searchbClick();  // refused: the first search goes on
     // A memo command meanwhile: the list stays empty, the records are kept.
     doc().note(0).tree.Select(b);
-    run.form().runHandler("delClick");
+    run.form().runHandler(CommandId::delClick);
     finish();
-    EXPECT_EQ(st().lastSearch.Num, 5);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 5);
     EXPECT_EQ(pad->rowCount(), 0);
     EXPECT_TRUE(pad->searchb->isEnabled());
 }
@@ -243,10 +245,10 @@ TEST_F(SearchPadUi, OneSearchAtATimeAndEditsMeanwhileDoNotBreakIt) {
 TEST_F(SearchPadUi, AMemoCommandEmptiesTheListButNarrowingStillWorks) {
     searchFor("key");
     doc().note(0).tree.Select(b);
-    run.form().runHandler("adddownClick");
+    run.form().runHandler(CommandId::adddownClick);
     EXPECT_EQ(pad->rowCount(), 0);
     EXPECT_EQ(pad->sc->verticalScrollBar()->maximum(), 0);
-    trigger("rb5");
+    trigger(ItemId::rb5);
     searchFor("e");
     // A, A1, C, E; the new memo and B are not scanned.
     EXPECT_EQ(listed(), (Refs{{0, 0}, {0, 1}, {1, 0}, {2, 60}}));
@@ -291,7 +293,7 @@ TEST_F(SearchPadUi, DoubleClickOpensTheHitInItsNote) {
 TEST_F(SearchPadUi, HitsFollowTheirMemosThroughMovesAndDeletes) {
     searchFor("key");  // A, A1, C (twice), E
     doc().note(0).tree.Select(b);
-    run.form().runHandler("moveupClick");  // B, A(A1): A stands second now
+    run.form().runHandler(CommandId::moveupClick);  // B, A(A1): A stands second now
     ASSERT_EQ(doc().note(0).tree.item(0), b);
     ASSERT_EQ(pad->rowCount(), 5) << "a move keeps the list";
     doubleClickRow(0);
@@ -311,8 +313,8 @@ TEST_F(SearchPadUi, HitsFollowTheirMemosThroughMovesAndDeletes) {
     // for "e" scans C and E only.
     doc().setActive(0);
     doc().note(0).tree.Select(a);
-    run.form().runHandler("delClick");
-    trigger("rb5");
+    run.form().runHandler(CommandId::delClick);
+    trigger(ItemId::rb5);
     searchFor("e");
     EXPECT_EQ(listed(), (Refs{{2, 0}, {1, 60}}));
 }
@@ -372,7 +374,7 @@ TEST_F(SearchPadUi, TheScrollBoxScrollsTheListAndTheWheelMovesItByRows) {
     for (int i = 0; i < 50001; ++i) many->data()->FText.push_back("q");
     searchFor("q");
     ASSERT_EQ(pad->rowCount(), 50000);
-    EXPECT_EQ(st().lastSearch.Num, 50001);
+    EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 50001);
     EXPECT_TRUE(status().startsWith("  50001hit  ")) << status().toStdString();
     EXPECT_TRUE(status().contains("50000")) << status().toStdString();
 

@@ -29,11 +29,12 @@
 #include "platform/ui/hotkey.h"
 #include "settings/setdialog.h"
 #include "settings/shortcut.h"
+#include "memoview/ui/memoviewctl.h"
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
 #include "window/commandtable.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -112,7 +113,8 @@ protected:
         QApplication::setActiveWindow(dialog);
         QApplication::processEvents();
     }
-    QAction* action(const char* name) { return run->form().action(QString::fromLatin1(name)); }
+    QAction* action(ItemId item) { return run->form().action(item); }
+    QAction* action(const std::string& name) { return ui::itemNamed(run->form(), name); }
     QTreeWidgetItem* chooserItem(const QString& name) {
         const auto found = dialog->keyPage->TreeView2->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
@@ -158,8 +160,8 @@ TEST_F(SettingsDialog, ShippedBindingsReachTheirItemsAndMenusShowTheProgramsText
             EXPECT_EQ(keyColumn(a), QString::fromLatin1(b.shortcut));
         }
     }
-    EXPECT_EQ(keyColumn(action("addup")), QStringLiteral("Shift+Ctrl+Enter"));
-    EXPECT_EQ(keyColumn(action("notenex")), QStringLiteral("Ctrl+PgDn"));
+    EXPECT_EQ(keyColumn(action(ItemId::addup)), QStringLiteral("Shift+Ctrl+Enter"));
+    EXPECT_EQ(keyColumn(action(ItemId::notenex)), QStringLiteral("Ctrl+PgDn"));
 }
 
 TEST_F(SettingsDialog, KeysPressedInTheWindowRunTheirCommands) {
@@ -177,7 +179,7 @@ TEST_F(SettingsDialog, KeysPressedInTheWindowRunTheirCommands) {
     EXPECT_EQ(doc.activeIndex(), 0);
     // "Enter" answers the main keyboard's Return and the keypad's Enter.
     int fired = 0;
-    QObject::connect(action("adddown"), &QAction::triggered, [&] { ++fired; });
+    QObject::connect(action(ItemId::adddown), &QAction::triggered, [&] { ++fired; });
     const int before = doc.totalMemoCount();
     QTest::keyClick(&w, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(doc.totalMemoCount(), before + 1);
@@ -194,22 +196,22 @@ TEST(KeyIniAtStart, NamesTheKeyTableKnowsBindAndOthersAreIgnored) {
               "[KeyBind]\r\nnosuchitem=Ctrl+B\r\nSave=^s\r\ndel=BkSp\r\nnotenex=ctrl+pgdn\r\nLoad=Ctrl+\r\n"
               "Save=Ctrl+W\r\nvmemo=Shift+Alt+F13\r\nedits=Ins\r\n");
     ProgramRun run(folder);
-    auto a = [&](const char* n) { return run.form().action(QString::fromLatin1(n)); };
+    auto a = [&](ItemId item) { return run.form().action(item); };
     const struct {
-        const char* item;
+        ItemId item;
         const char* text;  // "" for no binding
         QKeySequence first;
     } cases[] = {
-        {"Save", "Ctrl+S", QKeySequence(Qt::CTRL | Qt::Key_S)},  // the first of two lines counts
-        {"del", "BkSp", QKeySequence(Qt::Key_Backspace)},
-        {"notenex", "Ctrl+PgDn", QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
-        {"Load", "", QKeySequence()},
-        {"vmemo", "Shift+Alt+F13", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F13)},
-        {"edits", "Ins", QKeySequence(Qt::Key_Insert)},
-        {"NewFile", "", QKeySequence()},  // not in this file
+        {ItemId::Save, "Ctrl+S", QKeySequence(Qt::CTRL | Qt::Key_S)},  // the first of two lines counts
+        {ItemId::del, "BkSp", QKeySequence(Qt::Key_Backspace)},
+        {ItemId::notenex, "Ctrl+PgDn", QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {ItemId::Load, "", QKeySequence()},
+        {ItemId::vmemo, "Shift+Alt+F13", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F13)},
+        {ItemId::edits, "Ins", QKeySequence(Qt::Key_Insert)},
+        {ItemId::NewFile, "", QKeySequence()},  // not in this file
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.item);
+        SCOPED_TRACE(commandItem(c.item).name);
         EXPECT_EQ(QString::fromStdString(ShortCutToText(ui::shortCutOf(a(c.item)))), QString::fromLatin1(c.text));
         EXPECT_EQ(a(c.item)->shortcut(), c.first);
         EXPECT_EQ(keyColumn(a(c.item)), QString::fromLatin1(c.text));
@@ -397,12 +399,12 @@ TEST_F(SettingsDialog, OkWritesOneLinePerRowInListOrderAndAppliesThem) {
         const std::string menu = dialog->keyPage->bindingRows()[i].menu;
         EXPECT_EQ(keys[i], menu);
         EXPECT_EQ(QString::fromStdString(*ini.get("KeyBind", menu)), rows[i].second);
-        EXPECT_EQ(keyColumn(action(menu.c_str())), rows[i].second) << menu;
+        EXPECT_EQ(keyColumn(action(menu)), rows[i].second) << menu;
     }
     EXPECT_EQ(ini.get("Other", "keep"), std::optional<std::string>("1"));
-    EXPECT_TRUE(action("ExitApp")->shortcuts().isEmpty());
-    EXPECT_EQ(keyColumn(action("ExitApp")), QString());
-    EXPECT_EQ(action("vmemo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_TRUE(action(ItemId::ExitApp)->shortcuts().isEmpty());
+    EXPECT_EQ(keyColumn(action(ItemId::ExitApp)), QString());
+    EXPECT_EQ(action(ItemId::vmemo)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
 
     // The next opening lists what was applied.
     open();
@@ -458,8 +460,8 @@ TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForT
     dialog->TBXButton1Click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(box->lastMessage.isEmpty()) << box->lastMessage.toStdString();
-    EXPECT_TRUE(run.form().action("ExitApp")->shortcuts().isEmpty());
-    EXPECT_EQ(run.form().action("Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(run.form().action(ItemId::ExitApp)->shortcuts().isEmpty());
+    EXPECT_EQ(run.form().action(ItemId::Save)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_TRUE(run.close());
     EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"blocker"});
     EXPECT_EQ(QDir(data.path() + "opt").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"default"});
@@ -468,7 +470,7 @@ TEST(SettingsDialogNowhereToKeep, ShowsTheShippedRecordAndBindingsAndOkHoldsForT
 TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
     const TSetting record = run->state->Setting;
     const QByteArray keyIni = fileBytes(keyIniPath());
-    const QKeySequence save = action("Save")->shortcut();
+    const QKeySequence save = action(ItemId::Save)->shortcut();
     whileOpen(dialog, [&] { run->form().msettingClick(); },
               [&] {
                   dialog->Tch1->click();
@@ -481,8 +483,8 @@ TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
               });
     EXPECT_EQ(run->state->Setting, record);
     EXPECT_EQ(fileBytes(keyIniPath()), keyIni);
-    EXPECT_EQ(action("Save")->shortcut(), save);
-    EXPECT_TRUE(action("inew")->isVisible());
+    EXPECT_EQ(action(ItemId::Save)->shortcut(), save);
+    EXPECT_TRUE(action(ItemId::inew)->isVisible());
     // The next opening shows the record again, not the edits.
     open();
     EXPECT_EQ(dialog->Tch1->isChecked(), record.saved);
@@ -521,9 +523,9 @@ TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
     EXPECT_EQ(s.savekey, "Ctrl+W");
     EXPECT_EQ(s.tabbt, 0x0000FFu);
     EXPECT_EQ(s.tabbf, 0u);
-    EXPECT_FALSE(run->form().action("inew")->isVisible());
+    EXPECT_FALSE(run->form().action(ItemId::inew)->isVisible());
     // Applied at once: the memo view's countdown.
-    EXPECT_EQ(run->form().timer2().interval(), 9000);
+    EXPECT_EQ(run->form().findChild<ui::MemoViewController*>()->countdownTimer().interval(), 9000);
 
     // Kept at once too, not only at exit: a crash from here on loses
     // nothing the user chose.
@@ -761,7 +763,7 @@ TEST_F(SettingsDialog, ToolbarPageListsTheCatalogueWithDescriptions) {
     EXPECT_EQ(chooserItem(QStringLiteral("アイコン変更")), nullptr);
     // A hidden toolbar item shows unchecked at the next opening.
     dialog->hide();
-    action("isave")->setVisible(false);
+    action(ItemId::isave)->setVisible(false);
     open();
     EXPECT_EQ(dialog->ListView2->findItems(QStringLiteral("上書き保存"), Qt::MatchExactly).front()->checkState(0),
               Qt::Unchecked);

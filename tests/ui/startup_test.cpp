@@ -20,7 +20,7 @@
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
 #include "window/ui/labelg.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -140,9 +140,9 @@ TEST(Startup, MenusAndToolbarsComeFromTheCommandTable)
     QStringList titles;
     for (QAction* a : run.form().findChild<QMenuBar*>("menu1")->actions()) titles << a->text();
     EXPECT_TRUE(titles.contains(QString::fromUtf8("ファイル(&F)"))) << titles.join(',').toStdString();
-    for (const char* name : {"NewFile", "Load", "Save", "SaveAs", "vsearch", "vmemo", "ExitApp"})
-        EXPECT_TRUE(run.form().action(name)) << name;
-    for (const char* name : {"vtfilet", "vviewt", "vtmemot"}) EXPECT_TRUE(run.form().toolbar(name)) << name;
+    for (const CommandItem& c : commandItems()) EXPECT_TRUE(run.form().action(c.id)) << c.name;
+    for (ContainerId bar : {ContainerId::FileToolbar, ContainerId::ViewToolbar, ContainerId::MemoToolbar})
+        EXPECT_TRUE(run.form().toolbar(bar)) << containerName(bar);
 }
 
 TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
@@ -185,7 +185,7 @@ TEST(Startup, NoWritableSettingsFolderRunsOnTheShippedDefaultsAndSaysSoOnce)
     QApplication::processEvents();
     EXPECT_TRUE(ui::forms().CForms2->lastMessage.startsWith(QString::fromUtf8(msg::kSettingsNotKept)))
         << ui::forms().CForms2->lastMessage.toStdString();
-    EXPECT_EQ(form.action("Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(form.action(ItemId::Save)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     ui::forms().CForms2->lastMessage.clear();
     form.hide();
     form.show();

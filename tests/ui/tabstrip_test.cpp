@@ -389,7 +389,7 @@ TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
     run->form().resize(420, 480);
     run->show();
     TNoteTabStrip* strip = &run->form().tabStrip();
-    QMenu* popup = run->form().menu("PopupMenu6");
+    QMenu* popup = run->form().menu(ContainerId::RenamePopup);
     ASSERT_TRUE(popup);
     auto type = [](QWidget* w, const QString& text) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -440,7 +440,7 @@ TEST_F(TabStripTest, AShortSideStripKeepsTheFirstTabClearOfItsControls)
 {
     notes(3);
     run->show();
-    if (!run->state->Setting.vsearch) run->form().runHandler("vsearchClick");
+    if (!run->state->Setting.vsearch) run->form().runHandler(CommandId::vsearchClick);
     TNoteTabStrip* strip = &run->form().tabStrip();
     for (TAlign al : {TAlign::alLeft, TAlign::alRight}) {
         strip->setPosition(al);
@@ -529,8 +529,8 @@ TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
 
     // The right button on a tab opens the rename popup with its title.
     doc().setTitle(2, sj("買い物"));
-    QAction* pedit = run->form().action("pedit");
-    QMenu* popup = run->form().menu("PopupMenu6");
+    QAction* pedit = run->form().action(ItemId::pedit);
+    QMenu* popup = run->form().menu(ContainerId::RenamePopup);
     ASSERT_TRUE(pedit && popup);
     release(strip, {150, 12}, Qt::RightButton);
     EXPECT_EQ(pedit->data().toInt(), 2);

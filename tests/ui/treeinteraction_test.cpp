@@ -59,7 +59,7 @@ protected:
         QApplication::sendEvent(view, &e);
     }
     QPoint captionCentre(TreeNode* n) { return view->captionRect(n).center(); }
-    ui::TreeHandlers& h() { return form->trees(); }
+    ui::TreeHandlers& h() { return form->treeHandlers(); }
 
     ProgramFolder folder;
     std::unique_ptr<ProgramRun> run;
@@ -300,7 +300,7 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
         const char* what;
         std::function<void()> act;
     } cases[] = {
-        {"the previous-note command", [&] { form->action("notepre")->trigger(); }},
+        {"the previous-note command", [&] { form->action(ItemId::notepre)->trigger(); }},
         {"the wheel over the strip",
          [&] {
              QWheelEvent e(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
@@ -308,7 +308,7 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
              QApplication::sendEvent(&strip, &e);
          }},
         {"a press on the first tab", [&] { mouse(QEvent::MouseButtonPress, {20, 12}), mouse(QEvent::MouseButtonRelease, {20, 12}); }},
-        {"a command that adds a memo", [&] { form->action("addup")->trigger(); }},
+        {"a command that adds a memo", [&] { form->action(ItemId::addup)->trigger(); }},
         {"a choice from the note list", [&] { form->TabSelClick(0); }},
     };
     run->state->Setting.tabwheel = true;
@@ -361,7 +361,7 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
 TEST_F(TreeUi, NoteNumbersAndDeletion)
 {
     Document& doc = run->state->document;
-    for (int i = 0; i < 3; ++i) form->runHandler("noteaddClick");
+    for (int i = 0; i < 3; ++i) form->runHandler(CommandId::noteaddClick);
     ASSERT_EQ(doc.noteCount(), 4);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(doc.note(i).number, i);
@@ -373,29 +373,29 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
     // Delete the middle note (number 2): the first note becomes current.
     doc.setActive(2);
     forms().CForms2->scriptedAnswer = 1;
-    form->runHandler("notedelClick");
+    form->runHandler(CommandId::notedelClick);
     ASSERT_EQ(doc.noteCount(), 3);
     EXPECT_EQ(doc.activeIndex(), 0);
     EXPECT_EQ(form->notePages().currentIndex(), 0);
     EXPECT_FALSE(form->findChild<ui::TTreeViewNone*>("TreeView2"));
     EXPECT_TRUE(forms().CForms2->lastMessage.endsWith(QString::fromUtf8("を削除しますか？")));
-    form->runHandler("noteaddClick");
+    form->runHandler(CommandId::noteaddClick);
     EXPECT_EQ(doc.note(3).number, 4);
 
     // A "no" keeps the note.
     forms().CForms2->scriptedAnswer = 7;
-    form->runHandler("notedelClick");
+    form->runHandler(CommandId::notedelClick);
     EXPECT_EQ(doc.noteCount(), 4);
 
     // With tabdel set there is no question; the only note is never deleted.
     run->state->Setting.tabdel = true;
     forms().CForms2->lastMessage.clear();
-    for (int i = 0; i < 5; ++i) form->runHandler("notedelClick");
+    for (int i = 0; i < 5; ++i) form->runHandler(CommandId::notedelClick);
     EXPECT_EQ(doc.noteCount(), 1);
     EXPECT_TRUE(forms().CForms2->lastMessage.isEmpty());
     doc.note(0).tree.Add(nullptr, "keep");
     run->state->edittree = false;
-    form->runHandler("notedelClick");
+    form->runHandler(CommandId::notedelClick);
     EXPECT_EQ(doc.noteCount(), 1);
     EXPECT_EQ(doc.note(0).tree.Count(), 1);  // the only note keeps its memos
     EXPECT_TRUE(run->state->edittree);
@@ -405,19 +405,19 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
 TEST_F(TreeUi, PreviousNextAndCaption)
 {
     Document& doc = run->state->document;
-    form->runHandler("noteaddClick");
+    form->runHandler(CommandId::noteaddClick);
     doc.setTitle(1, u("二つ目"));
     QAction next;
     next.setData(2);
     QAction previous;
     previous.setData(1);
-    form->runHandler("notepreClick", &next);
+    form->runHandler(CommandId::notepreClick, &next);
     EXPECT_EQ(doc.activeIndex(), 1);
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("　BranchQuill - BlankNote / 二つ目"));
-    form->runHandler("notepreClick", &next);  // stays on the last
+    form->runHandler(CommandId::notepreClick, &next);  // stays on the last
     EXPECT_EQ(doc.activeIndex(), 1);
-    form->runHandler("notepreClick", &previous);
-    form->runHandler("notepreClick", &previous);
+    form->runHandler(CommandId::notepreClick, &previous);
+    form->runHandler(CommandId::notepreClick, &previous);
     EXPECT_EQ(doc.activeIndex(), 0);
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("　BranchQuill - BlankNote / NoTitle"));
 }
@@ -434,13 +434,13 @@ TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered)
     {
         ProgramRun run(folder);
         run.show();
-        QAction* left = run.form().action("tableft");
+        QAction* left = run.form().action(ItemId::tableft);
         ASSERT_TRUE(left);
-        run.form().runHandler("tabupClick", left);
+        run.form().runHandler(CommandId::tabupClick, left);
         EXPECT_EQ(run.state->Setting.al, TAlign::alLeft);
         EXPECT_EQ(run.form().tabStrip().width(), 23);
-        run.form().action("tabvis")->setChecked(false);
-        run.form().runHandler("tabvisClick");
+        run.form().action(ItemId::tabvis)->setChecked(false);
+        run.form().runHandler(CommandId::tabvisClick);
         EXPECT_FALSE(run.form().tabStrip().isVisible());
         EXPECT_FALSE(run.state->Setting.tabvis);
         ASSERT_TRUE(run.close());
@@ -448,7 +448,7 @@ TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered)
     ProgramRun again(folder);
     again.show();
     EXPECT_EQ(again.state->Setting.al, TAlign::alLeft);
-    EXPECT_TRUE(again.form().action("tableft")->isChecked());
+    EXPECT_TRUE(again.form().action(ItemId::tableft)->isChecked());
     EXPECT_FALSE(again.form().tabStrip().isVisible());
 }
 

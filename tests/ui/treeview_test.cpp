@@ -10,7 +10,7 @@
 
 #include "model/document.h"
 #include "window/ui/icons.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -44,10 +44,10 @@ protected:
 TEST_F(WindowTest, StatusMessagesOutliveThePointerResting) {
     newMemo(tree().Add(nullptr, "memo"));
     ui::TTreeViewNone* view = form().activeTree();
-    QToolBar* bar = form().toolbar("vtfilet");
-    QWidget* newButton = bar->widgetForAction(form().action("inew"));
+    QToolBar* bar = form().toolbar(ContainerId::FileToolbar);
+    QWidget* newButton = bar->widgetForAction(form().action(ItemId::inew));
     ASSERT_TRUE(newButton);
-    const QString hint = form().action("inew")->statusTip();
+    const QString hint = form().action(ItemId::inew)->statusTip();
     ASSERT_FALSE(hint.isEmpty());
 
     QCursor::setPos(view->mapToGlobal(view->captionRect(tree().item(0)).center()));
@@ -80,7 +80,7 @@ TEST_F(WindowTest, KeyboardMenuOpensAtTheSelectedMemo) {
     view->setFocus();
     tree().Select(tree().item(250));
     runFor(50);
-    QMenu* popup = form().menu("PopupMenu1");
+    QMenu* popup = form().menu(ContainerId::TreePopup);
     ASSERT_TRUE(popup);
     auto* box = qobject_cast<QScrollArea*>(form().activePage()->ScrollBox);
     ASSERT_TRUE(box);

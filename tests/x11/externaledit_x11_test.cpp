@@ -16,7 +16,7 @@
 #include "settings/shortcut.h"
 #include "tests/ui/uifixture.h"
 #include "tests/x11/x11fixture.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -143,7 +143,7 @@ TEST_F(ExternalEditX11, ClosingTheEditorsWindowOtherwiseEndsProtectionToo) {
     ASSERT_TRUE(protectionOn());
     // Commands wait meanwhile.
     const int memos = st().document.active().tree.Count();
-    run->form().action("adddown")->trigger();
+    run->form().action(ItemId::adddown)->trigger();
     EXPECT_EQ(st().document.active().tree.Count(), memos);
 
     std::ofstream(editor->edit().editout, std::ios::binary) << "written\r\nelsewhere";

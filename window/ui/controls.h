@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <functional>
 
-#include "window/ui/treeviewnone.h"
 
 namespace bq::ui {
 

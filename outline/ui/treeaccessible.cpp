@@ -1,4 +1,4 @@
-#include "window/ui/treeaccessible.h"
+#include "outline/ui/treeaccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 

@@ -13,7 +13,9 @@
 #include <QString>
 #include <functional>
 
+#include "window/commandtable.h"
 #include "window/frame.h"
+#include "window/ui/screens.h"
 
 class QAction;
 class QScrollArea;
@@ -91,7 +93,7 @@ protected:
 
 private:
     bool ownFrame() const;
-    void togglePad(bool& shown, const char* item, bool& other, const char* otherItem);
+    void togglePad(bool& shown, ItemId item, bool& other, ItemId otherItem);
     void applyToolbarLayout();
     void storeToolbarLayout();
     void applyPadVisibility();
@@ -131,13 +133,5 @@ private:
 // Creates the frame for the host's window and installs the view commands.
 WindowFrame* installWindowFrame(MainHost& host);
 
-// A place restored from the settings, fitted onto the screens there are now.
-frame::Fitted fitToAvailableScreens(const frame::WindowPlace& place, const frame::FrameExtent& extent, int minWidth,
-                                    int minHeight);
-// What was changed, for the status bar: `sentence` (UTF-8), then the place
-// before and after.
-QString fittedMessage(const char* sentence, const frame::WindowPlace& before, const frame::WindowPlace& after);
-// Adds to what the status bar says rather than replacing it.
-void appendStatus(MainHost& host, const QString& text);
 
 }  // namespace bq::ui

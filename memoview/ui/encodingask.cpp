@@ -1,6 +1,6 @@
-#include "window/ui/encodingask.h"
+#include "memoview/ui/encodingask.h"
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"

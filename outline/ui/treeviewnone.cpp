@@ -1,4 +1,4 @@
-#include "window/ui/treeviewnone.h"
+#include "outline/ui/treeviewnone.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "window/ui/qtext.h"
-#include "window/ui/treeaccessible.h"
+#include "outline/ui/treeaccessible.h"
 
 namespace bq::ui {
 

@@ -1,9 +1,10 @@
 // What the parts of the program may ask of the main window. Handler modules
 // (file commands, note commands, memo commands, the trees' handlers ...) and
-// the other windows take a MainHost and nothing of the window's own class, so
-// each can be read, built and tested on its own.
+// the other windows take a MainHost, or only the services they use, and
+// nothing of the window's own class, so each can be read, built and tested
+// on its own, against fakes of the services it uses.
 //
-// A module installs the handlers it provides by the names the command table
+// A module installs the handlers it provides by the ids the command table
 // gives them (setHandler); the window runs them when an item is chosen, after
 // the command's guard. Everything else between modules is a typed call: the
 // methods below, or a hook in HostHooks for a part built later than its
@@ -30,6 +31,7 @@ class QWidget;
 
 namespace bq {
 class MainState;
+class TreeNode;
 class NoteFileAhead;
 struct SettingsFolders;
 }
@@ -44,7 +46,6 @@ class TForm2;
 class TLabelG;
 class TNoteTabStrip;
 class TTreeViewNone;
-class TreeHandlers;
 
 // What the program learns from its surroundings at start; tests give their
 // own so that nothing touches the real settings.
@@ -106,12 +107,108 @@ struct HostHooks {
     std::function<bool(bool ending)> closing;
 };
 
-class MainHost {
+// What modules outside the outline may ask of the note trees' handlers.
+class TreeService {
+public:
+    // Fits a note's tree into its scroll box (-1: the active note's).
+    virtual void scrolls(int TabNo) = 0;
+    // Fits the Memo Pad's tree.
+    virtual void scrolls2() = 0;
+    // While a file is read into the trees: their selections leave the memo
+    // view as it is.
+    virtual void setLoading(bool on) = 0;
+    // Commits a caption being edited, to the memo it was opened on.
+    virtual void Edit2Exit() = 0;
+    // Opens the caption editor on the selected memo.
+    virtual void capsetOpen() = 0;
+    // Forgets a drag of memos that the window ended.
+    virtual void endDrag() = 0;
+    // Brings a memo of the active note into the middle of its scroll box
+    // and gives that note's tree the focus.
+    virtual void reveal(TreeNode* node) = 0;
+    // The active note's tree as a widget (focus); null when none.
+    virtual QWidget* activeTreeWidget() = 0;
+
+protected:
+    ~TreeService() = default;
+};
+
+// The commands: handlers installed by id, the items, menus and toolbars
+// built from the command table, and the guard.
+class CommandService {
 public:
     // `sender` is the item chosen (its Tag tells variants apart), or nullptr
     // when the program itself runs the command.
     using Handler = std::function<void(QAction* sender)>;
 
+    // Installs the handler of a command; each command is installed once.
+    // Every item whose row runs it runs it, after the command's guard.
+    virtual void setHandler(CommandId command, Handler fn) = 0;
+    // Items (their actions), submenus, popup menus and toolbars by id; the
+    // window builds every one of them before any module is installed.
+    virtual QAction* action(ItemId item) const = 0;
+    virtual QMenu* menu(ItemId submenu) const = 0;
+    virtual QMenu* menu(ContainerId popup) const = 0;
+    virtual QToolBar* toolbar(ContainerId bar) const = 0;
+    // Whether a command under `guard` must do nothing now (memo view window
+    // active, edit protection). Items are checked before their handler runs;
+    // code that runs a command another way asks here, with
+    // `handlerGuard(id)` of the command it runs.
+    virtual bool blocked(CommandGuard guard) const = 0;
+
+protected:
+    ~CommandService() = default;
+};
+
+// The notes' pages, trees and tab strip, and the note switch.
+class NoteService {
+public:
+    virtual NotePage* activePage() = 0;
+    virtual NotePage* pageOfNumber(int number) = 0;
+    virtual TTreeViewNone* activeTree() = 0;
+    virtual QWidget& noteArea() = 0;  // Panel3: the strip, the pages, the caption editor
+    virtual QStackedWidget& notePages() = 0;  // Panel9
+    virtual TNoteTabStrip& tabStrip() = 0;
+    virtual TreeService& trees() = 0;  // the trees' fitting and caption editor
+    // The switch handling every change of the current note runs.
+    virtual void TabcChange() = 0;
+    // Makes note `pageIndex` current as the user's choice from a list.
+    virtual void TabSelClick(int pageIndex) = 0;
+
+protected:
+    ~NoteService() = default;
+};
+
+// What the user is told: the message box, the status bar, the caption.
+class MessageService {
+public:
+    virtual int MsgBox(const QString& mes, int typ) = 0;
+    virtual void showStatus(const QString& text) = 0;
+    virtual QString statusText() const = 0;
+    virtual void setWindowCaption() = 0;
+
+protected:
+    ~MessageService() = default;
+};
+
+// The two pads and the frame around them.
+class PadService {
+public:
+    virtual TTreeViewNone* memoPadTree() = 0;
+    virtual const FrameParts& frame() const = 0;
+    // A command that adds, deletes or drags memos empties the Search Pad's
+    // list (rows and scroll range); the records stay for a later narrowing,
+    // which skips the memos deleted since.
+    virtual void emptyHitList() = 0;
+
+protected:
+    ~PadService() = default;
+};
+
+// Everything a module may ask of the main window: the services above and
+// the whole program's state, windows and lifecycle.
+class MainHost : public CommandService, public NoteService, public MessageService, public PadService {
+public:
     // ------------------------------------------------------------ the whole
     virtual MainState& state() = 0;
     virtual QMainWindow& mainWindow() = 0;  // parent of dialogs and of the modules
@@ -120,56 +217,14 @@ public:
     // them, they are read from the shipped defaults (readPath).
     virtual const SettingsFolders& settingsFolders() const = 0;
 
-    // ------------------------------------------------------------ commands
-    // Installs the handler of a command table name; each name is installed
-    // once. Every item whose row names it runs it, after the row's guard.
-    virtual void setHandler(const QString& handlerName, Handler fn) = 0;
-    // Items, menus (submenus and popups) and toolbars by their names.
-    virtual QAction* action(const QString& name) const = 0;
-    virtual QMenu* menu(const QString& name) const = 0;
-    virtual QToolBar* toolbar(const QString& name) const = 0;
-    // Whether a command under `guard` must do nothing now (memo view window
-    // active, edit protection). Items are checked before their handler runs;
-    // code that runs a command another way asks here, with
-    // `handlerGuard(...)` of the command it runs.
-    virtual bool blocked(CommandGuard guard) const = 0;
-
-    // ------------------------------------------------------------ notes
-    virtual NotePage* activePage() = 0;
-    virtual NotePage* pageOfNumber(int number) = 0;
-    virtual TTreeViewNone* activeTree() = 0;
-    virtual QWidget& noteArea() = 0;  // Panel3: the strip, the pages, the caption editor
-    virtual QStackedWidget& notePages() = 0;  // Panel9
-    virtual TNoteTabStrip& tabStrip() = 0;
-    virtual TreeHandlers& trees() = 0;  // the trees' handlers, fitting and caption editor
-    // The switch handling every change of the current note runs.
-    virtual void TabcChange() = 0;
-    // Makes note `pageIndex` current as the user's choice from a list.
-    virtual void TabSelClick(int pageIndex) = 0;
-
-    // ------------------------------------------------------------ pads
-    virtual TTreeViewNone* memoPadTree() = 0;
-    virtual const FrameParts& frame() const = 0;
-    // A command that adds, deletes or drags memos empties the Search Pad's
-    // list (rows and scroll range); the records stay in MainState::lastSearch
-    // for a later narrowing, which skips the memos deleted since.
-    virtual void emptyHitList() = 0;
-
     // ------------------------------------------------------------ the user
     virtual TForm2* memoView() = 0;  // the memo view window; null before it exists
-    virtual int MsgBox(const QString& mes, int typ) = 0;
-    virtual void showStatus(const QString& text) = 0;
-    virtual QString statusText() const = 0;
-    virtual void setWindowCaption() = 0;
 
     // ------------------------------------------------------------ lifecycle
     // The unsaved-changes check: false when the user cancelled.
     virtual bool EditChecks() = 0;
     // Applies the settings record to the windows.
     virtual void SetPach() = 0;
-    // The memo view's auto-hide: the pointer poll and the countdown.
-    virtual QTimer& timer1() = 0;
-    virtual QTimer& timer2() = 0;
 
     // ------------------------------------------------------------ later parts
     virtual HostHooks& hooks() = 0;
@@ -179,5 +234,18 @@ public:
 protected:
     ~MainHost() = default;
 };
+
+// Adds to what the status bar says rather than replacing it.
+inline void appendStatus(MessageService& messages, const QString& text) {
+    const QString shown = messages.statusText();
+    messages.showStatus(shown.isEmpty() ? text : shown + QStringLiteral("; ") + text);
+}
+
+// The item of a name a file stores ("icon.ini", "key.ini", the catalogue);
+// null for a name no row has.
+inline QAction* itemNamed(const CommandService& host, std::string_view name) {
+    const CommandItem* c = findCommand(name);
+    return c ? host.action(c->id) : nullptr;
+}
 
 }  // namespace bq::ui

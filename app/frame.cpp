@@ -1,4 +1,4 @@
-#include "window/ui/frame.h"
+#include "app/frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,15 +18,15 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "dialogs/ui/cforms.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
-#include "window/ui/treeviewnone.h"
+#include "window/ui/screens.h"
+#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 
@@ -92,37 +92,7 @@ protected:
     }
 };
 
-QList<frame::Box> availableScreens() {
-    QList<frame::Box> out;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    auto add = [&out](QScreen* s) {
-        const QRect r = s->availableGeometry();
-        out.push_back({r.x(), r.y(), r.width(), r.height()});
-    };
-    if (primary) add(primary);
-    for (QScreen* s : QGuiApplication::screens())
-        if (s != primary) add(s);
-    return out;
-}
-
 }  // namespace
-
-frame::Fitted fitToAvailableScreens(const frame::WindowPlace& place, const frame::FrameExtent& extent, int minWidth,
-                                    int minHeight) {
-    const QList<frame::Box> screens = availableScreens();
-    return frame::fitToScreens(place, extent, std::vector<frame::Box>(screens.begin(), screens.end()), minWidth,
-                               minHeight);
-}
-
-void appendStatus(MainHost& host, const QString& text) {
-    const QString shown = host.statusText();
-    host.showStatus(shown.isEmpty() ? text : shown + QStringLiteral("; ") + text);
-}
-
-QString fittedMessage(const char* sentence, const frame::WindowPlace& before, const frame::WindowPlace& after) {
-    return QString::fromUtf8(sentence) + QString::fromStdString(frame::placeText(before)) + QStringLiteral(" → ") +
-           QString::fromStdString(frame::placeText(after));
-}
 
 // ------------------------------------------------------------------ set-up
 
@@ -155,10 +125,8 @@ WindowFrame::WindowFrame(MainHost& host) : QObject(&host.mainWindow()), host_(ho
 bool WindowFrame::ownFrame() const { return host_.state().Setting.winol; }
 
 QList<QToolBar*> WindowFrame::toolbars() const {
-    auto named = [this](std::string_view name) {
-        return host_.toolbar(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    };
-    return {named(kFileToolbar), named(kViewToolbar), named(kMemoToolbar)};
+    return {host_.toolbar(ContainerId::FileToolbar), host_.toolbar(ContainerId::ViewToolbar),
+            host_.toolbar(ContainerId::MemoToolbar)};
 }
 
 void WindowFrame::FormCreate() {
@@ -178,8 +146,8 @@ void WindowFrame::FormCreate() {
     }
     applyToolbarLayout();
     placeWindow();
-    host_.action("vsearch")->setChecked(host_.state().Setting.vsearch);
-    host_.action("vmemo")->setChecked(host_.state().Setting.vmemo);
+    host_.action(ItemId::vsearch)->setChecked(host_.state().Setting.vsearch);
+    host_.action(ItemId::vmemo)->setChecked(host_.state().Setting.vmemo);
     applyPadVisibility();
     FormResize();
 }
@@ -200,7 +168,7 @@ void WindowFrame::FormShow() {
         appendStatus(host_, fitMessage_);
         fitMessage_.clear();
     }
-    QAction* lock = host_.action("toolbarset");
+    QAction* lock = host_.action(ItemId::toolbarset);
     lock->setChecked(host_.state().Setting.toolbarv);
     for (QToolBar* tb : toolbars()) tb->setMovable(!host_.state().Setting.toolbarv);
 }
@@ -450,15 +418,15 @@ void WindowFrame::LabelGMouseUp(QWidget*) { scflg = false; }
 // ------------------------------------------------------------------ view commands
 
 void WindowFrame::applyPadVisibility() {
-    host_.frame().Panel5->setVisible(host_.action("vsearch")->isChecked());
-    host_.frame().Panel4->setVisible(host_.action("vmemo")->isChecked());
+    host_.frame().Panel5->setVisible(host_.action(ItemId::vsearch)->isChecked());
+    host_.frame().Panel4->setVisible(host_.action(ItemId::vmemo)->isChecked());
 }
 
 // The menu item has flipped its own mark; the toolbar button has none. The
 // setting says what shows now, whichever was chosen.
 void WindowFrame::vsearchClick() {
     TSetting& s = host_.state().Setting;
-    togglePad(s.vsearch, "vsearch", s.vmemo, "vmemo");
+    togglePad(s.vsearch, ItemId::vsearch, s.vmemo, ItemId::vmemo);
     // Ctrl+F and the menu both mean "search now": the keyword box takes the
     // keys, its old keyword selected so typing replaces it.
     if (s.vsearch) {
@@ -470,11 +438,11 @@ void WindowFrame::vsearchClick() {
 
 void WindowFrame::vmemoClick() {
     TSetting& s = host_.state().Setting;
-    togglePad(s.vmemo, "vmemo", s.vsearch, "vsearch");
+    togglePad(s.vmemo, ItemId::vmemo, s.vsearch, ItemId::vsearch);
 }
 
 // At most one pad shows: the one turned on hides the other.
-void WindowFrame::togglePad(bool& shown, const char* item, bool& other, const char* otherItem) {
+void WindowFrame::togglePad(bool& shown, ItemId item, bool& other, ItemId otherItem) {
     shown = !shown;
     host_.action(item)->setChecked(shown);
     if (shown) {
@@ -486,17 +454,23 @@ void WindowFrame::togglePad(bool& shown, const char* item, bool& other, const ch
 
 void WindowFrame::vtfileClick(QAction* item) {
     if (!item) return;
-    const QString n = item->objectName();
-    if (QToolBar* tb = host_.toolbar(n + 't')) tb->setVisible(item->isChecked());
+    const bool on = item->isChecked();
     TSetting& s = host_.state().Setting;
-    if (n == "vtfile") s.vtoolfile = item->isChecked();
-    if (n == "vview") s.vtoolview = item->isChecked();
-    if (n == "vtmemo") s.vtoolmemo = item->isChecked();
+    if (item == host_.action(ItemId::vtfile)) {
+        host_.toolbar(ContainerId::FileToolbar)->setVisible(on);
+        s.vtoolfile = on;
+    } else if (item == host_.action(ItemId::vview)) {
+        host_.toolbar(ContainerId::ViewToolbar)->setVisible(on);
+        s.vtoolview = on;
+    } else if (item == host_.action(ItemId::vtmemo)) {
+        host_.toolbar(ContainerId::MemoToolbar)->setVisible(on);
+        s.vtoolmemo = on;
+    }
 }
 
 void WindowFrame::toolbarsetClick() {
     TSetting& s = host_.state().Setting;
-    s.toolbarv = host_.action("toolbarset")->isChecked();
+    s.toolbarv = host_.action(ItemId::toolbarset)->isChecked();
     for (QToolBar* tb : toolbars()) tb->setMovable(!s.toolbarv);
 }
 
@@ -526,7 +500,10 @@ void WindowFrame::applyToolbarLayout() {
     }
     const frame::ToolbarPlace* previous = nullptr;
     for (const frame::ToolbarPlace& p : places) {
-        QToolBar* tb = host_.toolbar(QString::fromStdString(p.name));
+        QToolBar* tb = nullptr;
+        for (QToolBar* candidate : toolbars())
+            if (candidate->objectName().toStdString() == p.name) tb = candidate;
+        if (!tb) continue;
         const Qt::ToolBarArea area = areaOfDock(p.dock);
         if (previous && previous->dock == p.dock && previous->row != p.row) mw.addToolBarBreak(area);
         mw.addToolBar(area, tb);
@@ -591,7 +568,7 @@ bool WindowFrame::FormMouseWheel(QWidget* under, QWheelEvent* e) {
     // A sideways wheel is no wheel message of this window.
     if (delta == 0 && e->angleDelta().x() != 0) return false;
     if (e->phase() == Qt::ScrollBegin || e->phase() == Qt::ScrollEnd) return false;
-    host_.trees().dragnode = nullptr;
+    host_.trees().endDrag();
     // A tree, or the room of its scroll box that the tree does not fill;
     // the scroll box's own bars scroll as bars do.
     QScrollArea* box = nullptr;
@@ -724,11 +701,11 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* e) {
 
 WindowFrame* installWindowFrame(MainHost& host) {
     auto* f = new WindowFrame(host);
-    host.setHandler("vsearchClick", [f](QAction*) { f->vsearchClick(); });
-    host.setHandler("vmemoClick", [f](QAction*) { f->vmemoClick(); });
-    host.setHandler("vtfileClick", [f](QAction* a) { f->vtfileClick(a); });
-    host.setHandler("toolbarsetClick", [f](QAction*) { f->toolbarsetClick(); });
-    host.setHandler("hmodeClick", [f](QAction* a) { f->hmodeClick(a); });
+    host.setHandler(CommandId::vsearchClick, [f](QAction*) { f->vsearchClick(); });
+    host.setHandler(CommandId::vmemoClick, [f](QAction*) { f->vmemoClick(); });
+    host.setHandler(CommandId::vtfileClick, [f](QAction* a) { f->vtfileClick(a); });
+    host.setHandler(CommandId::toolbarsetClick, [f](QAction*) { f->toolbarsetClick(); });
+    host.setHandler(CommandId::hmodeClick, [f](QAction* a) { f->hmodeClick(a); });
     f->FormCreate();
     return f;
 }

@@ -1,4 +1,4 @@
-#include "window/ui/notecommands.h"
+#include "app/notecommands.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -10,12 +10,12 @@
 #include <QStackedWidget>
 #include <QWidgetAction>
 
-#include "app/mainhost.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
+#include "outline/ui/treeviewnone.h"
 #include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -26,7 +26,7 @@ NoteCommands::NoteCommands(MainHost& host) : QObject(&host.mainWindow()), host_(
     TNoteTabStrip& strip = host.tabStrip();
     // The close control runs the delete command, under that command's guard.
     connect(&strip, &TNoteTabStrip::closeRequested, this, [this] {
-        if (!host_.blocked(handlerGuard("notedelClick"))) notedelClick();
+        if (!host_.blocked(handlerGuard(CommandId::notedelClick))) notedelClick();
     });
     connect(&strip, &TNoteTabStrip::renameRequested, this, &NoteCommands::openRenamePopup);
 }
@@ -108,8 +108,7 @@ void NoteCommands::tabupClick(QAction* sender) {
 
 void NoteCommands::tabvisClick() {
     TNoteTabStrip& strip = host_.tabStrip();
-    QAction* a = host_.action(QStringLiteral("tabvis"));
-    const bool shown = a ? a->isChecked() : !strip.isVisible();
+    const bool shown = host_.action(ItemId::tabvis)->isChecked();
     strip.setVisible(shown);
     host_.state().Setting.tabvis = shown;
 }
@@ -128,9 +127,9 @@ void NoteCommands::TabSelClick(int pageIndex) {
 // The popup's label and edit box take the places of their items, as the
 // design has them: a caption above a 150-pixel box holding the title.
 void NoteCommands::buildRenamePopup() {
-    QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size()));
-    QAction* plabel = host_.action(QStringLiteral("plabel"));
-    QAction* pedit = host_.action(QStringLiteral("pedit"));
+    QMenu* popup = host_.menu(ContainerId::RenamePopup);
+    QAction* plabel = host_.action(ItemId::plabel);
+    QAction* pedit = host_.action(ItemId::pedit);
     if (!popup || !pedit) return;
     if (plabel) {
         auto* label = new QLabel(plabel->text(), popup);
@@ -161,9 +160,9 @@ bool NoteCommands::eventFilter(QObject* watched, QEvent* e) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // The popup closes first: accepting the text may show a message.
-            if (QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size())))
+            if (QMenu* popup = host_.menu(ContainerId::RenamePopup))
                 popup->hide();
-            if (QAction* pedit = host_.action(QStringLiteral("pedit"))) pedit->trigger();
+            if (QAction* pedit = host_.action(ItemId::pedit)) pedit->trigger();
             return true;
         }
     }
@@ -172,8 +171,8 @@ bool NoteCommands::eventFilter(QObject* watched, QEvent* e) {
 
 void NoteCommands::openRenamePopup(int pageIndex, QPoint globalPos) {
     Document& doc = host_.state().document;
-    QAction* pedit = host_.action(QStringLiteral("pedit"));
-    QMenu* popup = host_.menu(QString::fromLatin1(kRenamePopup.data(), kRenamePopup.size()));
+    QAction* pedit = host_.action(ItemId::pedit);
+    QMenu* popup = host_.menu(ContainerId::RenamePopup);
     if (pageIndex < 0 || pageIndex >= doc.noteCount() || !pedit || !popup || !renameEdit_) return;
     pedit->setData(pageIndex);
     renameEdit_->setText(fromText(doc.codec(), doc.note(pageIndex).title));
@@ -205,12 +204,12 @@ void NoteCommands::peditAcceptText(QAction* sender) {
 
 NoteCommands* installNoteCommands(MainHost& host) {
     auto* c = new NoteCommands(host);
-    host.setHandler("noteaddClick", [c](QAction*) { c->noteaddClick(); });
-    host.setHandler("notedelClick", [c](QAction*) { c->notedelClick(); });
-    host.setHandler("notepreClick", [c](QAction* a) { c->notepreClick(a); });
-    host.setHandler("tabupClick", [c](QAction* a) { c->tabupClick(a); });
-    host.setHandler("tabvisClick", [c](QAction*) { c->tabvisClick(); });
-    host.setHandler("peditAcceptText", [c](QAction* a) { c->peditAcceptText(a); });
+    host.setHandler(CommandId::noteaddClick, [c](QAction*) { c->noteaddClick(); });
+    host.setHandler(CommandId::notedelClick, [c](QAction*) { c->notedelClick(); });
+    host.setHandler(CommandId::notepreClick, [c](QAction* a) { c->notepreClick(a); });
+    host.setHandler(CommandId::tabupClick, [c](QAction* a) { c->tabupClick(a); });
+    host.setHandler(CommandId::tabvisClick, [c](QAction*) { c->tabvisClick(); });
+    host.setHandler(CommandId::peditAcceptText, [c](QAction* a) { c->peditAcceptText(a); });
     c->buildRenamePopup();
     return c;
 }
