@@ -120,7 +120,8 @@ private:
 // of the same index.
 class HitListModel : public QAbstractListModel {
 public:
-    HitListModel(const search::SearchResults& results, QObject* parent) : QAbstractListModel(parent), results_(results) {}
+    HitListModel(const search::SearchResults& results, const Document& doc, QObject* parent)
+        : QAbstractListModel(parent), results_(results), doc_(doc) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override {
         // For assistive technology; the list paints its rows itself.
@@ -128,7 +129,7 @@ public:
         const auto& list = results_.SearchList;
         if (static_cast<std::size_t>(index.row()) >= list.size()) return {};
         const TSearchItem& h = list[static_cast<std::size_t>(index.row())];
-        return fromText(st_.document.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) +
+        return fromText(doc_.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) +
                QStringLiteral(" ") + textaShown(h.Texta, h.textEncoding) + textbShown(h.Textb, h.textEncoding);
     }
     void setRows(int rows) {
@@ -140,6 +141,7 @@ public:
 
 private:
     const search::SearchResults& results_;
+    const Document& doc_;
     int rows_ = 0;
 };
 
@@ -236,7 +238,7 @@ void SearchPad::buildList(QWidget* pad) {
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, Qt::black);
     ListBox1->setPalette(lp);
-    model_ = new HitListModel(lastSearch, this);
+    model_ = new HitListModel(lastSearch, host_.state().document, this);
     ListBox1->setModel(model_);
     ListBox1->setItemDelegate(new HitRowDelegate(*this));
     ListBox1->viewport()->installEventFilter(this);
@@ -472,7 +474,6 @@ void SearchPad::sliceOfSearch() {
 
 void SearchPad::endSearch() {
     slices_.stop();
-    MainState& st = host_.state();
     const bool noSelection = run_->noSelection();
     lastSearch = run_->takeResults();
     run_.reset();

@@ -105,7 +105,7 @@ TEST_F(LayeredCommandsTest, ExportWritesTheChosenEncodingAndImportTellsItFromThe
         return answers.empty() ? QString() : answers.takeFirst();
     };
     answers << file("u.txt");
-    command("layexpo");
+    command(ItemId::layexpo);
     EXPECT_EQ(readWholeFile(fs(file("u.txt"))).bytes, ".予定\r\nx\r\n");
 
     struct Case {
@@ -127,7 +127,7 @@ TEST_F(LayeredCommandsTest, ExportWritesTheChosenEncodingAndImportTellsItFromThe
         ui::forms().CForms2->scriptedAnswer = c.answer;
         st().edittree = false;
         answers << file("in.txt");
-        command("layimpo");
+        command(ItemId::layimpo);
         EXPECT_EQ(doc().encoding(), c.encoding) << c.what;
         ASSERT_EQ(doc().note(0).tree.Count(), 1) << c.what;
         EXPECT_EQ(std::string(doc().note(0).tree.item(0)->text()), c.caption) << c.what;
