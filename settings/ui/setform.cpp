@@ -244,7 +244,10 @@ void TCForms1::buildGeneral(QWidget* p) {
     Tch1 = bind(check(p, "Tch1", QStringLiteral("閉じるときは、確認ダイアログを表示せずに上書きする"), 24, 212));
     Tch2 = bind(check(p, "Tch2", QStringLiteral("起動後、最後に開いていたファイルを開く"), 24, 232));
     Tch13 = bind(check(p, "Tch13", QStringLiteral("カスタムウィンドウを使用する　※再起動後に有効"), 24, 252));
-    Tch17 = check(p, "Tch17", QStringLiteral("新しいドキュメントをUTF-8で作成する（Shift_JIS形式ではなくなります）"), 24, 272);
+    // Beside the window's size: the page has no room left below.
+    label(p, QStringLiteral("・新しいドキュメント"), 216, 6);
+    Tch17 = check(p, "Tch17", QStringLiteral("UTF-8で作成する"), 232, 24);
+    label(p, QStringLiteral("（Shift_JIS形式ではなくなります）"), 232, 44);
 }
 
 void TCForms1::buildTreeMemo(QWidget* p) {

@@ -542,6 +542,21 @@ TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
 
 // Renaming or retyping a widget must not quietly drop its field from the
 // dialog.
+// Every page is a fixed size: a control placed below its last row is cut
+// off by the buttons.
+TEST_F(SettingsDialog, EveryControlShowsWholeOnItsPage) {
+    open();
+    for (int i = 0; i < dialog->PageControl1->count(); ++i) {
+        QWidget* page = dialog->PageControl1->widget(i);
+        for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isHidden()) continue;
+            const QRect r = w->geometry();
+            EXPECT_TRUE(page->rect().contains(r))
+                << "page " << i << ": " << w->objectName().toStdString() << " at " << r.y() << " of " << page->height();
+        }
+    }
+}
+
 TEST_F(SettingsDialog, EveryControlIsBoundToOneWidgetOfItsKind) {
     EXPECT_EQ(dialog->bindingProblems(), std::vector<std::string>{});
 }
