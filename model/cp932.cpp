@@ -47,6 +47,7 @@
 // characters (kJisStyleExtras below), and U+F700..U+F7FF (raw bytes) where
 // decoding would have put them (see Encoder).
 #include "model/cp932.h"
+#include "model/utf8.h"
 
 #include <iconv.h>
 
@@ -360,36 +361,6 @@ inline char* putUtf8(char* o, char32_t c) {
     return o;
 }
 
-// Decodes one well-formed UTF-8 sequence at p[0..n); returns its length, or
-// 0 when p[0] does not start one (overlong forms, surrogates and values past
-// U+10FFFF are ill-formed).
-inline std::size_t decodeUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
-    const unsigned char b0 = p[0];
-    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return k < n && p[k] >= lo && p[k] <= hi;
-    };
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (!cont(1)) return 0;
-        c = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
-        if (!cont(1, lo, hi) || !cont(2)) return 0;
-        c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        if (!cont(1, lo, hi) || !cont(2) || !cont(3)) return 0;
-        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
-            (p[3] & 0x3F);
-        return 4;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -476,7 +447,7 @@ std::string fromUtf8(std::string_view text, std::vector<char32_t>* unmappable) {
             return p[j];
         }
         char32_t c = 0;
-        len = decodeUtf8(p + j, n - j, c);
+        len = utf8::decode(p + j, n - j, c);
         if (len) return c;
         len = 1;
         return kNoNext;

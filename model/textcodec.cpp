@@ -10,6 +10,7 @@
 // raw A9 would read back as "é"); a raw byte that would not is listed as
 // a character the text cannot hold, like any other.
 #include "model/textcodec.h"
+#include "model/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,39 +29,10 @@ constexpr char32_t kIllFormed = 0x110000;
 inline bool isRaw(char32_t c) { return c >= kRawBase && c <= kRawBase + 0xFF; }
 inline bool isScalar(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
-// One well-formed UTF-8 sequence at p[0..n): its length, or 0 when p[0]
-// starts none (overlong forms, surrogates, values past U+10FFFF).
-inline std::size_t utf8Sequence(const unsigned char* p, std::size_t n, char32_t& c) {
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80) {
-        c = b0;
-        return 1;
-    }
-    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return k < n && p[k] >= lo && p[k] <= hi;
-    };
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (!cont(1)) return 0;
-        c = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (!cont(1, b0 == 0xE0 ? 0xA0 : 0x80, b0 == 0xED ? 0x9F : 0xBF) || !cont(2)) return 0;
-        c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (!cont(1, b0 == 0xF0 ? 0x90 : 0x80, b0 == 0xF4 ? 0x8F : 0xBF) || !cont(2) || !cont(3)) return 0;
-        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
-            (p[3] & 0x3F);
-        return 4;
-    }
-    return 0;
-}
 
 // A character of a UTF-8 document's bytes as the decoder takes it.
 inline std::size_t documentChar(const unsigned char* p, std::size_t n, char32_t& c) {
-    const std::size_t len = utf8Sequence(p, n, c);
+    const std::size_t len = utf8::decode(p, n, c);
     if (len == 0 || (len > 1 && isRaw(c))) {
         c = kRawBase + p[0];
         return 1;
@@ -68,23 +40,6 @@ inline std::size_t documentChar(const unsigned char* p, std::size_t n, char32_t&
     return len;
 }
 
-inline void putUtf8(std::string& o, char32_t c) {
-    if (c < 0x80) {
-        o += static_cast<char>(c);
-    } else if (c < 0x800) {
-        o += static_cast<char>(0xC0 | (c >> 6));
-        o += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        o += static_cast<char>(0xE0 | (c >> 12));
-        o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        o += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        o += static_cast<char>(0xF0 | (c >> 18));
-        o += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        o += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Code points of UTF-16; a lone surrogate stands for itself (and is then
 // reported, being no scalar value).
@@ -111,7 +66,7 @@ std::u32string utf8ToCodePoints(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        const std::size_t len = utf8Sequence(p + i, text.size() - i, c);
+        const std::size_t len = utf8::decode(p + i, text.size() - i, c);
         if (len == 0) {
             out += kIllFormed;
             ++i;
@@ -178,7 +133,7 @@ public:
         // Well-formed text without raw-block characters is its own UTF-8.
         std::string out;
         out.reserve(bytes.size());
-        decode(bytes, [&](char32_t c) { putUtf8(out, c); });
+        decode(bytes, [&](char32_t c) { utf8::append(out, c); });
         return out;
     }
 
@@ -191,7 +146,7 @@ public:
         // The common case: nothing to report and nothing raw.
         std::string out;
         out.reserve(text.size() * 3);
-        for (std::size_t i = 0; i < text.size(); ++i) putUtf8(out, text[i]);
+        for (std::size_t i = 0; i < text.size(); ++i) utf8::append(out, text[i]);
         return out;
     }
     std::string fromUtf8(std::string_view text, std::vector<char32_t>* unmappable) const override {
@@ -261,7 +216,7 @@ private:
                     out += '?';
                     lost.push_back(kReplacementChar);
                 } else {
-                    putUtf8(out, c);
+                    utf8::append(out, c);
                 }
             }
             bool again = false;
@@ -325,7 +280,7 @@ bool isValidUtf8(std::string_view bytes) {
             continue;
         }
         char32_t c;
-        const std::size_t len = utf8Sequence(p + i, bytes.size() - i, c);
+        const std::size_t len = utf8::decode(p + i, bytes.size() - i, c);
         if (len == 0) return false;
         i += len;
     }
