@@ -15,6 +15,7 @@
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "model/document.h"
 #include "outline/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/qtext.h"
@@ -101,7 +102,14 @@ void ClipboardCommands::WMDRAWCLIPBOARD() {
 void ClipboardCommands::mirror(const platform::ClipboardText& text) {
     std::vector<char32_t> lost;
     TreeView& pad = host_.state().document.memoPad;
-    const std::string bytes = toText(pad.codec(), text.head, &lost);
+    std::string bytes = toText(pad.codec(), text.head, &lost);
+    if (!lost.empty() && pad.encoding != TextEncoding::Utf8) {
+        // The mirror shows the clipboard as it is: like the trash, a Memo Pad
+        // in Shift_JIS becomes UTF-8, which loses nothing of what it holds.
+        convertTree(pad, TextEncoding::Utf8);
+        lost.clear();
+        bytes = toText(pad.codec(), text.head, &lost);
+    }
     if (!memopad::mirrorClipboard(pad, bytes, text.whole, static_cast<std::uint64_t>(text.wholeBytes))) return;
     const QString report = u8(msg::kClipboardUnmappable);
     if (!lost.empty())

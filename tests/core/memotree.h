@@ -26,7 +26,8 @@ inline std::string outline(const TreeNode* first) {
     std::string s;
     for (const TreeNode* n = first; n; n = n->getNextSibling()) {
         if (!s.empty()) s += ",";
-        s += cp932::toUtf8(n->text());
+        const TextCodec& codec = n->owner() ? n->owner()->codec() : cp932Codec();
+        s += codec.toUtf8(n->text());
         if (n->imageIndex() != 0) s += "#" + std::to_string(n->imageIndex());
         if (const TNodeText* d = n->data()) {
             if (!d->FFile.empty()) s += "@" + d->FFile;
@@ -35,7 +36,7 @@ inline std::string outline(const TreeNode* first) {
                 bool first = true;
                 for (std::string_view line : d->FText) {
                     if (!first) s += "|";
-                    s += cp932::toUtf8(line);
+                    s += codec.toUtf8(line);
                     first = false;
                 }
                 s += "}";

@@ -263,17 +263,20 @@ TEST_F(ClipboardUi, ClipboardCategoryFollowsTheClipboardText) {
     setClipboard(QString());
     EXPECT_EQ(clipboardCategory(), "クリップボード#7{first|二行目|third}");
 
-    // What CP932 cannot hold shows as '?', and the status bar says so.
-    setClipboard(u("emoji \U0001F600"));
-    EXPECT_EQ(clipboardCategory(), "クリップボード#7{emoji ?}");
-    EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
+    // What Shift_JIS cannot hold is shown as it is: the Memo Pad becomes
+    // UTF-8, keeping what it held, and there is nothing to report.
+    ASSERT_EQ(st().document.memoPad.encoding, TextEncoding::Cp932);
+    setClipboard(u("emoji \U0001F600 二"));
+    EXPECT_EQ(st().document.memoPad.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(clipboardCategory(), "クリップボード#7{emoji \U0001F600 二}");
+    EXPECT_EQ(view().Editor2->toPlainText(), u("emoji \U0001F600 二"));
+    EXPECT_FALSE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
+    EXPECT_FALSE(st().edittree);
 
-    // The program's own copies are clipboard changes like any other; the
-    // report goes with the text it was about.
+    // The program's own copies are clipboard changes like any other.
     select(A);
     runCommand("p_copyClick");
     EXPECT_EQ(clipboardCategory(), "クリップボード#7{.A|x|y}");
-    EXPECT_EQ(run.form().statusText(), "");
 
     // The X11 selection is not the clipboard.
     if (clip()->supportsSelection()) {
@@ -294,9 +297,9 @@ TEST_F(ClipboardUi, ReportStaysUntilThePointerMovesToAnotherHint) {
     ui::TTreeViewNone* noteTree = run.form().activeTree();
     QCursor::setPos(noteTree->mapToGlobal(QPoint(2, noteTree->height() - 2)));
     idle();
-    setClipboard(u("emoji \U0001F600"));
+    run.form().showStatus(u(msg::kUnmappableReplaced));
     idle();
-    EXPECT_TRUE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
+    EXPECT_EQ(run.form().statusText(), u(msg::kUnmappableReplaced));
 
     QAction* item = run.form().action(ItemId::inew);
     QWidget* button = run.form().toolbar(ContainerId::FileToolbar)->widgetForAction(item);
