@@ -238,8 +238,10 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
         ahead->options().treeselect != options.treeselect || ahead->options().treeexp != options.treeexp)
         return false;
     const Loading loading(host_);
-    // What the reader does to the document, with the memos taken whole.
+    // What the reader does to the document, with the memos taken whole:
+    // the file says the document's encoding, whatever new documents get.
     first.Clear();
+    doc.setEncoding(built->doc.encoding());
     for (int i = 0; i < built->doc.noteCount(); ++i) {
         if (i > 0) doc.addNote(std::string{}, st_.tabcount);
         if (doc.note(i).title != built->doc.note(i).title) doc.setTitle(i, built->doc.note(i).title);

@@ -839,6 +839,29 @@ TEST(FileStartup, FileBuiltAheadOpensAsReadingItAtStartupWould) {
         EXPECT_EQ(run.state->Setting.lastfile, fs(arg));
         ASSERT_TRUE(run.close());
     }
+    // New documents are UTF-8 by the settings: a Shift_JIS file built ahead
+    // is still a Shift_JIS document, its captions read as Shift_JIS.
+    {
+        QFile ini(folder.settings() + "document.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[document]\r\nencoding=UTF-8\r\n");
+    }
+    write(crlfLines({"BranchQuill data", "v0.12", "0", ""}) + block("0-:::-t", "0", "\x89\xCA\x95\xA8", "1", "0", "x"));
+    auto sjis = std::make_shared<NoteFileAhead>(fs(arg), shipped);
+    while (!sjis->ready()) QThread::msleep(5);
+    {
+        ProgramRun run(folder, {arg}, [&](ui::AppEnvironment& env) { env.noteFileAhead = sjis; });
+        ui::forms().CForms2->scriptedAnswer = 1;
+        run.show();
+        ASSERT_EQ(run.state->Setting.newencoding, TextEncoding::Utf8);
+        EXPECT_EQ(run.state->document.encoding(), TextEncoding::Cp932);
+        EXPECT_EQ(run.state->document.note(0).tree.encoding, TextEncoding::Cp932);
+        EXPECT_EQ(run.state->document.note(0).tree.codec().toUtf8(run.state->document.note(0).tree.item(0)->text()),
+                  "果物");
+        ASSERT_TRUE(run.close());
+    }
+    QFile::remove(folder.settings() + "document.ini");
+
     // Settings it was not built for: the file is read at start-up.
     auto unused = std::make_shared<NoteFileAhead>(fs(arg), LoadOptions{.treeselect = false, .treeexp = true});
     while (!unused->ready()) QThread::msleep(5);
