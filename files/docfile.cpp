@@ -65,6 +65,9 @@ FileLock::Outcome FileLock::take(const std::string& documentPath) {
     const std::string path = lockPathFor(documentPath);
     if (held() && path == lockPath_) return Outcome::Taken;
     release();
+    // Without marks a lock file would be left behind by every copy that
+    // ends, and could not keep a second one out anyway.
+    if (!platform::capabilities().marks) return Outcome::Unavailable;
     // A holder that lets go removes the file; one who opened it just before
     // then holds a file nobody else sees, so the file must still be there.
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -15,6 +15,16 @@
 
 namespace bq::platform {
 
+// What this system's implementation can do, asked instead of found out by
+// a failure: `marks`, whether File::markInUse really holds a mark another
+// process sees; `owners`, whether files have owners the program can read
+// and keep (FileFacts::owner, ownedByUser, File::setOwner).
+struct Capabilities {
+    bool marks = false;
+    bool owners = false;
+};
+Capabilities capabilities();
+
 // Reported by File::openForReading for a path that is there but is not a
 // regular file (a folder, a device ...). Never a real errno value.
 inline constexpr int kNotRegularFile = -1;
@@ -50,7 +60,8 @@ public:
 
     // Marks the file as in use by this process for as long as it is open,
     // where the system can (an advisory lock); 0 when marked, EWOULDBLOCK
-    // when another open of it holds the mark. The system lets go of the
+    // when another open of it holds the mark, ENOTSUP where the system has
+    // no marks (capabilities().marks). The system lets go of the
     // mark when the process ends, however it ends.
     int markInUse();
 

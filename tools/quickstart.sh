@@ -37,11 +37,12 @@ case "$what" in
     test)
         # X11 tests need a display; everything else runs offscreen.
         (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
-        # The core and its tests built on the platform layer other systems
-        # get, so it cannot stop compiling unseen. Its tests are not run yet:
-        # file locks, permissions and a file's identity need the POSIX layer.
+        # The core and its tests on the platform layer other systems get, so
+        # it cannot rot unseen. What that layer cannot do (file marks,
+        # owners) its tests skip, asking platform::capabilities().
         cmake -S "$here" -B "$portable" -G Ninja -DBQ_BUILD_UI=OFF -DBQ_BUILD_BENCH=OFF -DBQ_PLATFORM=portable
         cmake --build "$portable" -j"$(nproc)"
+        (cd "$portable" && ctest --output-on-failure -j"$(nproc)")
         # The core under the sanitizers: any report fails its test.
         CXX=clang++ cmake -S "$here" -B "$sanitized" -G Ninja -DBQ_BUILD_UI=OFF -DBQ_BUILD_BENCH=OFF -DBQ_BUILD_FUZZ=ON
         cmake --build "$sanitized" -j"$(nproc)"

@@ -145,7 +145,11 @@ FileFacts factsOf(const std::string& path) {
     return f;
 }
 
-int File::markInUse() { return 0; }
+Capabilities capabilities() { return {}; }
+
+// Claiming a mark nobody else would see would let two copies of the
+// program write one document, each believing it alone holds it.
+int File::markInUse() { return ENOTSUP; }
 
 // No marks here: a mark file is only made and read, never held.
 int File::openForMark(const std::string& path, File& file, bool& writable) {

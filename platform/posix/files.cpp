@@ -99,6 +99,8 @@ int File::setOwner(std::int64_t owner, std::int64_t group) {
     return ::fchown(fdOf(handle_), static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0 ? 0 : errno;
 }
 
+Capabilities capabilities() { return {.marks = true, .owners = true}; }
+
 int File::markInUse() {
     if (::flock(fdOf(handle_), LOCK_EX | LOCK_NB) == 0) return 0;
     return errno == EAGAIN ? EWOULDBLOCK : errno;

@@ -10,6 +10,7 @@
 
 #include "files/docfile.h"
 #include "model/fileio.h"
+#include "platform/files.h"
 #include "tests/core/tempfolder.h"
 
 namespace bq {
@@ -24,7 +25,11 @@ std::string read(const std::string& path) {
 
 void put(const std::string& path, std::string_view bytes) { ASSERT_TRUE(writeFileAtomic(path, bytes).ok); }
 
+#define SKIP_WITHOUT_MARKS()                                     \
+    if (!platform::capabilities().marks) GTEST_SKIP() << "this system's files take no marks"
+
 TEST(FileLock, SecondHolderIsToldWhoHoldsItUntilItLetsGo) {
+    SKIP_WITHOUT_MARKS();
     TempFolder dir;
     const std::string doc = dir.path("メモ.bqn");
     put(doc, "x");
@@ -47,6 +52,7 @@ TEST(FileLock, SecondHolderIsToldWhoHoldsItUntilItLetsGo) {
 }
 
 TEST(FileLock, OneFileUnderTwoNamesHasOneLock) {
+    SKIP_WITHOUT_MARKS();
     TempFolder dir;
     put(dir.path("real.bqn"), "x");
     std::filesystem::create_directory(dir.path("other"));
@@ -59,6 +65,7 @@ TEST(FileLock, OneFileUnderTwoNamesHasOneLock) {
 // A process killed while it held the lock leaves the file; the system let
 // go of the lock itself, so the next copy takes it over.
 TEST(FileLock, LockOfAKilledProcessIsTakenOver) {
+    SKIP_WITHOUT_MARKS();
     TempFolder dir;
     const std::string doc = dir.path("doc.bqn");
     put(doc, "x");
@@ -72,6 +79,14 @@ TEST(FileLock, LockOfAKilledProcessIsTakenOver) {
         [[maybe_unused]] const ssize_t n = ::write(ready[1], &said, 1);
         for (;;) ::pause();
     }
+    // Killed however the test ends: a child left paused would keep the
+    // test's output open and the run waiting for it.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{child};
     ::close(ready[1]);
     char said = 0;
     ASSERT_EQ(::read(ready[0], &said, 1), 1);
@@ -87,6 +102,7 @@ TEST(FileLock, LockOfAKilledProcessIsTakenOver) {
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    reaper.pid = 0;
     ASSERT_TRUE(std::filesystem::exists(FileLock::lockPathFor(doc)));  // left behind
     EXPECT_FALSE(FileLock::holderOf(doc));
     EXPECT_EQ(mine.take(doc), FileLock::Outcome::Taken);
@@ -131,7 +147,8 @@ TEST(DocumentFile, ChangedOnDiskOnlyByAnotherWriter) {
         const std::string doc = dir.path("doc.bqn");
         put(doc, "original");
         DocumentFile file;
-        EXPECT_EQ(file.follow(doc, platform::versionOf(doc)), FileLock::Outcome::Taken);
+        EXPECT_EQ(file.follow(doc, platform::versionOf(doc)),
+                  platform::capabilities().marks ? FileLock::Outcome::Taken : FileLock::Outcome::Unavailable);
         c.change(doc);
         EXPECT_EQ(file.changedOnDisk(), c.changed);
         // Once the document wrote it, what is there is the document's own.
@@ -142,6 +159,7 @@ TEST(DocumentFile, ChangedOnDiskOnlyByAnotherWriter) {
 }
 
 TEST(DocumentFile, FollowsTheDocumentFromFileToFile) {
+    SKIP_WITHOUT_MARKS();
     TempFolder dir;
     put(dir.path("a.bqn"), "a");
     put(dir.path("b.bqn"), "b");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/messages.h"
+#include "platform/files.h"
 #include "tests/core/filesizelimit.h"
 
 namespace bq {
@@ -143,7 +144,7 @@ TEST_F(FileIoTest, ReplacingKeepsTheFilesIdentity)
     EXPECT_EQ(entries(dir_), (std::vector<std::string>{"doc", "other-name"}));  // the copy is gone
 
     ASSERT_TRUE(writeFileAtomic(path("theirs"), "old").ok);
-    if (::chown(path("theirs").c_str(), 4321, 4321) == 0) {  // only root may
+    if (platform::capabilities().owners && ::chown(path("theirs").c_str(), 4321, 4321) == 0) {  // only root may
         ASSERT_TRUE(writeFileAtomic(path("theirs"), "new").ok);
         ::stat(path("theirs").c_str(), &after);
         EXPECT_EQ(after.st_uid, 4321u);
@@ -194,6 +195,7 @@ TEST_F(FileIoTest, FailureMidWriteInPlacePutsTheOldContentBack)
 // file, unless it may still be another save's own.
 TEST_F(FileIoTest, StaleTemporariesOfAKilledSaveAreRemoved)
 {
+    if (!platform::capabilities().marks) GTEST_SKIP() << "a save being written cannot be told without marks";
     ASSERT_TRUE(writeFileAtomic(path("doc.bqn"), "old").ok);
     auto leave = [&](const char* name, bool old) {
         ASSERT_TRUE(writeFileAtomic(path(name), "left over").ok);

@@ -10,6 +10,7 @@
 
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "platform/files.h"
 
 namespace bq {
 namespace {
@@ -204,6 +205,7 @@ TEST_F(SettingsFolderTest, TheTemporaryFolderIsPrivate) {
 
     const std::string theirs = dir_ + "theirs/";
     ASSERT_TRUE(makeDirs(theirs));
+    if (!platform::capabilities().owners) GTEST_SKIP() << "this system's files have no owners";
     if (::chown(theirs.c_str(), getuid() + 1, static_cast<gid_t>(-1)) != 0)
         GTEST_SKIP() << "only root can give a folder away";
     EXPECT_EQ(privateDirProblem(theirs).rfind(msg::kTempFolderNotOwn, 0), 0u);
