@@ -212,7 +212,7 @@ void TForm1::FormCreate() {
         if (st.Setting.editopt.empty()) st.Setting.editopt = extedit::defaultEditorOptions(st.Setting.editpath);
     }
 
-    st.edittree = false;
+    st.document.edittree = false;
     st.editflg = EditFlag::none;
     st.openflg = true;
 
@@ -761,7 +761,7 @@ int TForm1::MsgBox(const QString& mes, int typ) {
 
 bool TForm1::EditChecks() {
     saveAsked_ = false;
-    if (!st.edittree) return true;
+    if (!st.document.edittree) return true;
     if (st.Setting.saved) {
         saveAsked_ = true;
         saveDocument();
@@ -895,7 +895,7 @@ bool TForm1::FormClose() {
         // A save the user asked for that did not happen (it failed, or its
         // dialog was cancelled) keeps the window open: closing now would lose
         // the changes the user meant to keep.
-        if (saveAsked_ && st.edittree) return false;
+        if (saveAsked_ && st.document.edittree) return false;
         tellUnstorablePaths();
     }
     storeWindowState();

@@ -60,7 +60,7 @@ void NoteCommands::notedelClick() {
         TabcChange();
     }
     host_.tabStrip().update();
-    st.edittree = true;
+    st.document.edittree = true;
 }
 
 void NoteCommands::TabcChange() {
@@ -199,7 +199,7 @@ void NoteCommands::peditAcceptText(QAction* sender) {
     host_.tabStrip().update();
     // The title is saved with the note: a rename left unsaved must not be
     // lost at exit without a question.
-    host_.state().edittree = true;
+    host_.state().document.edittree = true;
 }
 
 NoteCommands* installNoteCommands(MainHost& host) {

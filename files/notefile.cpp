@@ -141,63 +141,6 @@ private:
     bool lastNonBlankIsTextEnd_ = false;
 };
 
-// ------------------------------------------------------------- the ledger
-//
-// What each linked file held when this program last read or wrote it, as a
-// hash of its lines. Process-wide like the document itself; the mutex only
-// keeps it sound should a second thread ever save.
-
-std::uint64_t hashLines(const MemoLines& lines) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : lines.bytes()) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-struct Ledger {
-    std::mutex mutex;
-    std::map<std::string, std::uint64_t> known;
-    // Every text the file held before: a memo still holding one of these
-    // was left behind by an edit through another memo linked to the file.
-    std::map<std::string, std::set<std::uint64_t>> earlier;
-};
-
-Ledger& ledger() {
-    static Ledger l;
-    return l;
-}
-
-void rememberHash(const std::string& path, std::uint64_t h) {
-    std::lock_guard lock(ledger().mutex);
-    auto [it, fresh] = ledger().known.try_emplace(path, h);
-    if (!fresh && it->second != h) {
-        ledger().earlier[path].insert(it->second);
-        it->second = h;
-    }
-}
-
-// A fresh read of the file: what it held before says nothing any more.
-void rememberRead(const std::string& path, std::uint64_t h) {
-    std::lock_guard lock(ledger().mutex);
-    ledger().known[path] = h;
-    ledger().earlier.erase(path);
-}
-
-bool heldEarlier(const std::string& path, std::uint64_t h) {
-    std::lock_guard lock(ledger().mutex);
-    auto it = ledger().earlier.find(path);
-    return it != ledger().earlier.end() && it->second.count(h) != 0;
-}
-
-std::optional<std::uint64_t> rememberedHash(const std::string& path) {
-    std::lock_guard lock(ledger().mutex);
-    auto it = ledger().known.find(path);
-    if (it == ledger().known.end()) return std::nullopt;
-    return it->second;
-}
-
 // ------------------------------------------------------------- the reader
 
 // Whether the lines from one that reads "::/memo/::" (offset 0, got
@@ -476,7 +419,7 @@ private:
             return;
         }
         takeFileText(data, content.bytes);
-        rememberRead(path, hashLines(data.FText));
+        doc_.linkLedger().rememberRead(path, LinkLedger::hashOf(data.FText));
     }
 
     // The memo keeps the file's bytes in the file's own encoding, so that
@@ -644,12 +587,12 @@ std::size_t estimatedSize(const Document& doc) {
     return size;
 }
 
-void syncLinkedFile(const std::string& path, const TNodeText& data, SaveResult& result) {
+void syncLinkedFile(const std::string& path, const TNodeText& data, LinkLedger& ledger, SaveResult& result) {
     const MemoLines& lines = data.FText;
-    const std::uint64_t mine = hashLines(lines);
+    const std::uint64_t mine = LinkLedger::hashOf(lines);
     if (platform::kindOf(path) != platform::FileKind::Missing) {
         const TextFileRead current = readTextFile(path);
-        if (!current.ok && rememberedHash(path) == mine) {
+        if (!current.ok && ledger.remembered(path) == mine) {
             // Nothing of the memo's changed, and what is there now (grown
             // too large, become unreadable) is not this program's to replace.
             result.linksKept.push_back({path, msg::kLinkedFileChangedElsewhere, current.detail, {}});
@@ -660,10 +603,10 @@ void syncLinkedFile(const std::string& path, const TNodeText& data, SaveResult& 
             // the memo says keeps its bytes and its modification time.
             const TextFileLines onDisk = textFileLines(current.bytes);
             if (onDisk.lines == lines && onDisk.encoding == data.fileEncoding) {
-                rememberHash(path, mine);
+                ledger.remember(path, mine);
                 return;
             }
-            if (rememberedHash(path) == mine) {
+            if (ledger.remembered(path) == mine) {
                 result.linksKept.push_back({path, msg::kLinkedFileChangedElsewhere, {}, {}});
                 return;
             }
@@ -674,7 +617,7 @@ void syncLinkedFile(const std::string& path, const TNodeText& data, SaveResult& 
         result.linkErrors.push_back({path, msg::kLinkedFileNotWritten, written.error, {}});
         return;
     }
-    rememberHash(path, mine);
+    ledger.remember(path, mine);
 }
 
 // What tells two paths to the same file apart from two files: the path
@@ -692,7 +635,7 @@ std::string fileIdentity(const std::string& path) {
 // when they all say the same, else the only one that changed since the
 // file was last read or written (a memo still holding an earlier text of
 // the file did not change); none when several changed differently.
-const TreeNode* sharedLinkWriter(const std::vector<const TreeNode*>& memos) {
+const TreeNode* sharedLinkWriter(const std::vector<const TreeNode*>& memos, const LinkLedger& ledger) {
     const TreeNode* first = memos.front();
     bool allSame = true;
     for (const TreeNode* n : memos)
@@ -700,17 +643,17 @@ const TreeNode* sharedLinkWriter(const std::vector<const TreeNode*>& memos) {
     if (allSame) return first;
     std::optional<std::uint64_t> known;
     for (const TreeNode* n : memos)
-        if (!known) known = rememberedHash(n->data()->FFile);
+        if (!known) known = ledger.remembered(n->data()->FFile);
     if (!known) return nullptr;  // nothing says which one is new
     const TreeNode* changed = nullptr;
     const TreeNode* current = nullptr;
     for (const TreeNode* n : memos) {
-        const std::uint64_t h = hashLines(n->data()->FText);
+        const std::uint64_t h = LinkLedger::hashOf(n->data()->FText);
         if (h == *known) {
             current = n;
             continue;
         }
-        if (heldEarlier(n->data()->FFile, h)) continue;
+        if (ledger.heldEarlier(n->data()->FFile, h)) continue;
         if (changed && !(changed->data()->FText == n->data()->FText)) return nullptr;
         changed = changed ? changed : n;
     }
@@ -975,6 +918,7 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
     // Memos reaching one file are written together, in the order of their
     // first memo, so that no memo's text silently overwrites another's.
     const std::string noteFile = fileIdentity(FileName);
+    LinkLedger& ledger = doc.linkLedger();
     std::vector<std::pair<std::string, std::vector<const TreeNode*>>> groups;
     std::map<std::string, std::size_t> groupOf;
     for (int i = 0; i < doc.noteCount(); ++i)
@@ -997,19 +941,15 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
             result.linkErrors.push_back({path, msg::kLinkedFileIsNoteFile, {}, memos});
             continue;
         }
-        if (const TreeNode* writer = sharedLinkWriter(memos)) {
-            syncLinkedFile(writer->data()->FFile, *writer->data(), result);
+        if (const TreeNode* writer = sharedLinkWriter(memos, ledger)) {
+            syncLinkedFile(writer->data()->FFile, *writer->data(), ledger, result);
             // The others' spelling of the path reaches the same file.
-            for (const TreeNode* n : memos) rememberHash(n->data()->FFile, hashLines(writer->data()->FText));
+            for (const TreeNode* n : memos) ledger.remember(n->data()->FFile, LinkLedger::hashOf(writer->data()->FText));
         } else {
             result.linkErrors.push_back({path, msg::kLinkedFileSharedConflict, {}, memos});
         }
     }
     return result;
-}
-
-void RememberLinkedFileText(const std::string& path, const MemoLines& lines) {
-    rememberHash(path, hashLines(lines));
 }
 
 }  // namespace bq

@@ -233,15 +233,8 @@ struct SaveResult {
 // the note file itself is never written (the note file would be lost); a
 // file linked from several memos gets the one text they share, or the one
 // text that changed since the file was read; when several of them changed
-// differently none is written and the issue names them all.
+// differently none is written and the issue names them all. What the
+// document's link ledger says each file held tells whose change is whose.
 SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName);
-
-// Records what a linked file held when this program read or wrote it. The
-// writer rewrites a linked file only when its memo differs from the file,
-// and leaves it alone when the memo still holds this recorded text but the
-// file does not (another program changed it). The reader records every
-// file it loads; whatever else reads a file into a file-link memo should
-// call this too.
-void RememberLinkedFileText(const std::string& path, const MemoLines& lines);
 
 }  // namespace bq

@@ -21,10 +21,20 @@ std::string Note::treeName() const { return "TreeView" + std::to_string(number);
 
 Document::Document() {
     notes_.push_back(std::make_unique<Note>(0, kFirstNoteTitle));
+    notes_.back()->tree.linkLedger = &linkLedger_;
+    memoPad.linkLedger = &linkLedger_;
+}
+
+ModifiedMark& ModifiedMark::operator=(bool modified) {
+    if (modified == on_) return *this;
+    on_ = modified;
+    for (auto* o : doc_.observers_) o->modifiedChanged(modified);
+    return *this;
 }
 
 void Document::setUpTree(Note& n) {
     n.tree.encoding = encoding_;
+    n.tree.linkLedger = &linkLedger_;
     for (TreeObserver* o : treeObservers_) n.tree.addObserver(o);
 }
 

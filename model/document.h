@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/linkledger.h"
 #include "model/tree.h"
 
 namespace bq {
@@ -35,6 +36,25 @@ public:
     virtual void noteMoved(int /*from*/, int /*to*/) {}
     virtual void noteTitleChanged(int /*pageIndex*/) {}
     virtual void activeNoteChanged(int /*pageIndex*/) {}
+    virtual void modifiedChanged(bool /*modified*/) {}
+};
+
+class Document;
+
+// The document's unsaved changes. Set and cleared only through the
+// document, which tells its observers of each change, so that whatever acts
+// on the mark (the recovery copy) need not look for it.
+class ModifiedMark {
+public:
+    explicit ModifiedMark(Document& doc) : doc_(doc) {}
+    ModifiedMark(const ModifiedMark&) = delete;
+    ModifiedMark& operator=(const ModifiedMark&) = delete;
+    ModifiedMark& operator=(bool modified);
+    operator bool() const { return on_; }
+
+private:
+    Document& doc_;
+    bool on_ = false;
 };
 
 class Document {
@@ -89,6 +109,12 @@ public:
 
     TreeView memoPad{kMemoPadName};
 
+    // Unsaved changes.
+    ModifiedMark edittree{*this};
+
+    // What the linked files held when this document last read or wrote them.
+    LinkLedger& linkLedger() const { return linkLedger_; }
+
     // Attached to every note tree, present and future, and to the Memo Pad.
     void addTreeObserver(TreeObserver* o);
     void removeTreeObserver(TreeObserver* o);
@@ -103,6 +129,8 @@ private:
     std::vector<TreeObserver*> treeObservers_;
     std::vector<DocumentObserver*> observers_;
     TextEncoding encoding_ = TextEncoding::Cp932;
+    mutable LinkLedger linkLedger_;
+    friend class ModifiedMark;
 };
 
 // The encoding a memo's text is in: its linked file's, or its tree's.

@@ -34,7 +34,6 @@ public:
     std::string SetFileDirUp;  // default settings folder, trailing separator
     std::string BqnCaption;    // UTF-8: the first half of the window caption
 
-    bool edittree = false;  // unsaved changes
     bool openflg = true;    // false while a load's selection must not move text
     bool showflg = true;    // the first show is still to come
     bool DefSet = false;    // settings were reset; do not store window state

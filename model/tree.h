@@ -50,6 +50,7 @@ struct TNodeText {
 
 class TreeView;
 class TreeNode;
+class LinkLedger;
 
 // A memo's caption as its tree keeps it (CP932 bytes): read like a
 // std::string_view, and turned into a std::string wherever one is wanted.
@@ -203,6 +204,9 @@ public:
     // excepted: it is in its file's encoding).
     TextEncoding encoding = TextEncoding::Cp932;
     const TextCodec& codec() const { return codecFor(encoding); }
+    // The ledger of the document the tree belongs to, which a new link
+    // tells what its file holds; none for a tree of no document.
+    LinkLedger* linkLedger = nullptr;
 
     int Count() const { return count_; }
     bool empty() const { return count_ == 0; }

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/outcome.h"
 #include "model/tree.h"
 
 namespace bq::branch {
@@ -78,17 +79,7 @@ const char* pasteQuestion(PasteCommand command);
 // Cancel pastes nothing. Ignored for plain text and a single heading.
 enum class Answer { Yes, No, Cancel };
 
-// What the handler has to do after a command, besides the tree changes the
-// command made itself.
-struct Outcome {
-    // The document changed: set edittree, so that leaving the program asks
-    // first (pasted text would otherwise be lost, a cut branch come back).
-    bool modified = false;
-    bool reloadEditor1 = false;   // S's own text grew: reload Editor1, place the gauge (ArrowMove)
-    bool refitTree = false;       // memos were added or removed: scrolls(-1)
-    bool clearHits = false;       // memo positions moved: empty the hit list
-    TreeNode* created = nullptr;  // the first memo a paste made
-};
+using Outcome = bq::Outcome;
 
 // p_treecutClick: the branch text of the selected memo (empty when there is
 // none), after which that memo and its branch are deleted for good

@@ -79,7 +79,7 @@ void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
     memo.setSelectedIndex(kLinkIcon);
     if (!memo.data()) newMemo(&memo);
     // The save compares the memo with what the file held when it was read.
-    RememberLinkedFileText(path, lines);
+    if (LinkLedger* ledger = memo.owner()->linkLedger) ledger->remember(path, LinkLedger::hashOf(lines));
     memo.data()->FText = lines;
     memo.data()->FFile = path;
     memo.data()->fileEncoding = TextEncoding::Cp932;

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/outcome.h"
 #include "model/textfile.h"
 #include "model/tree.h"
 
@@ -35,20 +36,7 @@ inline constexpr int kLinkBelow = 22;
 inline constexpr int kLinkChild = 23;
 inline constexpr int kLinkIcon = 5;
 
-struct Outcome {
-    bool modified = false;        // set edittree
-    bool refitTree = false;       // scrolls(-1)
-    bool clearHits = false;       // memo positions moved: empty the hit list
-    bool clearEditor1 = false;    // the shown memo's text is gone
-    bool repaintTree = false;     // an icon changed
-    TreeNode* created = nullptr;  // the memo made
-    std::string message;          // UTF-8; when not empty, show it (button set 2)
-    std::string detail;           // the system's reason and the path, shown after `message`
-    // Characters of the file's name that the memo's caption could not hold
-    // (they became '?'); the caller says so.
-    std::vector<char32_t> captionLost;
-    std::vector<char32_t> textLost;
-};
+using Outcome = bq::Outcome;
 
 // The memo of `tree` that links `path` already, first in pre-order; nullptr
 // when none does.

@@ -23,7 +23,8 @@ enum class Place { Above, Below, Child };
 bool readDropped(const std::string& path, const TextCodec& into, MemoLines& lines, Outcome& out) {
     TextFileLines read = readTextFileLines(path);
     if (!read.ok) {
-        out.dropError = read.message + ": " + read.detail;
+        out.message = msg::kDroppedFileUnreadable;
+        out.detail = read.message + ": " + read.detail;
         return false;
     }
     lines = linesIn(read, into, &out.textLost);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "model/outcome.h"
 #include "model/tree.h"
 
 namespace bq::memocmd {
@@ -27,26 +28,7 @@ inline constexpr int kDropTag = 10;
 
 // ----------------------------------------------------------------- outcome
 
-// What the handler has to do after a command, besides the tree changes the
-// command made itself.
-struct Outcome {
-    bool modified = false;      // set edittree
-    bool refitTree = false;     // scrolls(-1)
-    bool refitMemoPad = false;  // scrolls2
-    bool clearHits = false;     // empty the hit list and reset its scroll range to 0
-    bool clearEditor1 = false;  // the note has no memo left to show
-    bool repaintTree = false;   // icons changed
-    TreeNode* created = nullptr;  // the memo an add command made
-    // Drop variant only: the file could not be read (the reason, naming the
-    // path), so no memo was made.
-    std::string dropError;
-    // Drop variant only: characters of the file's name that the caption
-    // could not hold (they became '?'); the caller reports them.
-    std::vector<char32_t> captionLost;
-    // Drop variant only: characters of the file's text that the tree's
-    // encoding could not hold (they became '?').
-    std::vector<char32_t> textLost;
-};
+using Outcome = bq::Outcome;
 
 // -------------------------------------------------------------------- add
 

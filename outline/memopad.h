@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/outcome.h"
 #include "model/tree.h"
 
 namespace bq::memopad {
@@ -43,12 +44,7 @@ PadMenu padMenu(const TreeNode* node);
 // groups are the Memo Pad's own frame.
 bool isDeletedMemo(const TreeNode* node);
 
-struct Outcome {
-    bool modified = false;      // the note changed: set edittree
-    bool refitTree = false;     // scrolls(-1)
-    bool refitMemoPad = false;  // scrolls2
-    bool clearHits = false;     // the note's memo positions moved
-};
+using Outcome = bq::Outcome;
 
 // t_restClick: copies the deleted memo with its branch to the end of the
 // note tree's selected memo's sibling list (the end of the top level when

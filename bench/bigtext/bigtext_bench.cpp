@@ -124,7 +124,7 @@ struct Window {
         idle();
     }
     ~Window() {
-        state.edittree = false;
+        state.document.edittree = false;
         ui::destroyForms();
     }
 

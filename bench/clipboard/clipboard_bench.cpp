@@ -122,7 +122,7 @@ struct Window {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
     ~Window() {
-        state.edittree = false;
+        state.document.edittree = false;
         ui::destroyForms();
     }
     bool mirrored(const QString& marker) {

@@ -57,7 +57,7 @@ struct Window {
         QApplication::processEvents();
     }
     ~Window() {
-        state.edittree = false;
+        state.document.edittree = false;
         ui::destroyForms();
     }
 

@@ -248,6 +248,8 @@ bool FileCommands::takeBuiltAhead(TreeView* tv, const std::string& path, const s
         doc.note(i).tree.takeMemosOf(built->doc.note(i).tree);
     }
     doc.setActive(built->doc.activeIndex());
+    // What the linked files held was learned on the reading thread.
+    doc.linkLedger().takeFrom(built->doc.linkLedger());
     lastRead_ = built->version;
     return afterLoad(built->result, &first, path, false);
 }
@@ -350,7 +352,7 @@ void FileCommands::SaveClick(QAction*) {
         SaveAsClick(nullptr);
         // Not saved anywhere: whatever asked for the save must not go on
         // and discard the changes.
-        if (st_.edittree) saveFailed_ = true;
+        if (st_.document.edittree) saveFailed_ = true;
         return;
     case Replace::Cancel:
         saveFailed_ = true;
@@ -360,13 +362,13 @@ void FileCommands::SaveClick(QAction*) {
         const Saved saved = SaveTreeviewToFile(path);
         if (saved != Saved::No) written(path);
         if (saved == Saved::All)
-            st_.edittree = false;
+            st_.document.edittree = false;
         else
             saveFailed_ = true;
         return;
     }
     layexpoSave();
-    if (st_.edittree)
+    if (st_.document.edittree)
         saveFailed_ = true;
     else
         written(path);
@@ -390,7 +392,7 @@ void FileCommands::SaveAsClick(QAction*) {
     // A note file that was written is the document's file from now on, even
     // when a linked file failed; those changes keep the document modified.
     fileChosen(name, platform::versionOf(path));
-    st_.edittree = saved != Saved::All;
+    st_.document.edittree = saved != Saved::All;
 }
 
 QString FileCommands::documentFileName() const {
@@ -460,7 +462,7 @@ bool FileCommands::openNoteFile(const QString& name) {
     clearNoteEditor();
     if (!loadBuffer(nullptr, file.buffer, path, false)) return false;
     fileChosen(name, version);
-    st_.edittree = false;
+    st_.document.edittree = false;
     host_.tabStrip().resetShift();
     if (st_.Setting.openexp)
         for (int i = 0; i < st_.document.noteCount(); ++i) st_.document.note(i).tree.FullExpand();
@@ -474,7 +476,7 @@ void FileCommands::newOrClose() {
     clearNoteEditor();
     host_.tabStrip().update();
     setBqnCaption(std::string());
-    st_.edittree = false;
+    st_.document.edittree = false;
     st_.Setting.lasttype = TFileTypes::fBqn;
     host_.tabStrip().resetShift();
     host_.TabcChange();
@@ -513,7 +515,7 @@ void FileCommands::openAtStartup() {
             }
             docFile_.follow(fsPath(s.lastfile), lastRead_);
             setBqnCaption(s.lastfile);
-            st_.edittree = false;
+            st_.document.edittree = false;
         }
         const std::string memopad = st_.SetFileDir + "memopad.txt";
         if (fileExists(memopad)) LoadTreeviewFromFile(&st_.document.memoPad, memopad, std::string());

@@ -51,7 +51,7 @@ void LayeredCommands::layexpoClick(QAction*) {
 void LayeredCommands::layexpoSave() {
     MainState& st = host_.state();
     const TextEncoding encoding = st.document.encoding() == TextEncoding::Utf8 ? TextEncoding::Utf8 : layeredEncoding_;
-    if (writeLayered(FileCommands::fsPath(st.Setting.lastfile), encoding)) st.edittree = false;
+    if (writeLayered(FileCommands::fsPath(st.Setting.lastfile), encoding)) st.document.edittree = false;
 }
 
 std::optional<std::string> LayeredCommands::readText(const std::string& fsPath) {
@@ -106,7 +106,7 @@ void LayeredCommands::layimpoClick(QAction*) {
     files_.resetToOneNote("NoTitle");
     if (!inclass(nullptr, *text)) host_.MsgBox(u8(msg::kNotLayeredText), 2);
     st.Setting.lastfile.clear();
-    st.edittree = true;
+    st.document.edittree = true;
     host_.tabStrip().resetShift();
     files_.setBqnCaption(std::string());
     host_.trees().scrolls(-1);

@@ -74,10 +74,12 @@ Recovery::Recovery(MainHost& host, FileCommands& files)
     lastWrite_ = std::chrono::steady_clock::now();
     timer_.setInterval(std::min<std::chrono::milliseconds>(interval_, std::chrono::seconds(5)));
     connect(&timer_, &QTimer::timeout, this, &Recovery::tick);
-    timer_.start();
+    st_.document.addObserver(this);
+    if (st_.document.edittree) timer_.start();
 }
 
 Recovery::~Recovery() {
+    st_.document.removeObserver(this);
     timer_.stop();
     if (pending_.valid()) pending_.wait();
 }
@@ -149,9 +151,10 @@ FileWriteResult writeCopy(const std::string& base, const std::string& document, 
 void Recovery::tick() {
     if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     finishPending();
-    if (!st_.edittree) {
+    if (!st_.document.edittree) {
         // Saved, or a new document: what the copy holds is not needed.
         if (haveCopy_) removeOwnCopy();
+        timer_.stop();
         return;
     }
     const auto now = std::chrono::steady_clock::now();
@@ -171,6 +174,10 @@ void Recovery::tick() {
     });
 }
 
+void Recovery::modifiedChanged(bool modified) {
+    if ((modified || haveCopy_ || pending_.valid()) && !timer_.isActive()) timer_.start();
+}
+
 bool Recovery::writeNow() { return write(true); }
 
 void Recovery::holdWrites(std::chrono::milliseconds limit) {
@@ -180,7 +187,7 @@ void Recovery::holdWrites(std::chrono::milliseconds limit) {
 
 bool Recovery::write(bool keep) {
     finishPending();
-    if (!st_.edittree) return false;
+    if (!st_.document.edittree) return false;
     Snapshot s = snapshot();
     if (!takeLock()) return false;
     const std::lock_guard writing(*disk_);
@@ -263,7 +270,7 @@ void Recovery::offerAtStartup() {
                 st_.Setting.lasttype = info->lasttype;
                 files_.adoptDocumentFile(info->lastfile, info->version);
                 files_.setBqnCaption(st_.Setting.lastfile);
-                st_.edittree = true;
+                st_.document.edittree = true;
                 host_.tabStrip().resetShift();
                 host_.showStatus(u8(msg::kRecoveryRestored));
                 // This run keeps the changes safe from now on; the old copy

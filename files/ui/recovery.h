@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "model/document.h"
 #include "model/fileio.h"
 
 namespace bq {
@@ -27,7 +28,7 @@ namespace bq::ui {
 class FileCommands;
 class MainHost;
 
-class Recovery : public QObject {
+class Recovery : public QObject, private DocumentObserver {
     Q_OBJECT
 public:
     // How long unsaved changes may wait before they are copied.
@@ -67,6 +68,9 @@ private:
         std::string info;
         std::uint64_t hash = 0;
     };
+    // Copies are looked for only while there are unsaved changes, or a copy
+    // of them to remove: an idle program wakes for nothing.
+    void modifiedChanged(bool modified) override;
     void tick();
     // `keep`: the copy stays after the program ends.
     bool write(bool keep);

@@ -17,7 +17,7 @@ bool offerUtf8(MainHost& host, const std::vector<char32_t>& lost, bool showAgain
     const QString question = u8(msg::kAskUtf8Open) + describeUnmappable(lost) + u8(msg::kAskUtf8Rest);
     if (host.MsgBox(question, 1) != 1) return false;
     doc.convertTo(TextEncoding::Utf8);
-    st.edittree = true;
+    st.document.edittree = true;
     // The editor decodes by the memo's encoding, which has just changed.
     if (TForm2* view = host.memoView(); view && st.SelectNodes && showAgain) {
         const bool wasOpen = st.openflg;

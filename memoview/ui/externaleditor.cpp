@@ -140,7 +140,7 @@ bool ExternalEditor::release(bool quiet) {
     const extedit::ExternalEdit::Ended ended = edit_.end();
     // Text that came back changed is a change like any other: unsaved
     // until saved, and asked about before it could be lost.
-    if (ended.changed) st.edittree = true;
+    if (ended.changed) st.document.edittree = true;
     std::vector<char32_t> lost = ended.unmappable;
     // A plain memo of a Shift_JIS document can keep what came back once
     // the document is UTF-8: the file is read again into it.
@@ -151,7 +151,7 @@ bool ExternalEditor::release(bool quiet) {
             extedit::ReadBack back = extedit::memoFromEditorFile(again.bytes, st.Setting.editcode, memoCodec(*ended.memo));
             ended.memo->data()->FText = std::move(back.lines);
             lost = std::move(back.unmappable);
-            st.edittree = true;
+            st.document.edittree = true;
         }
     }
     TForm2* view = host_.memoView();

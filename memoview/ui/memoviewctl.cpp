@@ -79,7 +79,7 @@ void MemoViewController::Timer2Timer() {
 }
 
 void MemoViewController::FormActivate() {
-    if (view_ && host_.state().edittree) view_->storeMemo();
+    if (view_ && host_.state().document.edittree) view_->storeMemo();
 }
 
 bool MemoViewController::eventFilter(QObject* watched, QEvent* e) {

@@ -407,7 +407,7 @@ void TForm2::askAboutTyped(TreeNode* memo, const std::vector<char32_t>& chars) {
 void TForm2::Editor1Edited(const memoview::LineEdit& edit) {
     MainState* st = state();
     if (!st) return;
-    st->edittree = true;
+    st->document.edittree = true;
     TreeNode* memo = st->SelectNodes;
     if (!memo || !memo->data()) return;
     if (storedMemo_ == memo && storedAt_ + 1 == Editor1->changeCount()) {
@@ -425,7 +425,7 @@ void TForm2::Editor1Edited(const memoview::LineEdit& edit) {
 void TForm2::Editor1KeyDown() {
     // A key that cannot change the text changes nothing of the document.
     if (Editor1->isReadOnly()) return;
-    if (MainState* st = state()) st->edittree = true;
+    if (MainState* st = state()) st->document.edittree = true;
 }
 
 void TForm2::Editor1Change() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -148,7 +149,7 @@ void ClipboardCommands::p_treecutClick() {
     branch::Outcome out;
     const std::string text = branch::treeCut(*v->tree(), out);
     putText(text, v->tree()->codec());
-    apply(out, nullptr);
+    applyOutcome(host_, out, nullptr);
 }
 
 // ------------------------------------------------------------- pasting
@@ -194,25 +195,12 @@ void ClipboardCommands::paste(branch::PasteCommand command) {
         // The question ran an event loop: the memo may be gone by now.
         if (tree.Selected() != s) return;
     }
-    apply(branch::paste(tree, command, text, answer), s);
+    applyOutcome(host_, branch::paste(tree, command, text, answer), s);
 }
 
 void ClipboardCommands::p_pasteClick() { paste(branch::PasteCommand::AtEnd); }
 void ClipboardCommands::p_addpasteClick() { paste(branch::PasteCommand::NewMemo); }
 void ClipboardCommands::p_addchildClick() { paste(branch::PasteCommand::Child); }
-
-void ClipboardCommands::apply(const branch::Outcome& out, TreeNode* s) {
-    if (out.modified) host_.state().edittree = true;
-    if (out.reloadEditor1 && s)
-        if (TForm2* f2 = host_.memoView()) {
-            // Editor1 shows S from now on, so what it holds and where its
-            // edits go stay one memo.
-            f2->showMemo(s);
-            f2->ArrowMove();
-        }
-    if (out.refitTree) host_.trees().scrolls(-1);
-    if (out.clearHits) host_.emptyHitList();
-}
 
 ClipboardCommands* installClipboard(MainHost& host) {
     auto* c = new ClipboardCommands(host);

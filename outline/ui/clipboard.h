@@ -54,7 +54,6 @@ private:
     // when it holds characters CP932 cannot (the user is told).
     std::optional<std::string> textToPaste(TreeView& tree);
     void putText(const std::string& bytes, const TextCodec& codec);
-    void apply(const branch::Outcome& out, TreeNode* s);
 
     MainHost& host_;
     bool joined_ = false;

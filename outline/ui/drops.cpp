@@ -142,7 +142,7 @@ void Drops::d_openClick(QAction*) {
         if (!text) return;
         files_.resetToOneNote(std::string());
         layeredDropped(layered_.inclass(nullptr, *text), path);
-        st.edittree = false;
+        st.document.edittree = false;
         host_.tabStrip().resetShift();
     } else {
         files_.openNoteFile(fsQString(path));
@@ -165,7 +165,7 @@ void Drops::d_alladdClick(QAction*) {
             return;
         }
         layeredDropped(layered_.inclass(nullptr, *text), path);
-        st.edittree = true;
+        st.document.edittree = true;
         host_.tabStrip().update();
         return;
     }
@@ -173,7 +173,7 @@ void Drops::d_alladdClick(QAction*) {
     const int before = doc.noteCount();
     addNote_();
     if (doc.noteCount() == before) return;
-    if (files_.LoadTreeviewFromFile(&doc.note(before).tree, path, "Add")) st.edittree = true;
+    if (files_.LoadTreeviewFromFile(&doc.note(before).tree, path, "Add")) st.document.edittree = true;
     if (const std::vector<char32_t> lost = files_.lastLoadLost(); !lost.empty()) {
         if (offerUtf8(host_, lost)) {
             // Read again into the document that now keeps it all.

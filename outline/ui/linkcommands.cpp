@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMainWindow>
 
+#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
@@ -22,27 +23,6 @@ LinkCommands::LinkCommands(MainHost& host) : QObject(&host.mainWindow()), host_(
 
 TreeView& LinkCommands::tree() const { return host_.state().document.active().tree; }
 
-void LinkCommands::apply(const links::Outcome& out) {
-    MainState& st = host_.state();
-    if (out.modified) st.edittree = true;
-    if (out.clearHits) host_.emptyHitList();
-    // The link's text is gone; what the editor shows now is whatever memo
-    // is selected after the removal, never an emptied editor over another
-    // memo, which the next keystroke would overwrite.
-    if (out.clearEditor1)
-        if (TForm2* view = host_.memoView()) view->showMemo(tree().Selected());
-    if (out.repaintTree)
-        if (TTreeViewNone* v = host_.activeTree()) v->update();
-    if (out.refitTree) host_.trees().scrolls(-1);
-    if (!out.captionLost.empty())
-        host_.showStatus(QString::fromUtf8(msg::kFileNameCaptionLost) + describeUnmappable(out.captionLost));
-    if (!out.message.empty()) {
-        QString m = QString::fromUtf8(out.message);
-        if (!out.detail.empty()) m += QStringLiteral("\r\n") + QString::fromStdString(out.detail);
-        host_.MsgBox(m, 2);
-    }
-}
-
 void LinkCommands::linkupClick(QAction* sender) {
     const int tag = sender ? sender->data().toInt() : 0;
     if (tag != links::kLinkAbove && tag != links::kLinkBelow && tag != links::kLinkChild) return;
@@ -56,16 +36,16 @@ void LinkCommands::linkupClick(QAction* sender) {
         path = QFile::encodeName(name).toStdString();
     }
     if (path.empty()) return;
-    apply(links::linkup(tree(), tag, path));
+    applyOutcome(host_, links::linkup(tree(), tag, path));
 }
 
-void LinkCommands::linkdelClick(QAction*) { apply(links::linkdel(tree())); }
+void LinkCommands::linkdelClick(QAction*) { applyOutcome(host_, links::linkdel(tree())); }
 
 void LinkCommands::d_nilClick(QAction*) {
     const std::string& path = host_.state().DropName;
     if (path.empty()) return;
     const links::Outcome out = links::addFileMemo(tree(), path);
-    apply(out);
+    applyOutcome(host_, out);
     if (!out.textLost.empty()) {
         // Asked once; converted, the memo takes the file's text again.
         if (offerUtf8(host_, out.textLost) && out.created) {
@@ -79,7 +59,7 @@ void LinkCommands::d_nilClick(QAction*) {
 
 void LinkCommands::d_linkaddClick(QAction*) {
     const std::string& path = host_.state().DropName;
-    if (!path.empty()) apply(links::linkAtEnd(tree(), path));
+    if (!path.empty()) applyOutcome(host_, links::linkAtEnd(tree(), path));
 }
 
 LinkCommands* installLinkCommands(MainHost& host) {

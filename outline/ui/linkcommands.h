@@ -40,7 +40,6 @@ public:
 
 private:
     TreeView& tree() const;
-    void apply(const links::Outcome& out);
 
     MainHost& host_;
 };

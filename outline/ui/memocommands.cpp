@@ -13,6 +13,7 @@
 #include <QWidgetAction>
 #include <vector>
 
+#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
@@ -159,28 +160,12 @@ MemoCommands::MemoCommands(MainHost& host)
 
 TreeView& MemoCommands::tree() const { return host_.state().document.active().tree; }
 
-void MemoCommands::apply(const memocmd::Outcome& out) {
-    MainState& st = host_.state();
-    if (out.modified) st.edittree = true;
-    if (out.clearHits) host_.emptyHitList();
-    if (out.clearEditor1)
-        if (TForm2* view = host_.memoView()) view->Editor1->clear();
-    if (out.repaintTree)
-        if (TTreeViewNone* v = host_.activeTree()) v->update();
-    if (out.refitTree) host_.trees().scrolls(-1);
-    if (out.refitMemoPad) host_.trees().scrolls2();
-    if (!out.dropError.empty())
-        host_.MsgBox(QString::fromUtf8(msg::kDroppedFileUnreadable) + "\r\n" + QString::fromUtf8(out.dropError), 2);
-    else if (!out.captionLost.empty())
-        host_.showStatus(QString::fromUtf8(msg::kFileNameCaptionLost) + describeUnmappable(out.captionLost));
-}
-
 void MemoCommands::add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&)) {
     memocmd::AddSource src;
     src.tag = sender ? sender->data().toInt() : 0;
     if (src.tag == memocmd::kDropTag) src.dropName = host_.state().DropName;
     const memocmd::Outcome out = fn(tree(), src);
-    apply(out);
+    applyOutcome(host_, out);
     keepDroppedText(out.created, src.dropName, out.textLost);
 }
 
@@ -202,7 +187,7 @@ void MemoCommands::adddownClick(QAction* sender) { add(sender, memocmd::adddown)
 void MemoCommands::addrightClick(QAction* sender) { add(sender, memocmd::addright); }
 
 void MemoCommands::move(memocmd::Outcome (*fn)(TreeView&)) {
-    apply(fn(tree()));
+    applyOutcome(host_, fn(tree()));
 }
 
 void MemoCommands::moveupClick(QAction*) { move(memocmd::moveup); }
@@ -226,7 +211,7 @@ void MemoCommands::delClick(QAction*) {
         PaintsHeld held{host_.activeTree(), pad};
         out = memocmd::del(tree(), st.document.memoPad, opt);
     }
-    apply(out);
+    applyOutcome(host_, out);
 }
 
 void MemoCommands::capsetClick(QAction*) {
@@ -239,7 +224,7 @@ void MemoCommands::ToolPaletteCellClick(int palette, int col, int row) {
     const memocmd::Outcome out = memocmd::toolPaletteCell(tree(), palettes_, palette, col, row);
     if (!out.repaintTree) return;
     showPalettes();
-    apply(out);
+    applyOutcome(host_, out);
 }
 
 // The submenus' items show the icon of the cell last picked, and the

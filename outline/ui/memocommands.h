@@ -95,7 +95,6 @@ private:
     void add(QAction* sender, memocmd::Outcome (*fn)(TreeView&, const memocmd::AddSource&));
     void keepDroppedText(TreeNode* created, const std::string& path, const std::vector<char32_t>& lost);
     void move(memocmd::Outcome (*fn)(TreeView&));
-    void apply(const memocmd::Outcome& out);
 
     MainHost& host_;
     memocmd::IconPalettes palettes_;

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/document.h"
@@ -133,19 +134,15 @@ void MemoPad::t_restClick() {
     const std::vector<char32_t> lost = charactersLostInCopy(menuNode_, noteView->tree()->codec());
     if (!lost.empty() && !offerUtf8(host_, lost))
         host_.showStatus(u8(msg::kUnmappableReplaced) + describeUnmappable(lost));
-    const memopad::Outcome out = memopad::restore(menuNode_, *noteView->tree());
-    if (out.modified) host_.state().edittree = true;
-    if (out.clearHits) host_.emptyHitList();
-    if (out.refitTree) host_.trees().scrolls(-1);
-    if (out.refitMemoPad) host_.trees().scrolls2();
+    applyOutcome(host_, memopad::restore(menuNode_, *noteView->tree()));
 }
 
 void MemoPad::t_delcoClick() {
-    if (memopad::deleteCompletely(menuNode_).refitMemoPad) host_.trees().scrolls2();
+    applyOutcome(host_, memopad::deleteCompletely(menuNode_));
 }
 
 void MemoPad::t_cliClick() {
-    if (memopad::emptyTrash(pad_, menuNode_).refitMemoPad) host_.trees().scrolls2();
+    applyOutcome(host_, memopad::emptyTrash(pad_, menuNode_));
 }
 
 // ------------------------------------------------------------- events

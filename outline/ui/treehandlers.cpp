@@ -336,7 +336,7 @@ void TreeHandlers::TreeView0DragDrop(TTreeViewNone* target, const QString& sourc
         host_.emptyHitList();
         target->setUpdatesEnabled(true);
         // Also when the move was refused: the user did move something.
-        st_.edittree = true;
+        st_.document.edittree = true;
     }
     mright = false;
     fit(*a);
@@ -415,7 +415,7 @@ void TreeHandlers::Edit2Exit() {
             caption = memo->text();
         }
         memo->setText(std::move(caption));
-        st_.edittree = true;
+        st_.document.edittree = true;
     }
     const bool hadFocus = Edit2->hasFocus();
     TTreeViewNone* view = editedView();

@@ -218,7 +218,7 @@ TEST(MemoCmdAdd, EmptyNoteGetsOnePlainTopLevelMemo) {
         EXPECT_EQ(n->selectedIndex(), 0);
         EXPECT_FALSE(n->selected());
         EXPECT_TRUE(out.modified);
-        EXPECT_TRUE(out.dropError.empty());
+        EXPECT_TRUE(out.message.empty());
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(MemoCmdDrop, AddAboveTakesTheFilesNameAndLines) {
     EXPECT_EQ(out.created->data()->FText, (std::vector<std::string>{"one", sj("二行目"), "three", "four"}));
     EXPECT_TRUE(out.created->data()->FFile.empty());  // a copy of the text, not a link
     EXPECT_EQ(tv.Selected(), b);
-    EXPECT_TRUE(out.dropError.empty());
+    EXPECT_TRUE(out.message.empty());
 }
 
 TEST_F(MemoCmdDrop, BelowAndChildPlaceLikeThePlainCommands) {
@@ -307,8 +307,9 @@ TEST_F(MemoCmdDrop, UnreadableFileMakesNoMemo) {
             EXPECT_EQ(out.created, nullptr) << f.path;
             EXPECT_EQ(shape(tv), before) << f.path;
             EXPECT_FALSE(out.modified || out.clearHits) << f.path;
-            EXPECT_EQ(out.dropError.rfind(f.reason, 0), 0u) << out.dropError;
-            EXPECT_NE(out.dropError.find(f.path), std::string::npos) << out.dropError;
+            EXPECT_EQ(out.message, msg::kDroppedFileUnreadable);
+            EXPECT_EQ(out.detail.rfind(f.reason, 0), 0u) << out.detail;
+            EXPECT_NE(out.detail.find(f.path), std::string::npos) << out.detail;
         }
 }
 

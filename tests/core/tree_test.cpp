@@ -370,6 +370,25 @@ TEST(Document, NoteNumbersAreNeverReused) {
     EXPECT_FALSE(doc.deleteNote(0));
 }
 
+// The recovery copy starts and stops on these reports: a repeated "modified"
+// must not count as a change, a cleared mark must always be heard.
+TEST(Document, ModifiedMarkReportsEachChangeOnce) {
+    struct Watcher : DocumentObserver {
+        std::vector<bool> heard;
+        void modifiedChanged(bool m) override { heard.push_back(m); }
+    } w;
+    Document doc;
+    doc.addObserver(&w);
+    EXPECT_FALSE(doc.edittree);
+    doc.edittree = true;
+    doc.edittree = true;
+    EXPECT_TRUE(doc.edittree);
+    doc.edittree = false;
+    doc.edittree = false;
+    EXPECT_EQ(w.heard, (std::vector<bool>{true, false}));
+    doc.removeObserver(&w);
+}
+
 // Whoever follows the notes may look at the current note and the shown memo
 // at any report; neither may ever be gone.
 TEST(Document, RemovingNotesNeverLeavesTheCurrentNoteOrTheShownMemoGone) {

@@ -45,7 +45,7 @@ protected:
         S = addMemo(tree(), nullptr, "S", {"s"});
         addMemo(tree(), nullptr, "T");
         select(S);
-        st().edittree = false;
+        st().document.edittree = false;
         listHits();
         box().scriptedAnswer = 0;
         box().lastMessage.clear();
@@ -94,13 +94,13 @@ TEST_F(ClipboardUi, CopyPutsBranchTextOnTheClipboard) {
     EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n");
     runCommand("p_treecopyClick");
     EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n..B\r\nb\r\n...C\r\n");
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     // Cut: the clipboard has the branch, the note has lost exactly it.
     runCommand("p_treecutClick");
     EXPECT_EQ(clip()->text(), ".A\r\nx\r\ny\r\n..B\r\nb\r\n...C\r\n");
     EXPECT_EQ(outline(tree()), "S{s},T");
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_TRUE(hitListEmpty());
 
     // Without a selected memo nothing is copied or cut.
@@ -140,7 +140,7 @@ TEST_F(ClipboardUi, LayeredPasteAsksAndFollowsTheAnswer) {
         EXPECT_EQ(box().lastMessage, u(c.question)) << name;
         EXPECT_EQ(box().lastType, 3) << name;
         EXPECT_EQ(outline(tree()), before + c.tree) << name;
-        EXPECT_EQ(st().edittree, c.answer != 2) << name;
+        EXPECT_EQ(st().document.edittree, c.answer != 2) << name;
         // Only new memos move the hits' positions.
         const bool created = c.answer == 1 || (c.answer == 7 && std::string(c.handler) != "p_pasteClick");
         EXPECT_EQ(hitListEmpty(), created) << name;
@@ -167,7 +167,7 @@ TEST_F(ClipboardUi, PlainTextPastesWithoutAQuestion) {
         runCommand(c.handler);
         EXPECT_TRUE(box().lastMessage.isEmpty()) << c.handler;
         EXPECT_EQ(outline(tree()), std::string("A{x|y}(B{b}(C)),") + c.tree) << c.handler;
-        EXPECT_TRUE(st().edittree) << c.handler;
+        EXPECT_TRUE(st().document.edittree) << c.handler;
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(ClipboardUi, PastingTextShiftJisCannotHoldAsksOnceAndEachAnswerDoesWhatIt
         EXPECT_EQ(st().document.encoding(), c.encoding) << c.what;
         ASSERT_EQ(S->data()->FText.size(), 2u) << c.what;
         EXPECT_EQ(std::string(S->data()->FText[1]), c.pasted) << c.what;
-        EXPECT_TRUE(st().edittree) << c.what;
+        EXPECT_TRUE(st().document.edittree) << c.what;
         // What the editor shows is what will be saved.
         EXPECT_EQ(view().Editor1->toPlainText(), u("s\n") + u(c.shown)) << c.what;
         if (c.encoding == TextEncoding::Utf8) {
@@ -253,7 +253,7 @@ TEST_F(ClipboardUi, ClipboardCategoryFollowsTheClipboardText) {
     setClipboard(u("first\r\n二行目\nthird"));
     EXPECT_EQ(clipboardCategory(), "クリップボード#7{first|二行目|third}");
     EXPECT_EQ(view().Editor2->toPlainText(), u("first\n二行目\nthird"));
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     // Content without text, and empty text, change nothing.
     auto* image = new QMimeData;
@@ -271,7 +271,7 @@ TEST_F(ClipboardUi, ClipboardCategoryFollowsTheClipboardText) {
     EXPECT_EQ(clipboardCategory(), "クリップボード#7{emoji \U0001F600 二}");
     EXPECT_EQ(view().Editor2->toPlainText(), u("emoji \U0001F600 二"));
     EXPECT_FALSE(run.form().statusText().startsWith(u(msg::kClipboardUnmappable)));
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     // The program's own copies are clipboard changes like any other.
     select(A);

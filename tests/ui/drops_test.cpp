@@ -51,12 +51,12 @@ protected:
         a1 = addMemo(tree(), a, "A1");
         b = addMemo(tree(), nullptr, "B");
         tree().Select(b);
-        st().edittree = false;
+        st().document.edittree = false;
         QApplication::processEvents();
     }
     void TearDown() override {
         menu()->hide();
-        st().edittree = false;
+        st().document.edittree = false;
         run.reset();
     }
 
@@ -172,7 +172,7 @@ TEST_F(DropsTest, DropMenuOffersWhatFitsTheFileAndWhereItLanded) {
         EXPECT_EQ(st().DropName, fs(file(c.name)));
         EXPECT_EQ(menu()->pos(), spot.widget->mapToGlobal(spot.pos));
     }
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 }
 
 TEST_F(DropsTest, OnlyTheFirstLocalFileCountsAndNothingDuringAnExternalEdit) {
@@ -200,7 +200,7 @@ TEST_F(DropsTest, DroppedTextFileBecomesAMemoOrALinkWhereTheMenuSays) {
     command(ItemId::d_addchild);
     command(ItemId::d_nil);
     EXPECT_EQ(outline(tree()), "A(A1,予定.txt{one|二}),B,予定.txt{one|二}");
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
     ASSERT_TRUE(drop(onMemo(a1), "予定.txt"));
     command(ItemId::d_linkup);
@@ -235,7 +235,7 @@ TEST_F(DropsTest, ADroppedFileThatCannotBeReadMakesNoMemo) {
         EXPECT_TRUE(message().startsWith(u(c.message))) << c.item << ": " << message().toStdString();
         EXPECT_TRUE(message().contains(file("gone.txt"))) << c.item << ": " << message().toStdString();
         EXPECT_EQ(outline(tree()), before) << c.item;
-        EXPECT_FALSE(st().edittree) << c.item;
+        EXPECT_FALSE(st().document.edittree) << c.item;
     }
 }
 
@@ -247,16 +247,16 @@ TEST_F(DropsTest, OpeningADroppedLayeredFileMakesSaveWriteLayeredText) {
     EXPECT_EQ(outline(tree()), "A{x}(B)");
     EXPECT_EQ(FileCommands::fsPath(st().Setting.lastfile), fs(file("outline.txt")));
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fLayer);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(run->form().windowTitle(), u("　BranchQuill - outline.txt / "));
     EXPECT_EQ(editorText(), u("x"));
 
     addMemo(tree(), nullptr, "C", {"new"});
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(readWholeFile(fs(file("outline.txt"))).bytes, ".A\r\nx\r\n..B\r\n.C\r\nnew\r\n");
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     // Text that is not layered: the document is emptied and has no file.
     writeFile("plain.txt", "just text\r\n");
@@ -266,7 +266,7 @@ TEST_F(DropsTest, OpeningADroppedLayeredFileMakesSaveWriteLayeredText) {
     EXPECT_EQ(doc().totalMemoCount(), 0);
     EXPECT_TRUE(st().Setting.lastfile.empty());
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(run->form().windowTitle(), u("　BranchQuill - BlankNote / "));
 }
 
@@ -288,7 +288,7 @@ TEST_F(DropsTest, DroppedNoteFileIsOpenedOrAddedAsNotes) {
     EXPECT_EQ(cp932::toUtf8(doc().note(2).title) + ":" + outline(doc().note(2).tree), "家:H");
     EXPECT_EQ(doc().activeIndex(), 0);
     EXPECT_EQ(FileCommands::fsPath(st().Setting.lastfile), fs(file("mine.bqn")));
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
     // Open asks about the changes first; No goes on without saving.
     ui::forms().CForms2->scriptedAnswer = 7;
@@ -299,7 +299,7 @@ TEST_F(DropsTest, DroppedNoteFileIsOpenedOrAddedAsNotes) {
     EXPECT_EQ(outline(doc().note(0).tree) + "|" + outline(doc().note(1).tree), "W|H");
     EXPECT_EQ(FileCommands::fsPath(st().Setting.lastfile), fs(file("other.bqn")));
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(run->form().windowTitle(), u("　BranchQuill - other.bqn / 仕事"));
 }
 
@@ -347,14 +347,14 @@ TEST_F(DropsTest, AddingADroppedTextFileThatIsNotLayeredKeepsTheNote) {
     command(ItemId::d_alladd);
     EXPECT_EQ(message(), u(msg::kNotLayeredTextDropped));
     EXPECT_EQ(outline(tree()), "A(A1),B");
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     writeFile("layered.txt", ".L\r\n");
     ASSERT_TRUE(drop(belowLastMemo(), "layered.txt"));
     command(ItemId::d_alladd);
     EXPECT_EQ(outline(tree()), "L");
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fLayer);
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 }
 
 // ------------------------------------------------------------- link commands
@@ -379,7 +379,7 @@ TEST_F(DropsTest, LinkCommandsPlaceByTheirTagAndAskForATextFile) {
     answers << file("h.txt");
     command(ItemId::p_linkup);
     EXPECT_EQ(outline(tree()), h + ",A(A1," + f + ")," + g + ",B");
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
     // Cancelled, already linked, or unreadable: nothing is added.
     command(ItemId::linkup);
@@ -411,7 +411,7 @@ TEST_F(DropsTest, RemovingALinkActsOnlyOnLinksAndKeepsAMemoWithChildren) {
     answers << file("g.txt");
     command(ItemId::linkdown);  // below A: after A, alone
     TreeNode* alone = a->getNextSibling();
-    st().edittree = false;
+    st().document.edittree = false;
 
     tree().Select(withKids);
     QApplication::processEvents();
@@ -419,7 +419,7 @@ TEST_F(DropsTest, RemovingALinkActsOnlyOnLinksAndKeepsAMemoWithChildren) {
     command(ItemId::linkdel);
     EXPECT_EQ(outline(tree()), "f.txt(kid),A(A1),g.txt#5@" + fs(file("g.txt")) + "{alone},B");
     EXPECT_TRUE(editorText().isEmpty());
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
     tree().Select(alone);
     QApplication::processEvents();

@@ -115,7 +115,7 @@ protected:
         focusTree();
     }
     void TearDown() override {
-        if (run) run->state->edittree = false;
+        if (run) run->state->document.edittree = false;
     }
     ui::TForm1& form() { return run->form(); }
     MainState& st() { return *run->state; }
@@ -182,21 +182,21 @@ TEST_F(ExternalEditing, ProtectionLocksTheNotesUntilTheEditorsWindowIsGone) {
     EXPECT_FALSE(p8->isVisible());
     EXPECT_TRUE(form().noteArea().isEnabled());
     EXPECT_FALSE(editor->Timer3->isActive());
-    EXPECT_TRUE(st().edittree);  // changed text is an unsaved change
+    EXPECT_TRUE(st().document.edittree);  // changed text is an unsaved change
     EXPECT_EQ(st().outlist, std::vector<std::string>{editor->edit().editout});
 }
 
 TEST_F(ExternalEditing, TheMemoViewComesBackOnlyIfItWasShownAndUnchangedTextIsNoChange) {
     if (!treeFocused()) GTEST_SKIP() << "the platform gives no focus";
     view().hide();
-    st().edittree = false;
+    st().document.edittree = false;
     form().action(ItemId::edits)->trigger();
     ASSERT_EQ(st().editflg, EditFlag::running);
     desktop->quit();
     tick();
     EXPECT_EQ(st().editflg, EditFlag::none);
     EXPECT_FALSE(view().isVisible());
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(lines(memo), std::vector<std::string>{"one"});
 }
 
@@ -320,7 +320,7 @@ TEST_F(ExternalEditing, ACaptionThatMakesNoFileOrAFileGoneMeanwhileLeaveTheMemoA
     EXPECT_EQ(st().editflg, EditFlag::none);
     EXPECT_TRUE(box().lastMessage.startsWith(QString::fromUtf8(msg::kEditTempNotRead)));
     EXPECT_EQ(lines(memo), std::vector<std::string>{"one"});
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 }
 
 // What comes back that a Shift_JIS document cannot hold: the document asks
@@ -355,7 +355,7 @@ TEST_F(ExternalEditing, CharactersTheDocumentCannotHoldAreAskedAboutAndListed) {
             EXPECT_TRUE(box().lastMessage.contains(QStringLiteral("UTF-8"))) << box().lastMessage.toStdString();
         else
             EXPECT_EQ(box().lastMessage, c.lastMessage);
-        EXPECT_TRUE(st().edittree);
+        EXPECT_TRUE(st().document.edittree);
     }
     box().scriptedAnswer = 0;
 }
@@ -477,7 +477,7 @@ TEST_F(ExternalEditing, TheEncodingChosenInTheSettingsIsUsedAndKept) {
     EXPECT_EQ(lines(memo), std::vector<std::string>{sj("みかん")});
 
     // The next run reads it back, and the dialog shows it.
-    st().edittree = false;
+    st().document.edittree = false;
     run.reset();
     ProgramRun next(folder);
     next.show();

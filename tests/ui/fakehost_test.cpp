@@ -20,11 +20,11 @@ TEST(MemoCommandsAlone, ChangeTheTreeAndAskTheHostForTheRest) {
     ui::installMemoCommands(host);
     TreeView& tree = host.st.document.active().tree;
     tree.Select(addMemo(tree, nullptr, "A"));
-    host.st.edittree = false;
+    host.st.document.edittree = false;
 
     host.commands.choose(ItemId::adddown);
     EXPECT_EQ(tree.Count(), 2);
-    EXPECT_TRUE(host.st.edittree);
+    EXPECT_TRUE(host.st.document.edittree);
     EXPECT_EQ(host.hitListsEmptied, 1);
     EXPECT_EQ(host.treeFake.refits, QList<int>{-1});
 
@@ -33,17 +33,17 @@ TEST(MemoCommandsAlone, ChangeTheTreeAndAskTheHostForTheRest) {
 
     // A command the guard refuses changes nothing and asks for nothing.
     host.commands.refuse = [](CommandGuard g) { return g != CommandGuard::none; };
-    host.st.edittree = false;
+    host.st.document.edittree = false;
     host.commands.choose(ItemId::del);
     EXPECT_EQ(tree.Count(), 2);
-    EXPECT_FALSE(host.st.edittree);
+    EXPECT_FALSE(host.st.document.edittree);
     EXPECT_EQ(host.hitListsEmptied, 1);
 
     // Let through, it deletes the selected memo.
     host.commands.refuse = nullptr;
     host.commands.choose(ItemId::del);
     EXPECT_EQ(tree.Count(), 1);
-    EXPECT_TRUE(host.st.edittree);
+    EXPECT_TRUE(host.st.document.edittree);
     EXPECT_EQ(host.hitListsEmptied, 2);
 }
 

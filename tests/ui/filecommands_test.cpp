@@ -70,7 +70,7 @@ protected:
         };
     }
     void TearDown() override {
-        st().edittree = false;  // no question at the end of the run
+        st().document.edittree = false;  // no question at the end of the run
         run.reset();
     }
 
@@ -100,7 +100,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     doc().setTitle(0, sj("仕事"));
     addMemo(doc().note(0), "A", {"a"});
     addMemo(doc().note(0), "B");
-    st().edittree = true;
+    st().document.edittree = true;
 
     answers << file("ノート");  // typed without extension
     command(ItemId::Save);            // no file yet: Save As
@@ -112,7 +112,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     ASSERT_TRUE(QFile::exists(saved));
     EXPECT_EQ(st().Setting.lastfile, fs(saved));
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
     EXPECT_EQ(run->form().frame().Label1->text(), caption());
 
@@ -128,7 +128,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_EQ(captions(doc().note(0).tree), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(doc().note(0).tree.item(0)->data()->FText, std::vector<std::string>{"a"});
     EXPECT_EQ(caption(), u("　BranchQuill - ノート.bqn / 仕事"));
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     // Each dialog starts from its own last name.
     command(ItemId::SaveAs);
@@ -190,7 +190,7 @@ TEST_F(FileCommandsTest, NewDocumentsTakeTheEncodingOfTheSettingAndFilesTheirOwn
     EXPECT_EQ(doc().encoding(), TextEncoding::Utf8);
     EXPECT_EQ(std::string(doc().note(0).tree.item(0)->text()), "😀");
 
-    st().edittree = false;
+    st().document.edittree = false;
     run.reset();  // the end of the run writes the settings
     EXPECT_EQ(readWholeFile((folder.settings() + "document.ini").toStdString()).bytes,
               "[document]\r\nencoding=UTF-8\r\n");
@@ -206,14 +206,14 @@ TEST_F(FileCommandsTest, SaveWritesToTheFileAndFallsBackToSaveAsWhenItIsGone) {
     ASSERT_EQ(asked.size(), 1u);
 
     doc().note(0).tree.item(0)->setText("changed");
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_EQ(asked.size(), 1u);  // no dialog
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_NE(readWholeFile(fs(file("one.bqn"))).bytes.find("changed"), std::string::npos);
 
     QFile::remove(file("one.bqn"));
-    st().edittree = true;
+    st().document.edittree = true;
     answers << file("two.bqn");
     command(ItemId::Save);
     EXPECT_EQ(asked.size(), 2u);
@@ -239,10 +239,10 @@ TEST_F(FileCommandsTest, SaveAsToANameOutsideCp932SavesInPlaceNextTime) {
     EXPECT_EQ(caption(), QString::fromUtf8("\u3000BranchQuill - caf\u00e9.bqn / NoTitle"));
 
     doc().note(0).tree.item(0)->setText("changed");
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_EQ(asked.size(), 1u);  // no dialog: saved in place
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_NE(readWholeFile(fs(cafe)).bytes.find("changed"), std::string::npos);
     EXPECT_EQ(readWholeFile(fs(decoy)).bytes, "someone else's");
 }
@@ -259,9 +259,9 @@ TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     int layeredWrites = 0;
     run->form().hooks().layexpoSave = [&] {
         ++layeredWrites;
-        st().edittree = false;
+        st().document.edittree = false;
     };
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_EQ(layeredWrites, 1);
     EXPECT_TRUE(asked.empty());
@@ -270,10 +270,10 @@ TEST_F(FileCommandsTest, LayeredFileIsSavedAsLayeredTextUntilSaveAs) {
     answers << file("now.bqn");
     command(ItemId::SaveAs);
     EXPECT_EQ(st().Setting.lasttype, TFileTypes::fBqn);
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_EQ(layeredWrites, 1);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(readWholeFile(fs(file("now.bqn"))).bytes.rfind("BranchQuill data", 0), 0u);
 }
 
@@ -401,14 +401,14 @@ TEST_F(FileCommandsTest, UnsavedChangesQuestionDecidesWhetherNewGoesOn) {
         addMemo(doc().note(0), "edited");
         st().Setting.lastfile = fs(kept);
         st().Setting.lasttype = TFileTypes::fBqn;
-        st().edittree = true;
+        st().document.edittree = true;
         box().scriptedAnswer = c.answer;
         box().lastMessage.clear();
         command(ItemId::NewFile);
         EXPECT_EQ(box().lastMessage, u(msg::kSaveChanges)) << c.answer;
         EXPECT_EQ(box().lastType, 3);
         EXPECT_EQ(doc().totalMemoCount() == 1, c.documentKept) << c.answer;
-        EXPECT_EQ(st().edittree, c.documentKept) << c.answer;
+        EXPECT_EQ(st().document.edittree, c.documentKept) << c.answer;
         const std::string onDisk = readWholeFile(fs(kept)).bytes;
         EXPECT_EQ(onDisk.find("edited") != std::string::npos, c.fileHasEdit) << c.answer;
     }
@@ -417,17 +417,17 @@ TEST_F(FileCommandsTest, UnsavedChangesQuestionDecidesWhetherNewGoesOn) {
 
 TEST_F(FileCommandsTest, CommandStopsWhenTheSaveItAskedForFailed) {
     addMemo(doc().note(0), "precious");
-    st().edittree = true;
+    st().document.edittree = true;
     QDir().mkpath(file("folder.bqn"));
     answers << file("folder.bqn");  // the save dialog picks a folder: the write fails
     box().scriptedAnswer = 1;
     command(ItemId::NewFile);
     EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"precious"});
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kNoteFileNotSaved))) << box().lastMessage.toStdString();
 
     // Cancelling the save dialog inside the question goes on without saving.
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::CloseFile);
     EXPECT_EQ(doc().totalMemoCount(), 0);
 }
@@ -442,7 +442,7 @@ TEST_F(FileCommandsTest, RefusedFileChangesNothing) {
     doc().addNote("x", st().tabcount);
     addMemo(doc().note(1), "typed since");
     doc().setActive(1);
-    st().edittree = true;
+    st().document.edittree = true;
     box().scriptedAnswer = 7;  // the changes are not saved before the Open
     const QString before = caption();
 
@@ -470,7 +470,7 @@ TEST_F(FileCommandsTest, RefusedFileChangesNothing) {
         EXPECT_EQ(captions(doc().note(1).tree), std::vector<std::string>{"typed since"});
         EXPECT_EQ(caption(), before);
         EXPECT_EQ(st().Setting.lastfile, fs(file("good.bqn")));
-        EXPECT_TRUE(st().edittree);
+        EXPECT_TRUE(st().document.edittree);
     }
     command(ItemId::Save);
     EXPECT_NE(readWholeFile(fs(file("good.bqn"))).bytes.find("typed since"), std::string::npos);
@@ -522,7 +522,7 @@ TEST_F(FileCommandsTest, ResetsFromALaterNoteWithAShownMemo) {
         ASSERT_EQ(st().SelectNodes, tree.item(0));
         view->Editor1->setPlainText(QStringLiteral("typed"));
         view->storeMemo();
-        st().edittree = true;
+        st().document.edittree = true;
         box().scriptedAnswer = 7;  // do not save
         if (!c.chosen.isEmpty()) answers << c.chosen;
         command(c.item);
@@ -592,10 +592,10 @@ TEST_F(FileCommandsTest, SaveNamesTheMemosWhoseTextOrLinkItCannotKeep) {
     doc().note(0).tree.item(0)->data()->FText = {"plain"};
     addMemo(doc().note(0), "自分自身", {"would replace the note file"});
     doc().note(0).tree.item(1)->data()->FFile = fs(file("lines.bqn"));
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_TRUE(box().lastMessage.contains(u(msg::kLinkedFileIsNoteFile) + u(" 「自分自身」"))) << box().lastMessage.toStdString();
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(readWholeFile(fs(file("lines.bqn"))).bytes.rfind("BranchQuill data\r\n", 0), 0u);
 }
 
@@ -607,18 +607,18 @@ TEST_F(FileCommandsTest, AReadOnlyNoteFileIsReplacedOnlyWhenTheUserSaysSo) {
     const std::string before = readWholeFile(path).bytes;
     ASSERT_TRUE(QFile::setPermissions(file("locked.bqn"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     addMemo(doc().note(0), "second");
-    st().edittree = true;
+    st().document.edittree = true;
 
     box().scriptedAnswer = 7;  // "No"
     command(ItemId::Save);
     EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kReplaceReadOnlyFile))) << box().lastMessage.toStdString();
     EXPECT_EQ(readWholeFile(path).bytes, before);
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
     box().scriptedAnswer = 1;  // "Yes": replaced, and still read-only
     command(ItemId::Save);
     EXPECT_NE(readWholeFile(path).bytes, before);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_TRUE(isReadOnlyFile(path));
 }
 
@@ -667,17 +667,17 @@ TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUnti
         addMemo(doc().note(0), "mine");
         answers << name;
         command(ItemId::SaveAs);
-        ASSERT_FALSE(st().edittree);
+        ASSERT_FALSE(st().document.edittree);
         // Saved again with nobody else in between: no question.
         box().lastMessage.clear();
-        st().edittree = true;
+        st().document.edittree = true;
         command(ItemId::Save);
         EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
 
         writeNoteFile(name, "theirs");  // the other copy's save
         const std::string theirs = readWholeFile(fs(name)).bytes;
         addMemo(doc().note(0), "mine too");
-        st().edittree = true;
+        st().document.edittree = true;
         if (c.savedElsewhere) answers << file("elsewhere.bqn");
         box().scriptedAnswer = 0;
         bool asked = false;
@@ -692,16 +692,16 @@ TEST_F(FileCommandsTest, SaveOverAFileAnotherCopyChangedAsksAndWritesNothingUnti
         EXPECT_TRUE(box().lastMessage.contains(name));
         EXPECT_EQ(readWholeFile(fs(name)).bytes != theirs, c.replaced);
         EXPECT_EQ(QFile::exists(file("elsewhere.bqn")), c.savedElsewhere);
-        EXPECT_EQ(st().edittree, !c.replaced && !c.savedElsewhere);
+        EXPECT_EQ(st().document.edittree, !c.replaced && !c.savedElsewhere);
         if (c.savedElsewhere) EXPECT_EQ(st().Setting.lastfile, fs(file("elsewhere.bqn")));
         if (c.replaced) {
             // What is there now is this copy's: the next save asks nothing.
             box().lastMessage.clear();
-            st().edittree = true;
+            st().document.edittree = true;
             command(ItemId::Save);
             EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
         }
-        st().edittree = false;
+        st().document.edittree = false;
     }
 }
 
@@ -713,13 +713,13 @@ TEST_F(FileCommandsTest, CancelAtTheChangedFileQuestionStopsTheCommandThatSaved)
     answers << name;
     command(ItemId::SaveAs);
     writeNoteFile(name, "theirs");
-    st().edittree = true;
+    st().document.edittree = true;
     st().Setting.saved = true;  // save without the unsaved-changes question
     box().scriptedAnswer = 2;   // Cancel
     command(ItemId::NewFile);
     EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kFileChangedOnDisk))) << box().lastMessage.toStdString();
     EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{"mine"});
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 }
 
 // ------------------------------------------------------------- start-up
@@ -746,7 +746,7 @@ TEST(FileStartup, ReopensTheLastFileAndReadsTheMemoPadFile) {
     EXPECT_EQ(captions(run.state->document.note(0).tree), std::vector<std::string>{"from last"});
     EXPECT_EQ(run.form().windowTitle(), u("　BranchQuill - last.bqn / 起動"));
     EXPECT_EQ(captions(run.state->document.memoPad), std::vector<std::string>{"pad memo"});
-    EXPECT_FALSE(run.state->edittree);
+    EXPECT_FALSE(run.state->document.edittree);
 }
 
 TEST(FileStartup, CommandLineFileWinsAndAFileWithoutMemosLeavesNoFile) {
@@ -861,6 +861,34 @@ TEST(FileStartup, FileBuiltAheadOpensAsReadingItAtStartupWould) {
         ASSERT_TRUE(run.close());
     }
     QFile::remove(folder.settings() + "document.ini");
+
+    // What a linked file held was learned on the reading thread: another
+    // program's change to it after the start survives the next save.
+    {
+        const QString linked = folder.path() + "linked.txt";
+        auto put = [](const QString& path, const std::string& b) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(b.data(), static_cast<qint64>(b.size()));
+        };
+        put(linked, "old\r\n");
+        write(crlfLines({"BranchQuill data", "v0.12", "0", ""}) +
+              crlfLines({"::/memo/::", "0-:::-t", "0", "link", "0", "1", "0", "", "", fs(linked), "set Begin<<<", "old",
+                         ">>>EOM;", ""}));
+        auto linking = std::make_shared<NoteFileAhead>(fs(arg), shipped);
+        while (!linking->ready()) QThread::msleep(5);
+        ProgramRun run(folder, {arg}, [&](ui::AppEnvironment& env) { env.noteFileAhead = linking; });
+        ui::forms().CForms2->scriptedAnswer = 1;
+        run.show();
+        ASSERT_EQ(run.state->document.note(0).tree.Count(), 1);
+        put(linked, "theirs\r\n");
+        run.state->document.edittree = true;
+        run.form().action(ItemId::Save)->trigger();
+        QFile f(linked);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toStdString(), "theirs\r\n");
+        ASSERT_TRUE(run.close());
+    }
 
     // Settings it was not built for: the file is read at start-up.
     auto unused = std::make_shared<NoteFileAhead>(fs(arg), LoadOptions{.treeselect = false, .treeexp = true});

@@ -41,7 +41,7 @@ protected:
         };
     }
     void TearDown() override {
-        st().edittree = false;  // no question at the end of the run
+        st().document.edittree = false;  // no question at the end of the run
         run.reset();
     }
 
@@ -66,7 +66,7 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     addMemo(doc().note(0).tree, a, "予定");
     doc().addNote(sj("N2"), st().tabcount);
     st().Setting.lastfile = files->settingPath(file("work.bqn"));
-    st().edittree = true;
+    st().document.edittree = true;
     const QString before = caption();
 
     answers << file("outline");  // typed without extension: the dialogs' default
@@ -77,10 +77,10 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     EXPECT_FALSE(QFile::exists(file("outline.bqn")));
     // An export is a copy: the document keeps its file, state and caption.
     EXPECT_EQ(lastfile(), fs(file("work.bqn")));
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(caption(), before);
 
-    st().edittree = false;
+    st().document.edittree = false;
     answers << file("outline");  // the import dialog completes the name the same way
     command(ItemId::ilayin);
     EXPECT_EQ(asked.back(), std::make_pair(FileDialogs::Kind::Open, u("階層付きテキスト(*.txt)|*.txt")));
@@ -90,7 +90,7 @@ TEST_F(LayeredCommandsTest, ExportThenImportGivesTheDocumentBackInOneNote) {
     EXPECT_EQ(st().SelectNodes, doc().note(0).tree.GetFirstNode());
     // Untitled and modified: the layered file is not the document's file.
     EXPECT_TRUE(st().Setting.lastfile.empty());
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(LayeredCommandsTest, ExportWritesTheChosenEncodingAndImportTellsItFromThe
     for (const Case& c : cases) {
         writeFile(file("in.txt"), c.bytes);
         ui::forms().CForms2->scriptedAnswer = c.answer;
-        st().edittree = false;
+        st().document.edittree = false;
         answers << file("in.txt");
         command(ItemId::layimpo);
         EXPECT_EQ(doc().encoding(), c.encoding) << c.what;
@@ -143,7 +143,7 @@ TEST_F(LayeredCommandsTest, ImportShowsTheFirstMemosTextAndRefusesWhatIsNotLayer
 
     addMemo(doc().note(0).tree, nullptr, "kept");
     st().Setting.lastfile = files->settingPath(file("work.bqn"));
-    st().edittree = false;
+    st().document.edittree = false;
     // Cancelled, or a name that does not exist: nothing changes.
     command(ItemId::layimpo);
     answers << file("missing.txt");
@@ -159,7 +159,7 @@ TEST_F(LayeredCommandsTest, ImportShowsTheFirstMemosTextAndRefusesWhatIsNotLayer
     EXPECT_EQ(message(), u(msg::kNotLayeredText));
     EXPECT_EQ(doc().totalMemoCount(), 0);
     EXPECT_TRUE(st().Setting.lastfile.empty());
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / NoTitle"));
     EXPECT_TRUE(run->form().memoView()->Editor1->toPlainText().isEmpty());
 }
@@ -171,21 +171,21 @@ TEST_F(LayeredCommandsTest, SaveOfALayeredDocumentWritesLayeredTextAndKeepsItMod
     st().Setting.lasttype = TFileTypes::fLayer;
     TreeNode* a = addMemo(doc().note(0).tree, nullptr, "A", {"x"});
     addMemo(doc().note(0).tree, a, "B");
-    st().edittree = true;
+    st().document.edittree = true;
     command(ItemId::Save);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\nx\r\n..B\r\n");
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     a->data()->FText.assign(1000, std::string(100, 'y'));
-    st().edittree = true;
+    st().document.edittree = true;
     {
         FileSizeLimit full(4096);
         ASSERT_TRUE(full.active());
         command(ItemId::Save);
     }
     EXPECT_TRUE(message().startsWith(u(msg::kNoteFileNotSaved))) << message().toStdString();
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(readWholeFile(fs(layered)).bytes, ".A\r\nx\r\n..B\r\n");  // the old file is whole
 }
 
@@ -208,7 +208,7 @@ TEST(LayeredStartup, ALayeredLastFileIsReopenedAsLayeredText) {
         ui::forms().CForms2->scriptedAnswer = 1;
         run.show();
         const MainState& st = *run.state;
-        EXPECT_FALSE(st.edittree);
+        EXPECT_FALSE(st.document.edittree);
         if (last == good) {
             EXPECT_EQ(outline(st.document.note(0).tree), "A{x}(B)");
             EXPECT_EQ(st.Setting.lasttype, TFileTypes::fLayer);

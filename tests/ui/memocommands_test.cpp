@@ -37,7 +37,7 @@ protected:
         b = newMemo(tree().Add(nullptr, "B"));
         b1 = newMemo(tree().AddChild(b, "B1"));
         c = newMemo(tree().Add(nullptr, "C"));
-        st().edittree = false;
+        st().document.edittree = false;
         commands = run.form().findChild<ui::MemoCommands*>("MemoCommands");
         ASSERT_NE(commands, nullptr);
     }
@@ -84,7 +84,7 @@ TEST_F(MemoCommandsUi, AddBelowKeepsTheSelectionAndMarksModified) {
     runCommand(CommandId::adddownClick);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "no caption", "B", "C"}));
     EXPECT_EQ(tree().Selected(), a);
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(pad->rowCount(), 0);
     EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1);  // kept for narrowing
 
@@ -148,7 +148,7 @@ TEST_F(MemoCommandsUi, DeleteFilesTheMemoUnderTodaysGroup) {
     EXPECT_EQ(roots(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(searchPad->rowCount(), 0);
     EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1);
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_TRUE(view()->updatesEnabled());
     EXPECT_TRUE(run.form().memoPadTree()->updatesEnabled());
 
@@ -177,12 +177,12 @@ TEST_F(MemoCommandsUi, MovesShowTheMovedBranchCollapsed) {
     EXPECT_EQ(b->data()->Fexpand, 1);  // recorded state kept for the next load
     EXPECT_EQ(tree().Selected(), b);
     EXPECT_TRUE(view()->updatesEnabled());
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
-    st().edittree = false;
+    st().document.edittree = false;
     select(a1);
     runCommand(CommandId::moveupClick);  // first child: nothing
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 }
 
 TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
@@ -199,7 +199,7 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(a->count(), 1);
     EXPECT_EQ(a->imageIndex(), 0);
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 
     runCommand(CommandId::p_propatyClick);
     EXPECT_EQ(box->lastMessage, QString::fromUtf8("メモサイズ   : 11 byte\r\n文字数       : 9 字\r\n"));
@@ -236,7 +236,7 @@ TEST_F(MemoCommandsUi, PaletteCellGivesTheIconAndBothPalettesAgree) {
     EXPECT_EQ(commands->ToolPalette2->selectedCell(), cell);
     EXPECT_FALSE(run.form().menu(ItemId::iconsub)->menuAction()->icon().isNull());
     EXPECT_FALSE(run.form().menu(ItemId::iicon)->menuAction()->icon().isNull());
-    EXPECT_TRUE(st().edittree) << "the icon is saved with the memo";
+    EXPECT_TRUE(st().document.edittree) << "the icon is saved with the memo";
 }
 
 // From start-up the toolbar's icon button shows the first cell's icon, so

@@ -51,7 +51,7 @@ protected:
         older = addMemo(tp, trash, "2024年3月1日");
         Z = addMemo(tp, older, "Z");
         for (TreeNode* n = tp.GetFirstNode(); n; n = n->getNext()) n->setExpanded(true);
-        st().edittree = false;
+        st().document.edittree = false;
         settle();
         padMenu()->hide();
     }
@@ -140,7 +140,7 @@ TEST_F(MemoPadUi, ReturnDeleteAndEmptyTheTrash) {
     choose(ItemId::t_rest);
     EXPECT_EQ(outline(note(1)), "P(P1,P2,X{x}(X1))");
     EXPECT_EQ(note(1).Selected(), P1);
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(hits->rowCount(), 0);
     EXPECT_EQ(outline(note(0)), "A{a},B{b}");
     EXPECT_EQ(outline(trash->getFirstChild()), "2024年3月5日(Y{y}),2024年3月1日(Z)");
@@ -238,7 +238,7 @@ TEST_F(MemoPadUi, MemoViewTakesNoTypingWhereNothingWouldKeepIt) {
         EXPECT_FALSE(view().Label1->toolTip().isEmpty()) << c.what;
         const QString before = ed->toPlainText();
         const std::string padBefore = outline(trash) + outline(pad().root(1));
-        st().edittree = false;
+        st().document.edittree = false;
         ed->moveCursor(QTextCursor::End);
         for (QChar ch : QStringLiteral("typed")) key(ed, 0, Qt::NoModifier, QString(ch));
         key(ed, Qt::Key_Return);
@@ -251,7 +251,7 @@ TEST_F(MemoPadUi, MemoViewTakesNoTypingWhereNothingWouldKeepIt) {
         view().popupCommand(2);  // cut
         key(ed, Qt::Key_Backspace);
         EXPECT_EQ(ed->toPlainText(), before) << c.what;
-        EXPECT_FALSE(st().edittree) << c.what;
+        EXPECT_FALSE(st().document.edittree) << c.what;
         EXPECT_EQ(outline(trash) + outline(pad().root(1)), padBefore) << c.what;
     }
 

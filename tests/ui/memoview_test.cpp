@@ -36,7 +36,7 @@ class MemoViewUi : public ::testing::Test {
 protected:
     void SetUp() override {
         run = std::make_unique<ProgramRun>(folder);
-        st().edittree = false;
+        st().document.edittree = false;
     }
     MainState& st() { return *run->state; }
     ui::TForm2& view() { return *forms().Form2; }
@@ -51,7 +51,7 @@ protected:
         view().resize(254, 318);
         view().showEditor1();
         view().showMemo(memo);
-        st().edittree = false;
+        st().document.edittree = false;
     }
     static void key(QWidget* w, int k, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, k, mods, text);
@@ -84,19 +84,19 @@ TEST_F(MemoViewUi, TypingReachesTheMemoInCp932AndMarksTheDocument) {
     showing(memo);
     EXPECT_EQ(st().SelectNodes, memo);
     EXPECT_EQ(ed1().toPlainText(), QString::fromUtf8("一行目\nsecond"));
-    EXPECT_FALSE(st().edittree);  // loading is not an edit
+    EXPECT_FALSE(st().document.edittree);  // loading is not an edit
 
     moveCursor(ed1(), QTextCursor::End);
     type(&ed1(), QString::fromUtf8("に漢字"));
     key(&ed1(), Qt::Key_Return);
     type(&ed1(), QStringLiteral("z"));
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{sj("一行目"), sj("secondに漢字"), "z"}));
 
     // A key that changes nothing still counts as a change of the document.
-    st().edittree = false;
+    st().document.edittree = false;
     key(&ed1(), Qt::Key_Left);
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
     // Undo is an edit the memo follows too.
     key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier);
@@ -158,7 +158,7 @@ TEST_F(MemoViewUi, Editor2NeitherMarksTheDocumentNorWritesBack) {
     type(&ed2, QStringLiteral("typed"));
     key(&ed2, Qt::Key_Left);
     EXPECT_EQ(ed2.toPlainText(), QStringLiteral("pad text"));  // it takes no typing
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
     EXPECT_EQ(padMemo->data()->FText, (std::vector<std::string>{"pad text"}));
     EXPECT_EQ(noteMemo->data()->FText, (std::vector<std::string>{"note text"}));
     EXPECT_EQ(view().visibleEditor(), &ed2);
@@ -175,7 +175,7 @@ TEST_F(MemoViewUi, InputMethodTextReachesTheMemoOnceCommitted) {
     commit.setCommitString(QString::fromUtf8("日本語"));
     QApplication::sendEvent(&ed1(), &commit);
     EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{sj("前日本語")}));
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 }
 
 // Typing what a Shift_JIS document cannot hold asks once; converted, the
@@ -251,7 +251,7 @@ TEST_F(MemoViewUi, PopupMenuActsOnTheVisibleEditor) {
     view().popupCommand(2);  // cut is an edit of the memo
     EXPECT_TRUE(ed1().toPlainText().isEmpty());
     EXPECT_TRUE(memo->data()->FText.empty());
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     view().popupCommand(3);
     EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"one", "two"}));
 
@@ -617,7 +617,7 @@ TEST_F(MemoViewUi, UnsavedChangesCheckAnswers) {
     };
     for (const Case& c : cases) {
         saves = 0;
-        st().edittree = c.edittree;
+        st().document.edittree = c.edittree;
         st().Setting.saved = c.saved;
         box.scriptedAnswer = c.answer;
         box.lastMessage.clear();
@@ -629,7 +629,7 @@ TEST_F(MemoViewUi, UnsavedChangesCheckAnswers) {
             EXPECT_EQ(box.lastType, 3);
         }
     }
-    st().edittree = false;
+    st().document.edittree = false;
 }
 
 TEST_F(MemoViewUi, StoringTheUnchangedEditorLeavesTheMemoAlone) {
@@ -644,7 +644,7 @@ TEST_F(MemoViewUi, MainWindowActivationKeepsTheShownMemo) {
     showing(memo);
     ed1().setPlainText("changed by program");  // not an edit: the memo keeps its text
     EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"a"}));
-    st().edittree = true;
+    st().document.edittree = true;
     controller().FormActivate();
     EXPECT_EQ(memo->data()->FText, (std::vector<std::string>{"changed by program"}));
 }

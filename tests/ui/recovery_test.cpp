@@ -144,7 +144,7 @@ TEST(RecoveryChild, Run) {
             ::setrlimit(RLIMIT_FSIZE, &small);
             form.runHandler(CommandId::SaveAsClick);
             if (ui::forms().CForms2->lastMessage.startsWith(u(msg::kNoteFileNotSaved))) say("reported");
-            form.state().edittree = false;
+            form.state().document.edittree = false;
             form.close();
         } else {
             say("edited");
@@ -216,7 +216,7 @@ TEST(RecoveryProcess, KilledRunOffersItsEditsAtTheNextStart) {
     ASSERT_NE(memo, nullptr);
     ASSERT_EQ(memo->data()->FText.size(), 1u);
     EXPECT_EQ(memo->data()->FText[0], sj(kTypedLine));
-    EXPECT_TRUE(run.state->edittree);
+    EXPECT_TRUE(run.state->document.edittree);
     // The restored changes are this run's copy now; the old one is gone.
     const QStringList now = copiesIn(folder);
     ASSERT_EQ(now.size(), 1);
@@ -284,7 +284,7 @@ TEST(RecoveryProcess, EndRequestDuringALongOperationIsServed) {
     ASSERT_NE(memo, nullptr);
     ASSERT_EQ(memo->data()->FText.size(), 1u);
     EXPECT_EQ(memo->data()->FText[0], sj(kTypedLine));
-    run.state->edittree = false;
+    run.state->document.edittree = false;
 }
 
 // Two copies of the program on one note file: the second is told, and
@@ -376,7 +376,7 @@ TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
         const MainState& st = *run.state;
         const TreeNode* memo = st.document.note(0).tree.GetFirstNode();
         EXPECT_EQ(memo != nullptr, c.restored);
-        EXPECT_EQ(st.edittree, c.restored);
+        EXPECT_EQ(st.document.edittree, c.restored);
         if (c.restored) {
             ASSERT_NE(memo, nullptr);
             ASSERT_EQ(memo->data()->FText.size(), 1u);
@@ -399,7 +399,7 @@ TEST_F(RecoveryUi, AnswerRestoresOrPutsTheCopyAside) {
             EXPECT_TRUE(named) << box().lastMessage.toStdString();
         }
         EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "111-1-0.ini"));
-        run.state->edittree = false;
+        run.state->document.edittree = false;
     }
     const QStringList aside = putAside(folder);
     ASSERT_EQ(aside.size(), 2);
@@ -438,9 +438,9 @@ TEST_F(RecoveryUi, CopyLargerThanTheWholeFileLimitRestores) {
     const TreeNode* back = run.state->document.note(0).tree.GetFirstNode();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->data()->FText.size(), 2000u);
-    EXPECT_TRUE(run.state->edittree);
+    EXPECT_TRUE(run.state->document.edittree);
     EXPECT_TRUE(putAside(folder).isEmpty());
-    run.state->edittree = false;
+    run.state->document.edittree = false;
 }
 
 TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
@@ -459,7 +459,7 @@ TEST_F(RecoveryUi, CopyThatDoesNotReadKeepsTheDocumentOpenedAtTheStart) {
     ASSERT_NE(memo, nullptr);
     ASSERT_EQ(memo->data()->FText.size(), 1u);
     EXPECT_EQ(memo->data()->FText[0], sj("開いた文書"));
-    EXPECT_FALSE(run.state->edittree);
+    EXPECT_FALSE(run.state->document.edittree);
     EXPECT_EQ(run.state->Setting.lastfile, fs(file));
     EXPECT_EQ(putAside(folder).size(), 1);
     EXPECT_FALSE(QFile::exists(recoveryFolder(folder) + "333-3-0.ini"));
@@ -496,7 +496,7 @@ TEST_F(RecoveryUi, CopyFollowsUnsavedChangesAndGoesWhenSaved) {
         return folder.path() + "saved.bqn";
     };
     run.form().runHandler(CommandId::SaveAsClick);
-    ASSERT_FALSE(run.state->edittree);
+    ASSERT_FALSE(run.state->document.edittree);
     EXPECT_TRUE(waitFor([&] { return !fileExists(copy); }));
     EXPECT_TRUE(copiesIn(folder).isEmpty());
 }

@@ -270,14 +270,14 @@ TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
-    run.state->edittree = true;
+    run.state->document.edittree = true;
     auto* files = run.form().findChild<ui::FileCommands*>();
     ASSERT_TRUE(files);
     // "Yes", then the save dialog is cancelled: the window stays.
     ui::forms().CForms2->scriptedAnswer = 1;
     files->dialogs.chooser = [](auto, const QString&, const QString&) { return QString(); };
     EXPECT_FALSE(run.form().close());
-    EXPECT_TRUE(run.state->edittree);
+    EXPECT_TRUE(run.state->document.edittree);
     // "No" throws the changes away as asked.
     ui::forms().CForms2->scriptedAnswer = 7;
     EXPECT_TRUE(run.close());

@@ -290,7 +290,7 @@ TEST_F(TabStripTest, OnlyAPressOnTheCurrentTabArmsADrag)
     QApplication::sendEvent(run->form().activeTree(), &esc);
     EXPECT_FALSE(s->dragging());
     EXPECT_EQ(doc().activeIndex(), 2);
-    EXPECT_FALSE(run->state->edittree);
+    EXPECT_FALSE(run->state->document.edittree);
     QApplication::processEvents();
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
@@ -308,7 +308,7 @@ TEST_F(TabStripTest, DroppingMovesTheCurrentNote)
     // Back onto its own slot: nothing changes, nothing to save.
     drag({30, 12}, {{40, 12}, {45, 12}, {50, 12}});
     EXPECT_EQ(doc().note(0).title, "N0");
-    EXPECT_FALSE(run->state->edittree);
+    EXPECT_FALSE(run->state->document.edittree);
     EXPECT_FALSE(s->dragging());
 
     // Beyond the last tab: the last position, still current.
@@ -325,13 +325,13 @@ TEST_F(TabStripTest, DroppingMovesTheCurrentNote)
     EXPECT_EQ(doc().note(0).title, "N1");
     EXPECT_EQ(doc().activeIndex(), 3);
     EXPECT_EQ(run->form().notePages().currentIndex(), 3);
-    EXPECT_TRUE(run->state->edittree);
+    EXPECT_TRUE(run->state->document.edittree);
 
     // Dropped off the strip: no move.
-    run->state->edittree = false;
+    run->state->document.edittree = false;
     drag({210, 12}, {{200, 12}, {100, 12}, {100, 60}});
     EXPECT_EQ(doc().activeIndex(), 3);
-    EXPECT_FALSE(run->state->edittree);
+    EXPECT_FALSE(run->state->document.edittree);
 
     // On a left strip the drop follows y.
     auto side = strip(TAlign::alLeft, 300);
@@ -407,7 +407,7 @@ TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
         EXPECT_EQ(edit ? edit->width() : 0, 150);
         return edit;
     };
-    run->state->edittree = false;
+    run->state->document.edittree = false;
 
     QLineEdit* edit = open(150);  // the third tab, not the current one
     ASSERT_TRUE(edit);
@@ -419,7 +419,7 @@ TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
     EXPECT_EQ(doc().note(2).title, sj("買い物リスト"));
     EXPECT_EQ(doc().note(1).title, "N1");
     EXPECT_EQ(doc().activeIndex(), 1) << "renaming does not switch";
-    EXPECT_TRUE(run->state->edittree) << "a rename is a change to save";
+    EXPECT_TRUE(run->state->document.edittree) << "a rename is a change to save";
 
     // Closing the popup without Enter changes nothing; neither does a title
     // CP932 cannot hold, which is reported.

@@ -176,7 +176,7 @@ TEST_F(TreeUi, DragStartsBeyondSixPixelsAndRightButtonSelects)
     h().dragnode = E;
     h().TreeView0DragDrop(view, view->objectName(), captionCentre(B), false);
     EXPECT_EQ(E->parent(), nullptr);
-    EXPECT_FALSE(run->state->edittree);
+    EXPECT_FALSE(run->state->document.edittree);
 }
 
 struct DropCase {
@@ -218,7 +218,7 @@ TEST_P(TreeDrop, Placement)
     TreeNode* moved = byName(c.drag);
     EXPECT_EQ(moved->parent() ? moved->parent()->text() : std::string(), c.expectedParent);
     EXPECT_EQ(moved->getPrevSibling() ? moved->getPrevSibling()->text() : std::string(), c.expectedPrev);
-    EXPECT_TRUE(run->state->edittree);
+    EXPECT_TRUE(run->state->document.edittree);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +239,7 @@ TEST_F(TreeUi, DropRefusals)
     // On the selected memo: nothing, and the document is not marked.
     h().TreeView0DragDrop(view, view->objectName(), captionCentre(D), false);
     EXPECT_EQ(E->getPrevSibling(), D);
-    EXPECT_FALSE(run->state->edittree);
+    EXPECT_FALSE(run->state->document.edittree);
     // From another tree: refused before the drop.
     EXPECT_FALSE(h().TreeView0DragOver(view, "TreeView7"));
     EXPECT_TRUE(h().TreeView0DragOver(view, view->objectName()));
@@ -264,7 +264,7 @@ TEST_F(TreeUi, CaptionEditor)
     EXPECT_TRUE(h().Edit2KeyDown(Qt::Key_Return));
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(D->text(), u("新しい題名"));
-    EXPECT_TRUE(run->state->edittree);
+    EXPECT_TRUE(run->state->document.edittree);
 
     h().capsetOpen();
     edit->setText("thrown away");
@@ -336,7 +336,7 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
     // Closing asks the save question about the caption just typed.
     doc.setActive(1);
     second.tree.Select(X);
-    run->state->edittree = false;
+    run->state->document.edittree = false;
     h().capsetOpen();
     h().Edit2->setText("closing");
     forms().CForms2->scriptedAnswer = 2;  // cancel: the window stays
@@ -344,7 +344,7 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
     EXPECT_FALSE(form->close());
     EXPECT_EQ(forms().CForms2->lastMessage, QString::fromUtf8(msg::kSaveChanges));
     EXPECT_EQ(X->text(), "closing");
-    run->state->edittree = false;
+    run->state->document.edittree = false;
 
     // Enter and Escape give the tree the keys back.
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -394,12 +394,12 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
     EXPECT_EQ(doc.noteCount(), 1);
     EXPECT_TRUE(forms().CForms2->lastMessage.isEmpty());
     doc.note(0).tree.Add(nullptr, "keep");
-    run->state->edittree = false;
+    run->state->document.edittree = false;
     form->runHandler(CommandId::notedelClick);
     EXPECT_EQ(doc.noteCount(), 1);
     EXPECT_EQ(doc.note(0).tree.Count(), 1);  // the only note keeps its memos
-    EXPECT_TRUE(run->state->edittree);
-    run->state->edittree = false;
+    EXPECT_TRUE(run->state->document.edittree);
+    run->state->document.edittree = false;
 }
 
 TEST_F(TreeUi, PreviousNextAndCaption)

@@ -65,7 +65,7 @@ protected:
             user.close(static_cast<xcb_window_t>(editor->edit().hMainWnd));
             waitFor([&] { return run->state->editflg == EditFlag::none; }, 3000);
         }
-        run->state->edittree = false;
+        run->state->document.edittree = false;
         run.reset();
     }
     MainState& st() { return *run->state; }
@@ -132,7 +132,7 @@ TEST_F(ExternalEditX11, TheHotKeyMakesTheEditorSaveAndQuitAndTheTextComesBack) {
     EXPECT_LT(ms, 2000);
 
     EXPECT_EQ(lines(memo), (std::vector<std::string>{"first line", "saved by the fake editor"}));
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_FALSE(editor->Panel8->isVisible());
     EXPECT_TRUE(run->form().noteArea().isEnabled());
     EXPECT_FALSE(editor->Timer3->isActive());
@@ -187,7 +187,7 @@ TEST_F(ExternalEditX11, AnEditorThatEndsWithoutAWindowEndsTheEditOnceNoneShowsTh
     EXPECT_EQ(editor->edit().hMainWnd, 0u);
     EXPECT_EQ(run->form().statusText(), QString::fromUtf8(msg::kEditorNoWindow));
     EXPECT_EQ(lines(memo), std::vector<std::string>{"first line"});
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 }
 
 // A child of ours that has ended but was not waited for stays in the

@@ -97,7 +97,7 @@ TEST(MemoViewStackingX11, ModalDialogsStayAboveTheMemoView) {
     run.form().MsgBox(QStringLiteral("question"), 1);
     EXPECT_TRUE(boxChecked);
     EXPECT_TRUE(dialogChecked);
-    run.state->edittree = false;
+    run.state->document.edittree = false;
 }
 
 }  // namespace

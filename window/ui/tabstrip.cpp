@@ -428,7 +428,7 @@ void TNoteTabStrip::PaintBox1DragDrop(QPoint pos) {
     const int i = dropIndex(along(side_, pos.x(), pos.y()), tabsize(), tabshift, doc.noteCount());
     if (i != doc.activeIndex()) {
         doc.moveNote(doc.activeIndex(), i);
-        st().edittree = true;
+        st().document.edittree = true;
     }
     dragObject_->Finished(true);
     update();
