@@ -93,6 +93,9 @@ public:
     int close();
 
 private:
+    // Where the system hands out descriptors: keeps one that is a regular
+    // file, closes and refuses anything else.
+    int holdRegular(int fd);
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;  // a descriptor, or whatever the system uses
 };

@@ -106,6 +106,18 @@ int File::markInUse() {
     return errno == EAGAIN ? EWOULDBLOCK : errno;
 }
 
+// Keeps `fd` when it is a regular file; anything else (a FIFO, a device, a
+// folder) is closed again and refused.
+int File::holdRegular(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kNotRegularFile;
+    }
+    handle_ = fd;
+    return 0;
+}
+
 int File::openForMark(const std::string& path, File& file, bool& writable) {
     file.close();
     writable = true;
@@ -117,26 +129,14 @@ int File::openForMark(const std::string& path, File& file, bool& writable) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     }
     if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kNotRegularFile;
-    }
-    file.handle_ = fd;
-    return 0;
+    return file.holdRegular(fd);
 }
 
 int File::openToLook(const std::string& path, File& file) {
     file.close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kNotRegularFile;
-    }
-    file.handle_ = fd;
-    return 0;
+    return file.holdRegular(fd);
 }
 
 bool File::isAt(const std::string& path) const {
