@@ -244,6 +244,7 @@ SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int curren
       results_(doc)
 {
     prepareKeywords();
+    reserveRecords();
     if (keyword_.empty() || scope_ == Scope::Nothing) {
         finished_ = true;
         return;
@@ -274,6 +275,15 @@ SearchRun::SearchRun(Extending, Document& doc, std::string keyword, Scope scope,
       results_(doc)
 {
     prepareKeywords();
+    reserveRecords();
+}
+
+void SearchRun::reserveRecords()
+{
+    // Room for every record at once: the list growing by copies would move
+    // tens of thousands of records in one step, long enough to be felt
+    // between keys. Untouched room costs address space, not memory.
+    if (!keyword_.empty()) results_.SearchList.reserve(kMaxRecords);
 }
 
 namespace {

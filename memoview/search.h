@@ -329,6 +329,7 @@ private:
     struct Extending {};
     SearchRun(Extending, Document& doc, std::string keyword, Scope scope, int currentPage);
     void prepareKeywords();
+    void reserveRecords();
     // The memo at the cursor or, when it is gone, at the next place that
     // still holds one; nullptr at the end.
     TreeNode* resolve(Cursor& at) const;
