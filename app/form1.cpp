@@ -280,6 +280,7 @@ void TForm1::SetLoad() {
     const DocumentIniLoad d = loadDocumentIni(folders_.readPath("document.ini"));
     if (!d.ok && !d.error.empty()) startupProblems_ << qs(d.error);
     st.Setting.newencoding = d.encoding;
+    st.Setting.typesearch = d.searchWhileTyping;
     if (st.document.totalMemoCount() == 0) st.document.setEncoding(d.encoding);
     iconVisibility_ = r.visibility;
     vtfilet->setVisible(iconVisibility_.fileToolbar);
@@ -325,7 +326,7 @@ QStringList TForm1::SetSave() {
     if (!wi.ok) failures << qs(wi.error);
     FileWriteResult we = extedit::saveEditorIni(st.SetFileDir + "editor.ini", st.Setting.editcode);
     if (!we.ok) failures << qs(we.error);
-    FileWriteResult wd = saveDocumentIni(st.SetFileDir + "document.ini", st.Setting.newencoding);
+    FileWriteResult wd = saveDocumentIni(st.SetFileDir + "document.ini", st.Setting.newencoding, st.Setting.typesearch);
     if (!wd.ok) failures << qs(wd.error);
     return failures;
 }

@@ -41,6 +41,21 @@ MemoWatch::MemoWatch(Document& doc) : doc_(doc) { doc_.addTreeObserver(this); }
 
 MemoWatch::~MemoWatch() { doc_.removeTreeObserver(this); }
 
+void MemoWatch::watch(const TreeNode* memo)
+{
+    if (!memo) return;
+    memos_.push_back(memo);
+    // A memo made where a removed one stood is another memo.
+    if (!gone_.empty()) gone_.erase(memo);
+}
+
+std::size_t MemoWatch::size() const
+{
+    std::unordered_set<const TreeNode*> left(memos_.begin(), memos_.end());
+    for (const TreeNode* n : gone_) left.erase(n);
+    return left.size();
+}
+
 void MemoWatch::nodeAboutToBeRemoved(TreeNode* node)
 {
     if (memos_.empty()) return;
@@ -49,14 +64,17 @@ void MemoWatch::nodeAboutToBeRemoved(TreeNode* node)
     while (!branch.empty()) {
         const TreeNode* n = branch.back();
         branch.pop_back();
-        memos_.erase(n);
+        gone_.insert(n);
         for (int i = 0; i < n->count(); ++i) branch.push_back(n->child(i));
     }
 }
 
 void MemoWatch::aboutToBeCleared(TreeView* tree)
 {
-    std::erase_if(memos_, [tree](const TreeNode* n) { return n->owner() == tree; });
+    // Every memo watched that is not gone yet still exists, so its tree can
+    // be asked.
+    for (const TreeNode* n : memos_)
+        if (!gone_.count(n) && n->owner() == tree) gone_.insert(n);
 }
 
 std::string summaryText(const SearchResults& results, std::int64_t elapsedMs)
@@ -212,17 +230,21 @@ std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t
     return searchWith(Cp932Step{}, str, substr, ll, pagez, Cap, out, memo, encoding);
 }
 
+void SearchRun::prepareKeywords()
+{
+    const TextCodec& other = codecFor(doc_.encoding() == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8);
+    std::vector<char32_t> lost;
+    std::string converted = convertText(keyword_.bytes(), doc_.codec(), other, &lost);
+    if (lost.empty()) otherKeyword_ = Keyword(std::move(converted));
+}
+
 SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage,
                      const SearchResults& previous)
     : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage), targetsLeft_(doc),
       results_(doc)
 {
-    {
-        const TextCodec& other = codecFor(doc_.encoding() == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8);
-        std::vector<char32_t> lost;
-        std::string converted = convertText(keyword_.bytes(), doc_.codec(), other, &lost);
-        if (lost.empty()) otherKeyword_ = Keyword(std::move(converted));
-    }
+    prepareKeywords();
+    reserveRecords();
     if (keyword_.empty() || scope_ == Scope::Nothing) {
         finished_ = true;
         return;
@@ -244,24 +266,119 @@ SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int curren
             if (previous.alive(memo)) targets_.push_back(memo);
     }
     for (TreeNode* memo : targets_) targetsLeft_.watch(memo);
+    walk_ = scope_ == Scope::AllNotes || scope_ == Scope::CurrentNote;
     cursor_.page = scope_ == Scope::CurrentNote ? currentPage_ : 0;
 }
 
-bool SearchRun::byNote() const { return scope_ == Scope::AllNotes || scope_ == Scope::CurrentNote; }
+SearchRun::SearchRun(Extending, Document& doc, std::string keyword, Scope scope, int currentPage)
+    : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage), targetsLeft_(doc),
+      results_(doc)
+{
+    prepareKeywords();
+    reserveRecords();
+}
+
+void SearchRun::reserveRecords()
+{
+    // Room for every record at once: the list growing by copies would move
+    // tens of thousands of records in one step, long enough to be felt
+    // between keys. Untouched room costs address space, not memory.
+    if (!keyword_.empty()) results_.SearchList.reserve(kMaxRecords);
+}
+
+namespace {
+
+bool before(const MemoRef& a, const MemoRef& b) { return a.Page != b.Page ? a.Page < b.Page : a.Line < b.Line; }
+
+}  // namespace
+
+std::unique_ptr<SearchRun> SearchRun::extending(Document& doc, std::string keyword, Scope scope, int currentPage,
+                                                const SearchBasis& basis, const EditWatch& edits)
+{
+    if (scope != Scope::AllNotes && scope != Scope::CurrentNote) return nullptr;
+    if (basis.keyword.empty() || basis.scope != scope || edits.structureChanged() || basis.encoding != doc.encoding())
+        return nullptr;
+    if (scope == Scope::CurrentNote && basis.page != currentPage) return nullptr;
+    if (keyword.size() < basis.keyword.size() || !std::string_view(keyword).starts_with(basis.keyword)) return nullptr;
+
+    std::unique_ptr<SearchRun> run(new SearchRun(Extending{}, doc, std::move(keyword), scope, currentPage));
+    std::vector<TreeNode*>& targets = run->targets_;
+    targets = basis.memos;
+    // A memo whose text may have changed is scanned again when the walk
+    // that is left will not reach it; the list stays in document order.
+    const MemoRef walkAt{basis.walkPage, basis.walkIndex};
+    for (TreeNode* memo : edits.touched()) {
+        if (!memo || !memo->owner()) continue;
+        const MemoRef at = placeOf(doc, *memo);
+        if (at.Page < 0 || (scope == Scope::CurrentNote && at.Page != currentPage)) continue;
+        if (basis.walkLeft && !before(at, walkAt)) continue;
+        const auto pos = std::lower_bound(targets.begin(), targets.end(), at, [&doc](TreeNode* t, const MemoRef& r) {
+            return before(placeOf(doc, *t), r);
+        });
+        if (pos != targets.end() && *pos == memo) continue;
+        targets.insert(pos, memo);
+    }
+    for (TreeNode* memo : targets) run->targetsLeft_.watch(memo);
+    run->walk_ = basis.walkLeft;
+    run->cursor_.page = basis.walkPage;
+    run->cursor_.index = basis.walkIndex;
+    if (targets.empty() && !run->walk_) run->finished_ = true;
+    return run;
+}
+
+SearchBasis SearchRun::basis() const
+{
+    SearchBasis b;
+    b.keyword = keyword_.bytes();
+    b.encoding = doc_.encoding();
+    b.scope = scope_;
+    b.page = currentPage_;
+    b.memos = results_.hitMemos;
+    for (std::size_t i = cursor_.target; !finished_ && i < targets_.size(); ++i)
+        if (targetsLeft_.alive(targets_[i])) b.memos.push_back(targets_[i]);
+    b.walkLeft = walk_ && !finished_;
+    b.walkPage = cursor_.page;
+    b.walkIndex = cursor_.index;
+    return b;
+}
+
+EditWatch::EditWatch(Document& doc) : doc_(doc)
+{
+    doc_.addTreeObserver(this);
+    doc_.addObserver(this);
+    reset();
+}
+
+EditWatch::~EditWatch()
+{
+    doc_.removeObserver(this);
+    doc_.removeTreeObserver(this);
+}
+
+void EditWatch::reset()
+{
+    changed_ = false;
+    touched_.clear();
+    for (int i = 0; i < doc_.noteCount(); ++i)
+        if (TreeNode* n = doc_.note(i).tree.Selected()) touched_.push_back(n);
+}
+
+void EditWatch::selectionChanged(TreeNode*, TreeNode* newNode)
+{
+    if (newNode && std::find(touched_.begin(), touched_.end(), newNode) == touched_.end()) touched_.push_back(newNode);
+}
 
 TreeNode* SearchRun::resolve(Cursor& at) const
 {
-    if (byNote()) {
-        while (at.page >= 0 && at.page < doc_.noteCount()) {
-            if (TreeNode* n = doc_.note(at.page).tree.itemOrNull(at.index)) return n;
-            if (scope_ == Scope::CurrentNote) return nullptr;
-            ++at.page;
-            at.index = 0;
-        }
-        return nullptr;
-    }
     for (; at.target < targets_.size(); ++at.target)
         if (targetsLeft_.alive(targets_[at.target])) return targets_[at.target];
+    if (!walk_) return nullptr;
+    while (at.page >= 0 && at.page < doc_.noteCount()) {
+        if (TreeNode* n = doc_.note(at.page).tree.itemOrNull(at.index)) return n;
+        if (scope_ == Scope::CurrentNote) return nullptr;
+        ++at.page;
+        at.index = 0;
+    }
     return nullptr;
 }
 
@@ -270,16 +387,16 @@ TreeNode* SearchRun::advance(Cursor& at) const
     // By index rather than by following the tree: the tree keeps its memos
     // in pre-order in one array, and reading that array lets the processor
     // fetch many memos at once instead of one pointer after another.
-    if (byNote())
-        ++at.index;
-    else
+    if (at.target < targets_.size())
         ++at.target;
+    else
+        ++at.index;
     return resolve(at);
 }
 
 MemoRef SearchRun::refAt(const Cursor& at) const
 {
-    return byNote() ? MemoRef{at.page, at.index} : placeOf(doc_, *targets_[at.target]);
+    return at.target < targets_.size() ? placeOf(doc_, *targets_[at.target]) : MemoRef{at.page, at.index};
 }
 
 bool SearchRun::step(std::size_t budget)
@@ -296,6 +413,7 @@ bool SearchRun::step(std::size_t budget)
         else if (!otherKeyword_.empty())
             SearchPos(bytes, otherKeyword_, at.Line, at.Page, node->text(), results_, node, encoding);
         indxgl_ += static_cast<std::int64_t>(bytes.size());
+        ++memosScanned_;
         spent += bytes.size() + kMemoCost;
         node = advance(cursor_);
         if (node && spent >= budget) return false;
@@ -330,6 +448,24 @@ std::int64_t SearchRun::searchprog() const
         searchprog_ = total;
     }
     return searchprog_;
+}
+
+int SearchRun::gaugeByMemos(int maximum) const
+{
+    if (maximum <= 0) return 0;
+    if (finished_) return maximum;
+    std::int64_t left = 0;
+    for (std::size_t i = cursor_.target; i < targets_.size(); ++i) ++left;
+    if (walk_) {
+        for (int page = std::max(cursor_.page, 0); page < doc_.noteCount(); ++page) {
+            const std::int64_t count = doc_.note(page).tree.Count();
+            left += page == cursor_.page ? std::max<std::int64_t>(0, count - cursor_.index) : count;
+            if (scope_ == Scope::CurrentNote) break;
+        }
+    }
+    const std::int64_t whole = memosScanned_ + left;
+    if (whole <= 0) return 0;
+    return static_cast<int>(memoview::roundHalfEven(memosScanned_ * maximum, whole));
 }
 
 int SearchRun::gaugePosition(int maximum) const

@@ -27,6 +27,14 @@
 // record opens and a narrowing scans, and a memo deleted since is skipped.
 // A MemoWatch, told of every removal by the trees, knows which are left.
 //
+// A search of a keyword that extends the one before (typed letter by
+// letter) need not scan everything again: a memo that holds the longer
+// keyword at a character start holds the shorter one there too, so the
+// earlier search's memos with hits, and what it had not reached yet, are all
+// that can hold it. An EditWatch tells when that stops being true: memos
+// added, removed or moved, or the memo view's memo, whose text may have
+// changed since.
+//
 // What stays with the UI: the guards, doing nothing at all for an empty
 // keyword (the list and the status keep what they show), reading the
 // modifier keys, the status texts, the gauge and the list, and keeping the
@@ -122,16 +130,24 @@ public:
     MemoWatch(const MemoWatch&) = delete;
     MemoWatch& operator=(const MemoWatch&) = delete;
 
-    void watch(const TreeNode* memo) { memos_.insert(memo); }
-    bool alive(const TreeNode* memo) const { return memo && memos_.count(memo) > 0; }
-    std::size_t size() const { return memos_.size(); }
+    // `memo` exists now.
+    void watch(const TreeNode* memo);
+    // Whether a memo given to watch exists still; ask of no other (null
+    // is not alive).
+    bool alive(const TreeNode* memo) const { return memo && !gone_.count(memo); }
+    // How many of the memos watched exist still.
+    std::size_t size() const;
 
 private:
     void nodeAboutToBeRemoved(TreeNode* node) override;
     void aboutToBeCleared(TreeView* tree) override;
 
+    // The memos watched are kept in a list and those gone in a set, rather
+    // than those left in a set: a search watches up to every memo of the
+    // document, one at a time or all at once, and removals are few.
     Document& doc_;
-    std::unordered_set<const TreeNode*> memos_;
+    std::vector<const TreeNode*> memos_;
+    std::unordered_set<const TreeNode*> gone_;
 };
 
 struct SearchResults {
@@ -159,6 +175,56 @@ inline constexpr const char* kNoSelectionText = "メモが選択されていま�
 // "  3hit  15ms"; when hits were not kept, a sentence saying how many the
 // list shows follows.
 std::string summaryText(const SearchResults& results, std::int64_t elapsedMs);
+
+// ------------------------------------------------------------- extending
+
+// What a search left for one of a longer keyword: every memo it found the
+// keyword in and every memo of its own list it had not reached, in document
+// order, and where its walk over the notes stood when it had not ended.
+struct SearchBasis {
+    std::string keyword;  // bytes in `encoding`, empty: nothing to extend
+    TextEncoding encoding = TextEncoding::Cp932;
+    Scope scope = Scope::Nothing;
+    int page = 0;
+    std::vector<TreeNode*> memos;
+    bool walkLeft = false;
+    int walkPage = 0;
+    std::int32_t walkIndex = 0;
+};
+
+// Since its last reset: whether the notes' structure changed (a memo added,
+// removed or moved, a tree emptied, a note added, removed or moved), and the
+// memos that were selected in a note's tree meanwhile (the memo view edits
+// the selected memo, the external editor too), whose text may have changed.
+// Lives no longer than its document.
+class EditWatch : private TreeObserver, private DocumentObserver {
+public:
+    explicit EditWatch(Document& doc);
+    ~EditWatch() override;
+    EditWatch(const EditWatch&) = delete;
+    EditWatch& operator=(const EditWatch&) = delete;
+
+    // Starts over: nothing changed, and the memos selected now are touched.
+    void reset();
+    bool structureChanged() const { return changed_; }
+    // Selected since the reset; meaningful only while the structure is
+    // unchanged (a memo removed since may be listed).
+    const std::vector<TreeNode*>& touched() const { return touched_; }
+
+private:
+    void nodesInserted(TreeNode*, int) override { changed_ = true; }
+    void nodeAboutToBeRemoved(TreeNode*) override { changed_ = true; }
+    void nodeMoved(TreeNode*) override { changed_ = true; }
+    void aboutToBeCleared(TreeView*) override { changed_ = true; }
+    void selectionChanged(TreeNode*, TreeNode* newNode) override;
+    void noteInserted(int) override { changed_ = true; }
+    void noteAboutToBeRemoved(int) override { changed_ = true; }
+    void noteMoved(int, int) override { changed_ = true; }
+
+    Document& doc_;
+    bool changed_ = false;
+    std::vector<TreeNode*> touched_;
+};
 
 // ------------------------------------------------------------ one memo
 
@@ -214,6 +280,20 @@ public:
     // Runs to the end at once.
     void run();
 
+    // A search of `keyword` that scans only the memos `basis` says could
+    // hold it, and the memos selected since (`edits`, reset when the
+    // basis's search began) that lie where its walk had been: when `keyword`
+    // extends the basis's keyword in the same scope (all notes, or the same
+    // current note) and encoding, and the notes kept their structure.
+    // Null otherwise: the caller searches afresh.
+    static std::unique_ptr<SearchRun> extending(Document& doc, std::string keyword, Scope scope, int currentPage,
+                                                const SearchBasis& basis, const EditWatch& edits);
+    // What this search leaves for one of a longer keyword, finished or
+    // not; ask before takeResults.
+    SearchBasis basis() const;
+    // Memos scanned so far.
+    std::int64_t memosScanned() const { return memosScanned_; }
+
     bool finished() const { return finished_; }
     // Selected-memo scope on a note without a selected memo: nothing was
     // scanned and the status shows kNoSelectionText instead of a summary.
@@ -229,21 +309,27 @@ public:
     // The gauge position for a gauge whose maximum is `maximum`:
     // round(indxgl / searchprog * maximum), halves to even.
     int gaugePosition(int maximum) const;
+    // The same by memos instead of bytes: what is left is known at once
+    // from the trees' sizes, where bytes must be counted memo by memo.
+    int gaugeByMemos(int maximum) const;
 
     const SearchResults& results() const { return results_; }
     SearchResults takeResults() { return std::move(results_); }
 
 private:
-    // Where the scan stands: page and absolute index in the note scopes,
-    // the position in targets_ in the others. A memo is found again from
-    // these at the start of every slice; a target deleted meanwhile is
-    // skipped.
+    // Where the scan stands: the position in targets_ while it goes through
+    // them, then page and absolute index of the walk over the notes (when
+    // the run has one). A memo is found again from these at the start of
+    // every slice; a target deleted meanwhile is skipped.
     struct Cursor {
         int page = 0;
         std::int32_t index = 0;
         std::size_t target = 0;
     };
-    bool byNote() const;
+    struct Extending {};
+    SearchRun(Extending, Document& doc, std::string keyword, Scope scope, int currentPage);
+    void prepareKeywords();
+    void reserveRecords();
     // The memo at the cursor or, when it is gone, at the next place that
     // still holds one; nullptr at the end.
     TreeNode* resolve(Cursor& at) const;
@@ -257,8 +343,10 @@ private:
     Keyword otherKeyword_{std::string()};
     Scope scope_;
     int currentPage_;
-    std::vector<TreeNode*> targets_;  // SelectedMemo, Narrowing
+    std::vector<TreeNode*> targets_;  // scanned first, in their order
+    bool walk_ = false;               // then the walk over the notes
     MemoWatch targetsLeft_;
+    std::int64_t memosScanned_ = 0;
     bool finished_ = false;
     bool noSelection_ = false;
     Cursor cursor_;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kSection = "document";
 constexpr std::string_view kKey = "encoding";
+constexpr std::string_view kSearchSection = "search";
+constexpr std::string_view kWhileTyping = "whiletyping";
 
 bool sameName(std::string_view a, std::string_view b) {
     auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -30,13 +32,18 @@ DocumentIniLoad loadDocumentIni(const std::string& path) {
     const std::string name = loaded.ini.readString(kSection, kKey, cp932Codec().name());
     for (std::string_view utf8 : {std::string_view("UTF-8"), std::string_view("UTF8")})
         if (sameName(name, utf8)) out.encoding = TextEncoding::Utf8;
+    out.searchWhileTyping = loaded.ini.readBool(kSearchSection, kWhileTyping, false);
     return out;
 }
 
-FileWriteResult saveDocumentIni(const std::string& path, TextEncoding encoding) {
+FileWriteResult saveDocumentIni(const std::string& path, TextEncoding encoding, bool searchWhileTyping) {
     IniLoadResult loaded = loadIniFile(path);
     IniFile ini = loaded.ok ? std::move(loaded.ini) : IniFile{};
     ini.set(kSection, kKey, codecFor(encoding).name());
+    // Left out while off and never set, so the file stays as older copies
+    // wrote it.
+    if (searchWhileTyping || ini.hasKey(kSearchSection, kWhileTyping))
+        ini.writeBool(kSearchSection, kWhileTyping, searchWhileTyping);
     return saveIniFile(path, ini);
 }
 

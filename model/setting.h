@@ -133,6 +133,9 @@ struct TSetting {
     // The encoding of new documents, kept in "document.ini" for the same
     // reason.
     TextEncoding newencoding = TextEncoding::Cp932;
+    // The Search Pad searches at every change of the keyword, not only on
+    // Enter; kept in "document.ini" too.
+    bool typesearch = false;
 
     // Sets the built-in defaults (fields without a default are left as they are).
     void DefaulfConf(const SettingEnvironment& env = {});

@@ -27,6 +27,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "bench/benchwindow.h"
 #include "outline/ui/treeviewnone.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -107,12 +108,7 @@ struct Window {
     TreeNode* rest = nullptr;  // selected between the runs
 
     Window() {
-        ui::AppEnvironment env;
-        env.programDir = dir.path() + '/';
-        env.userName = "bench";
-        env.fallbackBase = dir.path() + "/fallback/";
-        env.tempBase = dir.path() + "/runtime/";
-        ui::createForms(state, env);
+        bench::createForms(state, dir);
         form = ui::forms().Form1;
         view = ui::forms().Form2;
         form->resize(400, 600);

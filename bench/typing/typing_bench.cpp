@@ -15,6 +15,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "bench/benchwindow.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/document.h"
@@ -43,11 +44,7 @@ struct Window {
     ui::TForm2* view = nullptr;
 
     Window() {
-        ui::AppEnvironment env;
-        env.programDir = dir.path() + '/';
-        env.userName = "bench";
-        env.fallbackBase = dir.path() + "/fallback/";
-        ui::createForms(state, env);
+        bench::createForms(state, dir);
         form = ui::forms().Form1;
         view = ui::forms().Form2;
         form->resize(400, 600);

@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "bench/benchwindow.h"
 #include "model/document.h"
 #include "model/mainstate.h"
 #include "outline/memocmds.h"
@@ -28,12 +29,7 @@ struct Window {
     ui::TTreeViewNone* view = nullptr;
 
     Window() {
-        ui::AppEnvironment env;
-        env.programDir = dir.path() + '/';
-        env.userName = "bench";
-        env.fallbackBase = dir.path() + "/fallback/";
-        env.tempBase = dir.path() + "/runtime/";
-        ui::createForms(state, env);
+        bench::createForms(state, dir);
         form = ui::forms().Form1;
         form->resize(400, 600);
         form->show();

@@ -493,6 +493,10 @@ void TEditor::insertFromMimeData(const QMimeData* source) {
 // touched, not the whole text.
 void TEditor::onContentsChange(int position, int, int charsAdded) {
     ++changes_;
+    if (marked_) {
+        marked_ = false;
+        setExtraSelections({});
+    }
     if (loading_) return;
     QTextDocument* doc = document();
     const int count = doc->blockCount();
@@ -710,6 +714,33 @@ void TEditor::paintLineBar(QPaintEvent* e) {
         }
         block = block.next();
     }
+}
+
+int TEditor::markFound(const QString& keyword, int nth) {
+    // Enough to see; a memo holding the keyword more often is marked up to here.
+    constexpr int kMarksAtMost = 5000;
+    QList<QTextEdit::ExtraSelection> marks;
+    if (keyword.isEmpty()) return 0;
+    QTextCharFormat found;
+    found.setBackground(QColor(0xFF, 0xE0, 0x60));
+    QTextCursor at(document());
+    QTextCursor target;
+    while (marks.size() < kMarksAtMost) {
+        at = document()->find(keyword, at, QTextDocument::FindCaseSensitively);
+        if (at.isNull()) break;
+        if (marks.size() == nth) target = at;
+        marks.append({at, found});
+    }
+    setExtraSelections(marks);
+    marked_ = !marks.isEmpty();
+    if (target.isNull() && !marks.isEmpty()) target = marks.front().cursor;
+    if (!target.isNull()) {
+        QTextCursor caret(document());
+        caret.setPosition(target.selectionStart());
+        setTextCursor(caret);
+        centerCursor();
+    }
+    return static_cast<int>(marks.size());
 }
 
 }  // namespace bq::ui

@@ -65,6 +65,12 @@ public:
     // One row up (negative) or down (positive), as a wheel message does.
     void scrollRows(int delta);
 
+    // Marks every place of `keyword` in the text (case, width and kana
+    // kind as typed) and brings the `nth` (from 0) into view with the caret
+    // before it; the marks go with the next change of the text. Returns how
+    // many places were marked.
+    int markFound(const QString& keyword, int nth);
+
     static constexpr int kUndoMax = 64;
     static constexpr int kTabWidth = 2;
     static constexpr int kMargin = 4;
@@ -133,6 +139,7 @@ private:
     int laidOutWidth_ = -1;  // the viewport width rows were laid out for
     bool userAction_ = false;
     bool loading_ = false;
+    bool marked_ = false;  // markFound's marks are shown
     bool relayPending_ = false;
     quint64 changes_ = 0;
     memoview::BlockLines blockLines_;

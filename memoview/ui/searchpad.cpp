@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@
 
 #include "host/mainhost.h"
 #include "memoview/gauge.h"
+#include "memoview/ui/editor.h"
+#include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
@@ -42,13 +45,19 @@ constexpr QRgb kRowFocused = 0xCED1E6;
 constexpr QRgb kRowSelected = 0xEDEEF1;
 constexpr QRgb kOptionsBackground = 0xF3F5F8;
 constexpr int kOptionsWidth = 153;
-constexpr int kOptionsHeight = 129;
+constexpr int kOptionsHeight = 149;
 constexpr int kSearchBarHeight = 19;
 constexpr int kGaugeLeft = 82;
 // A search slice: long enough that the event loop costs nothing beside it,
 // short enough that typing and painting never wait noticeably.
 constexpr auto kSlice = std::chrono::milliseconds(15);
 constexpr qint64 kGaugeEveryMs = 30;
+// Searching while typing: the key's own handler scans this long at most for
+// the first screenful of hits, well inside the frame the key is painted in;
+// later slices are short, so the next key never waits behind one.
+constexpr auto kFirstScreen = std::chrono::milliseconds(8);
+constexpr auto kTypedSlice = std::chrono::milliseconds(4);
+constexpr std::size_t kStepBytes = 64 * 1024;
 
 // A hit window is cut by bytes, so its outer ends may split a double-byte
 // character. Those halves are shown as nothing rather than as a stray mark:
@@ -116,17 +125,51 @@ private:
 
 }  // namespace
 
+// Frees the records of searches that are over a little at a time from the
+// event loop: tens of thousands of records take milliseconds to free, which
+// a key must not wait for. (A thread of its own would free them sooner, but
+// would hold the allocator's lock against the window meanwhile.)
+class RecordBin : public QObject {
+public:
+    explicit RecordBin(QObject* parent) : QObject(parent) {
+        drip_.setInterval(0);
+        connect(&drip_, &QTimer::timeout, this, [this] { freeSome(); });
+    }
+    void take(std::vector<TSearchItem>&& records) {
+        if (records.empty()) return;
+        bin_.push_back(std::move(records));
+        drip_.start();
+    }
+
+private:
+    void freeSome() {
+        // About a third of a millisecond a turn.
+        std::size_t budget = 2000;
+        while (budget > 0 && !bin_.empty()) {
+            std::vector<TSearchItem>& records = bin_.back();
+            const std::size_t n = std::min(budget, records.size());
+            records.erase(records.end() - static_cast<std::ptrdiff_t>(n), records.end());
+            budget -= n;
+            if (records.empty()) bin_.pop_back();
+        }
+        if (bin_.empty()) drip_.stop();
+    }
+
+    std::vector<std::vector<TSearchItem>> bin_;
+    QTimer drip_;
+};
+
 // The list's rows: only their number; every row is painted from the record
 // of the same index.
 class HitListModel : public QAbstractListModel {
 public:
-    HitListModel(const search::SearchResults& results, const Document& doc, QObject* parent)
-        : QAbstractListModel(parent), results_(results), doc_(doc) {}
+    HitListModel(const SearchPad& pad, const Document& doc, QObject* parent)
+        : QAbstractListModel(parent), pad_(pad), doc_(doc) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override {
         // For assistive technology; the list paints its rows itself.
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_) return {};
-        const auto& list = results_.SearchList;
+        const auto& list = pad_.shownResults().SearchList;
         if (static_cast<std::size_t>(index.row()) >= list.size()) return {};
         const TSearchItem& h = list[static_cast<std::size_t>(index.row())];
         return fromText(doc_.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) +
@@ -138,9 +181,16 @@ public:
         rows_ = rows;
         endResetModel();
     }
+    // More rows at the end; the list keeps its place and selection.
+    void growTo(int rows) {
+        if (rows <= rows_) return;
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
 
 private:
-    const search::SearchResults& results_;
+    const SearchPad& pad_;
     const Document& doc_;
     int rows_ = 0;
 };
@@ -175,9 +225,16 @@ SearchPad::SearchPad(MainHost& host) : QObject(&host.mainWindow()), host_(host) 
     connect(&slices_, &QTimer::timeout, this, &SearchPad::sliceOfSearch);
     qApp->installEventFilter(new PressOutside(Panel10, this));
     host.state().document.addObserver(this);
+    edits_ = std::make_unique<search::EditWatch>(host.state().document);
+    bin_ = new RecordBin(this);
+    connect(Edit1, &QLineEdit::textEdited, this, &SearchPad::keywordEdited);
 }
 
-SearchPad::~SearchPad() { host_.state().document.removeObserver(this); }
+SearchPad::~SearchPad() {
+    slices_.stop();
+    run_.reset();
+    host_.state().document.removeObserver(this);
+}
 
 void SearchPad::noteAboutToBeRemoved(int) { emptyHitList(); }
 
@@ -238,7 +295,7 @@ void SearchPad::buildList(QWidget* pad) {
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, Qt::black);
     ListBox1->setPalette(lp);
-    model_ = new HitListModel(lastSearch, host_.state().document, this);
+    model_ = new HitListModel(*this, host_.state().document, this);
     ListBox1->setModel(model_);
     ListBox1->setItemDelegate(new HitRowDelegate(*this));
     ListBox1->viewport()->installEventFilter(this);
@@ -356,7 +413,13 @@ void SearchPad::buildOptions() {
     rb3 = optionButton(ItemId::rb3, 24, 46);
     rb4 = optionButton(ItemId::rb4, 24, 66);
     rb5 = optionButton(ItemId::rb5, 8, 86);
-    for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) {
+    typeSearch = new QCheckBox(QStringLiteral("入力中に検索"), Panel10);
+    typeSearch->setObjectName("typeSearch");
+    typeSearch->move(8, 106);
+    typeSearch->adjustSize();
+    typeSearch->setChecked(host_.state().Setting.typesearch);
+    connect(typeSearch, &QCheckBox::toggled, this, [this](bool on) { host_.state().Setting.typesearch = on; });
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{rb1, rb2, rb3, rb4, rb5, typeSearch}) {
         QPalette bp = b->palette();
         bp.setColor(QPalette::WindowText, Qt::black);
         b->setPalette(bp);
@@ -410,9 +473,13 @@ void SearchPad::setListRows(int rows) {
 
 int SearchPad::rowCount() const { return model_->rowCount(); }
 
+const search::SearchResults& SearchPad::shownResults() const { return run_ ? run_->results() : lastSearch; }
+
 void SearchPad::searchbClick() {
     MainState& st = host_.state();
-    if (st.editflg != EditFlag::none || searchidle) return;
+    // A search while typing gives way to Enter, which may choose another
+    // scope with its keys.
+    if (st.editflg != EditFlag::none || (searchidle && !typed_)) return;
     const QString typed = Edit1->text();
     const Qt::KeyboardModifiers held = enterModifiers_ ? *enterModifiers_
                                        : modifiersNow  ? modifiersNow()
@@ -428,6 +495,8 @@ void SearchPad::searchbClick() {
         setStatus(QString::fromUtf8(msg::kKeywordUnmappable) + describeUnmappable(unmappable));
         return;
     }
+    cancelSearch();
+    typed_ = false;
 
     setStatus(QString::fromUtf8(search::kWaitText));
     Panel6->repaint();
@@ -448,12 +517,94 @@ void SearchPad::searchbClick() {
                                   host_.action(ItemId::rb5)->isChecked()};
     // The narrowing list is taken from the last results now; they are
     // replaced only when this search ends.
-    run_ = std::make_unique<search::SearchRun>(st.document, std::move(keyword), search::chooseScope(rb, number),
-                                               st.document.activeIndex(), lastSearch);
+    startRun(std::move(keyword), search::chooseScope(rb, number), lastSearch);
     if (run_->finished())
         endSearch();
     else
         slices_.start();
+}
+
+void SearchPad::startRun(std::string keyword, search::Scope scope, const search::SearchResults& previous) {
+    Document& doc = host_.state().document;
+    const int page = doc.activeIndex();
+    run_ = search::SearchRun::extending(doc, keyword, scope, page, basis_, *edits_);
+    if (!run_) {
+        // Afresh: what the notes go through from here on decides whether a
+        // longer keyword may build on this search.
+        edits_->reset();
+        run_ = std::make_unique<search::SearchRun>(doc, std::move(keyword), scope, page, previous);
+    }
+    basis_ = {};
+    scanned_ = 0;
+    runKeyword_ = Edit1->text();
+}
+
+void SearchPad::cancelSearch() {
+    slices_.stop();
+    if (!run_) return;
+    basis_ = run_->basis();
+    bin_->take(std::move(run_->takeResults().SearchList));
+    run_.reset();
+    searchidle = false;
+}
+
+void SearchPad::keywordEdited() {
+    MainState& st = host_.state();
+    if (!st.Setting.typesearch || st.editflg != EditFlag::none) return;
+    // Whatever runs, Enter's search too, was for another keyword.
+    cancelSearch();
+    started_.start();
+    const QString typed = Edit1->text();
+    // Nothing of an earlier keyword stays on show.
+    setListRows(0);
+    setScrollRange(0);
+    Gauge1->hide();
+    searchb->setEnabled(true);
+    if (typed.isEmpty()) {
+        setStatus({});
+        basis_ = {};
+        return;
+    }
+    std::vector<char32_t> unmappable;
+    std::string keyword = toText(st.document.codec(), typed, &unmappable);
+    if (!unmappable.empty()) {
+        setStatus(QString::fromUtf8(msg::kKeywordUnmappable) + describeUnmappable(unmappable));
+        basis_ = {};
+        return;
+    }
+    setStatus({});
+    searchlen = QFontMetrics(ListBox1->font()).horizontalAdvance(typed) / 2;
+    typed_ = true;
+    searchidle = true;
+    emptiedDuringSearch_ = false;
+    searchb->setEnabled(false);
+    gaugeShownAt_ = 0;
+    const search::ScopeOptions rb{host_.action(ItemId::rb1)->isChecked(), host_.action(ItemId::rb2)->isChecked(),
+                                  host_.action(ItemId::rb3)->isChecked(), host_.action(ItemId::rb4)->isChecked(),
+                                  host_.action(ItemId::rb5)->isChecked()};
+    startRun(std::move(keyword), search::chooseScope(rb, 0), narrowBase_);
+    // The first screenful with this key.
+    const std::size_t screenful = static_cast<std::size_t>(ListBox1->viewport()->height() / kRowHeight + 1);
+    const auto deadline = std::chrono::steady_clock::now() + kFirstScreen;
+    while (!run_->finished() && run_->results().SearchList.size() < screenful &&
+           std::chrono::steady_clock::now() < deadline)
+        run_->step(kStepBytes);
+    if (run_->finished()) {
+        endSearch();
+        return;
+    }
+    showFoundRows();
+    Gauge1->setValue(run_->gaugeByMemos(Gauge1->maximum()));
+    Gauge1->show();
+    slices_.start();
+}
+
+void SearchPad::showFoundRows() {
+    if (emptiedDuringSearch_ || !run_) return;
+    const int rows = static_cast<int>(run_->results().SearchList.size());
+    if (rows <= rowCount()) return;
+    model_->growTo(rows);
+    setScrollRange(rows * kRowHeight);
 }
 
 void SearchPad::sliceOfSearch() {
@@ -461,13 +612,15 @@ void SearchPad::sliceOfSearch() {
         slices_.stop();
         return;
     }
-    if (run_->runFor(kSlice)) {
+    if (run_->runFor(typed_ ? kTypedSlice : kSlice)) {
         endSearch();
         return;
     }
+    scanned_ = run_->memosScanned();
+    if (typed_) showFoundRows();
     const qint64 now = started_.elapsed();
     if (now - gaugeShownAt_ >= kGaugeEveryMs) {
-        Gauge1->setValue(run_->gaugePosition(Gauge1->maximum()));
+        Gauge1->setValue(typed_ ? run_->gaugeByMemos(Gauge1->maximum()) : run_->gaugePosition(Gauge1->maximum()));
         gaugeShownAt_ = now;
     }
 }
@@ -475,18 +628,34 @@ void SearchPad::sliceOfSearch() {
 void SearchPad::endSearch() {
     slices_.stop();
     const bool noSelection = run_->noSelection();
+    scanned_ = run_->memosScanned();
+    basis_ = run_->basis();
+    bin_->take(std::move(lastSearch.SearchList));
     lastSearch = run_->takeResults();
+    lastKeyword_ = runKeyword_;
     run_.reset();
+    if (!typed_) {
+        // What a narrowing while typing narrows.
+        narrowBase_ = search::SearchResults(host_.state().document);
+        for (TreeNode* memo : lastSearch.hitMemos) {
+            narrowBase_.hitMemos.push_back(memo);
+            narrowBase_.watch->watch(memo);
+        }
+    }
     const qint64 elapsed = started_.elapsed();
     if (!emptiedDuringSearch_) {
         const int rows = static_cast<int>(lastSearch.SearchList.size());
-        setListRows(rows);
+        if (typed_)
+            model_->growTo(rows);  // the rows shown stay where they are
+        else
+            setListRows(rows);
         setScrollRange(rows * kRowHeight);
     }
     Gauge1->hide();
     setStatus(noSelection ? QString::fromUtf8(search::kNoSelectionText)
                           : QString::fromStdString(search::summaryText(lastSearch, elapsed)));
     searchidle = false;
+    typed_ = false;
     searchb->setEnabled(true);
     emit searchEnded();
 }
@@ -522,6 +691,8 @@ void SearchPad::Edit1Exit() { host_.showStatus({}); }
 // ------------------------------------------------------------- options
 
 void SearchPad::searchsubClick() {
+    // The settings dialog may have changed it meanwhile.
+    typeSearch->setChecked(host_.state().Setting.typesearch);
     const QPoint at = searchsub->mapTo(&host_.mainWindow(), QPoint(0, 0));
     Panel10->move(at.x() - Panel10->width(), at.y() + searchsub->height() - Panel10->height() - 10);
     Panel10->show();
@@ -564,7 +735,7 @@ void SearchPad::ListBox1DrawItem(QPainter& canvas, int index, const QRect& R, bo
     canvas.fillRect(R, fill);
     canvas.setPen(Qt::black);
     canvas.setFont(ListBox1->font());
-    const auto& list = lastSearch.SearchList;
+    const auto& list = shownResults().SearchList;
     if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
         const TSearchItem& h = list[static_cast<std::size_t>(index)];
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
@@ -632,9 +803,10 @@ void SearchPad::ListBox1DblClick() {
     // included.
     if (st.editflg != EditFlag::none) return;
     const int row = selectedRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= lastSearch.SearchList.size()) return;
+    const search::SearchResults& shown = shownResults();
+    if (row < 0 || static_cast<std::size_t>(row) >= shown.SearchList.size()) return;
     // The memo of the hit wherever it stands now; one deleted since is skipped.
-    TreeNode* node = lastSearch.memoOf(lastSearch.SearchList[static_cast<std::size_t>(row)]);
+    TreeNode* node = shown.memoOf(shown.SearchList[static_cast<std::size_t>(row)]);
     if (!node) return;
     const int pageIndex = search::placeOf(st.document, *node).Page;
     if (pageIndex < 0) return;
@@ -643,6 +815,14 @@ void SearchPad::ListBox1DblClick() {
     for (TreeNode* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
     node->owner()->Select(node);
     host_.trees().reveal(node);
+    // The keyword is marked where the memo view shows the memo, the hit
+    // itself brought into view: the how-manieth of its memo's hits it is.
+    TForm2* view = host_.memoView();
+    if (view && st.SelectNodes == node) {
+        int nth = 0;
+        for (int r = row - 1; r >= 0 && shown.SearchList[static_cast<std::size_t>(r)].memo == node; --r) ++nth;
+        view->Editor1->markFound(run_ ? runKeyword_ : lastKeyword_, nth);
+    }
 }
 
 // ------------------------------------------------------------- events

@@ -5,8 +5,18 @@
 //
 // A search runs in slices from the event loop (memoview/search.h), so the
 // window stays live while it runs; the list shows its rows only when it ends.
-// The hit list paints the rows of `lastSearch` straight from the
-// records: nothing is copied per row.
+// The hit list paints the rows straight from the records: nothing is copied
+// per row.
+//
+// With searching while typing on (the options panel's check box, the
+// setting `typesearch`), every change of the keyword cancels the search
+// under way and starts one of the current scope. The key's own handler scans
+// until it has a screenful of hits (or a few milliseconds have passed), so
+// those are painted with the key; the rest fill in from short slices between
+// keys, the gauge and the summary following. The list shows the records of
+// the search under way, never those of an earlier keyword. A keyword that
+// extends the one before scans only what that search left
+// (search::SearchRun::extending).
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,6 +31,7 @@
 #include "window/commandtable.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -39,6 +50,7 @@ class MainHost;
 class TListBoxNone;
 class TMyScrollBox;
 class HitListModel;
+class RecordBin;
 
 class SearchPad : public QObject, private DocumentObserver {
     Q_OBJECT
@@ -56,6 +68,9 @@ public:
     // ------------------------------------------------------------ handlers
     void searchbClick();
     void Edit1KeyPress();  // the Enter key in the keyword box
+    // The keyword was changed by the user: with searching while typing on,
+    // searches for it at once.
+    void keywordEdited();
     void Edit1Enter();
     void Edit1Exit();
     void searchsubClick();
@@ -77,6 +92,10 @@ public:
     // up for a positive delta, down otherwise.
     void wheelOverList(int delta);
     bool searching() const { return searchidle; }
+    // The records the list shows: the search under way's, else the last.
+    const search::SearchResults& shownResults() const;
+    // Memos the search under way (or the last one) has scanned.
+    std::int64_t memosScanned() const { return scanned_; }
     int rowCount() const;
     // The list's top row and its selected row (-1: none).
     int topRow() const;
@@ -105,6 +124,7 @@ public:
     QRadioButton* rb3 = nullptr;
     QRadioButton* rb4 = nullptr;
     QRadioButton* rb5 = nullptr;
+    QCheckBox* typeSearch = nullptr;  // search while typing
     QLabel* TBXLabel1 = nullptr;
 
 signals:
@@ -124,6 +144,12 @@ private:
     void setListRows(int rows);
     void sliceOfSearch();
     void endSearch();
+    // The search under way stops here; what it left may serve a longer
+    // keyword.
+    void cancelSearch();
+    void startRun(std::string keyword, search::Scope scope, const search::SearchResults& previous);
+    // The rows found so far by a search while typing, the list growing.
+    void showFoundRows();
     void runItem(ItemId item);
     void columnMoved(int pos, int index);
     bool keywordBoxKeeps(const QKeyEvent& k) const;
@@ -137,6 +163,21 @@ private:
     bool searchidle = false;
     int searchlen = 0;
     std::unique_ptr<search::SearchRun> run_;
+    bool typed_ = false;  // run_ follows the keyword as typed
+    // The keywords of run_ and of lastSearch, for marking them in the memo
+    // view.
+    QString runKeyword_;
+    QString lastKeyword_;
+    std::int64_t scanned_ = 0;
+    // What the last search left for a longer keyword, and the changes of
+    // the notes since the search it builds on began.
+    search::SearchBasis basis_;
+    std::unique_ptr<search::EditWatch> edits_;
+    // The memos of the last search started by Enter or the button: a search
+    // while typing in the narrowing scope narrows these, not the results of
+    // the keyword a letter shorter.
+    search::SearchResults narrowBase_;
+    RecordBin* bin_ = nullptr;
     QTimer slices_;
     QElapsedTimer started_;
     qint64 gaugeShownAt_ = 0;

@@ -248,6 +248,8 @@ void TCForms1::buildGeneral(QWidget* p) {
     label(p, QStringLiteral("・新しいドキュメント"), 216, 6);
     Tch17 = check(p, "Tch17", QStringLiteral("UTF-8で作成する"), 232, 24);
     label(p, QStringLiteral("（Shift_JIS形式ではなくなります）"), 232, 44);
+    label(p, QStringLiteral("・Search Pad"), 216, 70);
+    Tch18 = check(p, "Tch18", QStringLiteral("入力中に検索"), 232, 88);
 }
 
 void TCForms1::buildTreeMemo(QWidget* p) {
@@ -375,6 +377,7 @@ void TCForms1::SetRead() {
     // Not fields of outline.dat: always the record's.
     Tch16->setChecked(host_.state().Setting.editcode == EditorEncoding::cp932);
     Tch17->setChecked(host_.state().Setting.newencoding == TextEncoding::Utf8);
+    Tch18->setChecked(host_.state().Setting.typesearch);
     // With nowhere to keep settings, the record came from the shipped file.
     if (!fileExists(host_.settingsFolders().readPath("outline.dat"))) return;
     setValues(setdialog::SetRead(host_.state().Setting));
@@ -385,6 +388,7 @@ void TCForms1::SetData() {
     setdialog::SetData(values(), s);
     s.editcode = Tch16->isChecked() ? EditorEncoding::cp932 : EditorEncoding::utf8;
     s.newencoding = Tch17->isChecked() ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    s.typesearch = Tch18->isChecked();
 }
 
 QLineEdit* TCForms1::lineEditOf(std::string_view control) const {

@@ -125,6 +125,9 @@ public:
     // New documents in UTF-8 rather than Shift_JIS (`newencoding`, kept in
     // document.ini).
     QCheckBox* Tch17 = nullptr;
+    // The Search Pad searches while the keyword is typed (`typesearch`,
+    // kept in document.ini).
+    QCheckBox* Tch18 = nullptr;
     // Toolbar.
     QTreeWidget* ListView2 = nullptr;
     QLabel* Label7 = nullptr;

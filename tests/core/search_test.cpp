@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +155,14 @@ protected:
         e = addMemo(t1, nullptr, "E", {"keykey"});
     }
 
+    // The same notes again, in a document of the note file's encoding.
+    void rebuild() {
+        while (doc.noteCount() > 1) doc.deleteNote(doc.noteCount() - 1);
+        doc.note(0).tree.Clear();
+        doc.setEncoding(TextEncoding::Cp932);
+        SetUp();
+    }
+
     // Hits as "page/line/caption/br".
     static std::vector<std::string> rows(const SearchResults& r) {
         std::vector<std::string> out;
@@ -284,6 +293,89 @@ TEST_F(SearchRunTest, SelectedMemoProgressCountsThatMemoAlone) {
     run.run();
     EXPECT_EQ(run.searchprog(), 12);
     EXPECT_EQ(run.gaugePosition(50), 50);
+}
+
+
+// A longer keyword typed after a search scans what that search left: its
+// memos with hits and what it had not reached, plus any memo selected since
+// (whose text the memo view may have changed); it finds what a fresh search
+// finds.
+TEST_F(SearchRunTest, ALongerKeywordScansOnlyWhatTheEarlierSearchLeft) {
+    TreeNode* b = a->getFirstChild();
+    const struct {
+        const char* name;
+        Scope scope;
+        int page;
+        int earlierSteps;  // one memo each; -1: to the end
+        std::function<void()> meanwhile;
+        std::int64_t scanned;
+    } cases[] = {
+        {"after a whole search", Scope::AllNotes, 0, -1, {}, 3},  // A, C, E
+        {"cancelled after two memos", Scope::AllNotes, 0, 2, {}, 4},  // A, then C, D, E
+        {"one note", Scope::CurrentNote, 1, -1, {}, 1},  // E
+        {"a memo selected and edited since", Scope::AllNotes, 0, -1,
+         [&] {
+             doc.note(0).tree.Select(b);
+             b->data()->FText.clear();
+             b->data()->FText.push_back("key there");
+         },
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        b = a->getFirstChild();
+        EditWatch edits(doc);
+        SearchRun earlier(doc, "ke", c.scope, c.page);
+        if (c.earlierSteps < 0)
+            earlier.run();
+        else
+            for (int i = 0; i < c.earlierSteps; ++i) earlier.step(1);
+        const SearchBasis basis = earlier.basis();
+        if (c.meanwhile) c.meanwhile();
+        std::unique_ptr<SearchRun> longer = SearchRun::extending(doc, "key ", c.scope, c.page, basis, edits);
+        ASSERT_TRUE(longer);
+        longer->run();
+        EXPECT_EQ(rows(longer->results()), rows(search("key ", c.scope, c.page)));
+        EXPECT_EQ(longer->memosScanned(), c.scanned);
+    }
+}
+
+TEST_F(SearchRunTest, ALongerKeywordSearchesAfreshWhenTheEarlierSearchCannotTell) {
+    const struct {
+        const char* name;
+        std::string keyword;
+        Scope scope;
+        int page;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"a shorter keyword", "k", Scope::AllNotes, 0, {}},
+        {"a keyword that does not begin with it", "ske", Scope::AllNotes, 0, {}},
+        {"another scope", "key", Scope::CurrentNote, 0, {}},
+        {"a memo added", "key", Scope::AllNotes, 0, [&] { addMemo(doc.note(1).tree, nullptr, "F", {"key"}); }},
+        {"a memo deleted", "key", Scope::AllNotes, 0, [&] { doc.note(0).tree.Delete(c); }},
+        {"a memo moved", "key", Scope::AllNotes, 0,
+         [&] { doc.note(0).tree.MoveTo(c, a, TNodeAttachMode::naInsert); }},
+        {"a note added", "key", Scope::AllNotes, 0, [&] { doc.addNote("N2", tabcount); }},
+        {"the document re-encoded", "key", Scope::AllNotes, 0, [&] { doc.convertTo(TextEncoding::Utf8); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        rebuild();
+        EditWatch edits(doc);
+        SearchRun earlier(doc, "ke", Scope::AllNotes, 0);
+        earlier.run();
+        const SearchBasis basis = earlier.basis();
+        if (k.meanwhile) k.meanwhile();
+        EXPECT_FALSE(SearchRun::extending(doc, k.keyword, k.scope, k.page, basis, edits));
+    }
+    // Narrowing and the selected memo are small already.
+    rebuild();
+    EditWatch edits(doc);
+    doc.note(0).tree.Select(c);
+    SearchRun selected(doc, "ke", Scope::SelectedMemo, 0);
+    selected.run();
+    EXPECT_FALSE(SearchRun::extending(doc, "key", Scope::SelectedMemo, 0, selected.basis(), edits));
 }
 
 }  // namespace

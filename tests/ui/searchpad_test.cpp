@@ -327,8 +327,8 @@ TEST_F(SearchPadUi, OptionsPanelOpensBesideTheButtonAndClosesAsTold) {
     };
     open();
     const QPoint button = pad->searchsub->mapTo(&run.form(), QPoint(0, 0));
-    EXPECT_EQ(panel->pos(), QPoint(button.x() - 153, button.y() + pad->searchsub->height() - 129 - 10));
-    EXPECT_EQ(panel->size(), QSize(153, 129));
+    EXPECT_EQ(panel->pos(), QPoint(button.x() - 153, button.y() + pad->searchsub->height() - 149 - 10));
+    EXPECT_EQ(panel->size(), QSize(153, 149));
     // The search bar's layout rule, with P its client width.
     const int P = pad->Panel6->width() - 2;
     EXPECT_EQ(pad->searchb->x(), P - 63);

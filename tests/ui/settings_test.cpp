@@ -655,12 +655,14 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
          {{"Pquitkey", "Shift+Ctrl+Q"}}},
         {"Tch16", {}, [&] { click(dialog->Tch16); }, {{"editcode", "cp932"}}},
         {"Tch17", {}, [&] { click(dialog->Tch17); }, {{"newencoding", "utf8"}}},
+        {"Tch18", {}, [&] { click(dialog->Tch18); }, {{"typesearch", "true"}}},
     };
     auto recordText = [](const TSetting& s) {
         std::map<std::string, std::string> fields;
         for (const SettingProperty& p : kSettingProperties) fields[std::string(p.name)] = settingValueText(s, p);
         fields["editcode"] = s.editcode == EditorEncoding::cp932 ? "cp932" : "utf8";
         fields["newencoding"] = s.newencoding == TextEncoding::Utf8 ? "utf8" : "cp932";
+        fields["typesearch"] = s.typesearch ? "true" : "false";
         return fields;
     };
     TSetting defaults;
