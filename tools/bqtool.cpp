@@ -15,6 +15,8 @@
 
 #include "model/cp932.h"
 #include "files/layered.h"
+#include "files/markdown.h"
+#include "files/opml.h"
 #include "files/notefile.h"
 #include "model/document.h"
 #include "model/iconini.h"
@@ -215,6 +217,65 @@ int importLayered(Args args)
     return 0;
 }
 
+// The name of a file without its folder and extension: an OPML file's title.
+std::string baseTitle(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+// A note file as OPML or Markdown, as "OPMLで保存" and "Markdownで保存" write
+// it. Linked files are read, so their text is exported.
+int exportOutline(Args args, bool opml)
+{
+    bq::Document doc;
+    const int read = readNoteFile(args[0], doc);
+    if (read < 0) return kExitFailed;
+    std::vector<char32_t> lost;
+    const bq::FileWriteResult written = opml ? bq::opml::writeToFile(doc, args[1], baseTitle(args[0]), &lost)
+                                             : bq::markdown::writeToFile(doc, args[1], &lost);
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    if (!lost.empty()) {
+        std::string shown;
+        for (char32_t c : lost) shown += bq::utf8Codec().fromUtf32(std::u32string(1, c));
+        std::cerr << "bqtool: written as '?': " << shown << '\n';
+    }
+    return read;
+}
+
+int exportOpml(Args args) { return exportOutline(args, true); }
+int exportMarkdown(Args args) { return exportOutline(args, false); }
+
+// OPML or Markdown as a note file, as "OPMLを開く" followed by a save would
+// make it.
+int importOutline(Args args, bool opml)
+{
+    bq::Document doc;
+    doc.setEncoding(gEncoding);
+    int tabcount = 0;
+    const bq::interchange::ImportResult imported =
+        opml ? bq::opml::readFile(doc, tabcount, args[0]) : bq::markdown::readFile(doc, tabcount, args[0]);
+    if (!imported.ok()) {
+        std::cerr << "bqtool: " << args[0] << ": " << imported.message
+                  << (imported.detail.empty() ? "" : ": " + imported.detail) << '\n';
+        return kExitFailed;
+    }
+    reportLost(imported.unmappable);
+    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return 0;
+}
+
+int importOpml(Args args) { return importOutline(args, true); }
+int importMarkdown(Args args) { return importOutline(args, false); }
+
 // A note file as the program reads it, without touching any other file:
 // linked files are neither read nor written.
 struct NoteFileView {
@@ -320,6 +381,14 @@ const std::vector<Verb> kVerbs = {
      "read layered text (Shift_JIS, or UTF-8 told from its bytes) into one note and write it as a note file "
      "(--encoding Shift_JIS, the default, or UTF-8)",
      importLayered},
+    {{"export-opml"}, {"IN.bqn", "OUT.opml"}, "write a note file as OPML 2.0 (UTF-8)", exportOpml},
+    {{"import-opml"}, {"IN.opml", "OUT.bqn"},
+     "read OPML into a document and write it as a note file (--encoding Shift_JIS, the default, or UTF-8)",
+     importOpml},
+    {{"export-md"}, {"IN.bqn", "OUT.md"}, "write a note file as Markdown (CommonMark, UTF-8)", exportMarkdown},
+    {{"import-md"}, {"IN.md", "OUT.bqn"},
+     "read Markdown into a document and write it as a note file (--encoding Shift_JIS, the default, or UTF-8)",
+     importMarkdown},
     {{"catalogue"}, {"OUT"}, "write the command catalogue (icon.dat)", catalogue},
     {{"seed"}, {"FOLDER"},
      "write the default settings folder: outline.dat, icon.ini, key.ini and icon.dat", seedFolder},
