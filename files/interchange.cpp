@@ -1,5 +1,6 @@
 #include "files/interchange.h"
 
+#include "model/textfile.h"
 #include "model/utf8.h"
 
 namespace bq::interchange {
@@ -63,6 +64,16 @@ std::string fromUtf8(std::string_view text, const TextCodec& to, std::vector<cha
         i += n;
     }
     return to.fromUtf32(decoded, unmappable);
+}
+
+ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string_view)>& read) {
+    TextFileRead content = readTextFile(path);
+    if (content.ok) return read(content.bytes);
+    ImportResult result;
+    result.status = ImportStatus::ReadError;
+    result.message = std::move(content.message);
+    result.detail = std::move(content.detail);
+    return result;
 }
 
 }  // namespace bq::interchange

@@ -3,6 +3,7 @@
 // an import reports the same way whichever format it read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,9 @@ struct ImportOptions {
     // is kept, so reading bytes of unknown origin touches no other file.
     bool readLinkedFiles = true;
 };
+
+// The file at `path` read whole (the text-file rules and size limit) and
+// handed to `read`; a file that cannot be read is a ReadError saying why.
+ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string_view)>& read);
 
 }  // namespace bq::interchange

@@ -454,15 +454,7 @@ interchange::ImportResult read(Document& doc, int& tabcount, std::string_view by
 }
 
 interchange::ImportResult readFile(Document& doc, int& tabcount, const std::string& path) {
-    TextFileRead content = readTextFile(path);
-    if (!content.ok) {
-        interchange::ImportResult result;
-        result.status = interchange::ImportStatus::ReadError;
-        result.message = std::move(content.message);
-        result.detail = std::move(content.detail);
-        return result;
-    }
-    return read(doc, tabcount, content.bytes);
+    return interchange::readFile(path, [&](std::string_view bytes) { return read(doc, tabcount, bytes); });
 }
 
 }  // namespace bq::markdown

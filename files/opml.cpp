@@ -1,6 +1,7 @@
 #include "files/opml.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -163,16 +164,13 @@ private:
     bool linkFile(TNodeText& data, const std::string& path) {
         if (platform::kindOf(path) == platform::FileKind::Missing && !platform::isLink(path)) return false;
         data.FFile = path;
-        TextFileRead content = readTextFile(path);
-        if (!content.ok) {
-            data.FUnread = true;
-            return true;
+        TextFileLines file = readTextFileLines(path);
+        data.FUnread = !file.ok;  // kept as a link, never written
+        if (file.ok) {
+            data.FText = std::move(file.lines);
+            std::tie(data.fileEncoding, data.fileBom, data.fileLineEnd) =
+                std::tie(file.encoding, file.byteOrderMark, file.lineEnd);
         }
-        TextFileLines file = textFileLines(content.bytes);
-        data.FText = std::move(file.lines);
-        data.fileEncoding = file.encoding;
-        data.fileBom = file.byteOrderMark;
-        data.fileLineEnd = file.lineEnd;
         return true;
     }
 
@@ -251,15 +249,7 @@ interchange::ImportResult read(Document& doc, int& tabcount, std::string_view by
 
 interchange::ImportResult readFile(Document& doc, int& tabcount, const std::string& path,
                                    const interchange::ImportOptions& options) {
-    TextFileRead content = readTextFile(path);
-    if (!content.ok) {
-        interchange::ImportResult result;
-        result.status = interchange::ImportStatus::ReadError;
-        result.message = std::move(content.message);
-        result.detail = std::move(content.detail);
-        return result;
-    }
-    return read(doc, tabcount, content.bytes, options);
+    return interchange::readFile(path, [&](std::string_view bytes) { return read(doc, tabcount, bytes, options); });
 }
 
 }  // namespace bq::opml

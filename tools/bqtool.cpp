@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <iostream>
 #include <span>
@@ -167,30 +168,53 @@ bool parseEncoding(std::string_view name, bq::TextEncoding& out)
     return false;
 }
 
-void reportLost(const std::vector<char32_t>& lost)
+// Characters an export or import turned into '?', and what could not hold
+// them (the encoding --encoding names, unless given).
+void reportLost(const std::vector<char32_t>& lost, const char* heldBy = nullptr)
 {
     if (lost.empty()) return;
     std::string shown;
     for (char32_t c : lost) shown += bq::utf8Codec().fromUtf32(std::u32string(1, c));
-    std::cerr << "bqtool: written as '?', not held by " << bq::codecFor(gEncoding).name() << ": " << shown << '\n';
+    std::cerr << "bqtool: written as '?', not held by " << (heldBy ? heldBy : bq::codecFor(gEncoding).name()) << ": "
+              << shown << '\n';
 }
 
-// A note file as layered text, as "階層付きテキストで保存" writes it, in
-// Shift_JIS or as --encoding says. Linked files are read, so their text is
-// exported.
-int exportLayered(Args args)
+// A note file read as the program reads it (linked files too, so their
+// text is exported) and handed to `write`, which says what it lost.
+int exportNoteFile(Args args, const char* heldBy,
+                   const std::function<bq::FileWriteResult(const bq::Document&, std::vector<char32_t>*)>& write)
 {
     bq::Document doc;
     const int read = readNoteFile(args[0], doc);
     if (read < 0) return kExitFailed;
     std::vector<char32_t> lost;
-    const bq::FileWriteResult written = bq::layered::exclassToFile(doc, args[1], gEncoding, &lost);
+    const bq::FileWriteResult written = write(doc, &lost);
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
         return kExitFailed;
     }
-    reportLost(lost);
+    reportLost(lost, heldBy);
     return read;
+}
+
+// An imported document written as a note file, as a save would write it.
+int writeImported(const bq::Document& doc, const std::string& path)
+{
+    const bq::FileWriteResult written = bq::writeFileAtomic(path, bq::BuildNoteFile(doc));
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return 0;
+}
+
+// A note file as layered text, as "階層付きテキストで保存" writes it, in
+// Shift_JIS or as --encoding says.
+int exportLayered(Args args)
+{
+    return exportNoteFile(args, nullptr, [&](const bq::Document& doc, std::vector<char32_t>* lost) {
+        return bq::layered::exclassToFile(doc, args[1], gEncoding, lost);
+    });
 }
 
 // Layered text as a note file of one note, as "階層付きテキストを開く" followed
@@ -209,46 +233,33 @@ int importLayered(Args args)
         return kExitFailed;
     }
     reportLost(imported.unmappable);
-    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
-    if (!written.ok) {
-        std::cerr << "bqtool: " << written.error << '\n';
-        return kExitFailed;
-    }
-    return 0;
+    return writeImported(doc, args[1]);
 }
 
 // The name of a file without its folder and extension: an OPML file's title.
 std::string baseTitle(const std::string& path)
 {
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
     return name;
 }
 
 // A note file as OPML or Markdown, as "OPMLで保存" and "Markdownで保存" write
-// it. Linked files are read, so their text is exported.
-int exportOutline(Args args, bool opml)
+// it.
+int exportOpml(Args args)
 {
-    bq::Document doc;
-    const int read = readNoteFile(args[0], doc);
-    if (read < 0) return kExitFailed;
-    std::vector<char32_t> lost;
-    const bq::FileWriteResult written = opml ? bq::opml::writeToFile(doc, args[1], baseTitle(args[0]), &lost)
-                                             : bq::markdown::writeToFile(doc, args[1], &lost);
-    if (!written.ok) {
-        std::cerr << "bqtool: " << written.error << '\n';
-        return kExitFailed;
-    }
-    if (!lost.empty()) {
-        std::string shown;
-        for (char32_t c : lost) shown += bq::utf8Codec().fromUtf32(std::u32string(1, c));
-        std::cerr << "bqtool: written as '?': " << shown << '\n';
-    }
-    return read;
+    return exportNoteFile(args, "OPML", [&](const bq::Document& doc, std::vector<char32_t>* lost) {
+        return bq::opml::writeToFile(doc, args[1], baseTitle(args[0]), lost);
+    });
 }
 
-int exportOpml(Args args) { return exportOutline(args, true); }
-int exportMarkdown(Args args) { return exportOutline(args, false); }
+int exportMarkdown(Args args)
+{
+    return exportNoteFile(args, "Markdown", [&](const bq::Document& doc, std::vector<char32_t>* lost) {
+        return bq::markdown::writeToFile(doc, args[1], lost);
+    });
+}
 
 // OPML or Markdown as a note file, as "OPMLを開く" followed by a save would
 // make it.
@@ -265,12 +276,7 @@ int importOutline(Args args, bool opml)
         return kExitFailed;
     }
     reportLost(imported.unmappable);
-    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
-    if (!written.ok) {
-        std::cerr << "bqtool: " << written.error << '\n';
-        return kExitFailed;
-    }
-    return 0;
+    return writeImported(doc, args[1]);
 }
 
 int importOpml(Args args) { return importOutline(args, true); }

@@ -65,12 +65,8 @@ void InterchangeCommands::mdexpoClick(QAction*) {
 }
 
 void InterchangeCommands::opmlimpoClick(QAction*) {
-    if (!files_.checkUnsaved()) return;
-    const QString name = files_.dialogs.execute(FileDialogs::Kind::Open, u8(kOpmlFilter), &host_.mainWindow());
-    if (name.isEmpty()) return;
-    const std::string path = QFile::encodeName(name).toStdString();
-    if (!fileExists(path)) return;
-    openOpml(path, false);
+    const std::string path = files_.fileToOpenInstead(u8(kOpmlFilter));
+    if (!path.empty()) openOpml(path, false);
 }
 
 bool InterchangeCommands::openOpml(const std::string& path, bool add) {
