@@ -6,7 +6,6 @@
 
 #include <cmark.h>
 
-#include "model/textfile.h"
 
 namespace bq::markdown {
 
@@ -66,8 +65,15 @@ std::vector<std::string> textOf(const std::vector<cmark_node*>& blocks, const st
     if (blocks.size() == 1 && typeOf(blocks[0]) == CMARK_NODE_CODE_BLOCK && fenced(blocks[0], lines))
         return literalLines(blocks[0]);
     int first = -1, last = -1;
+    auto blank = [&](int i) {
+        return lines[static_cast<std::size_t>(i)].find_first_not_of(" \t") == std::string_view::npos;
+    };
     auto flush = [&] {
         if (first < 0) return;
+        // Some blocks (a thematic break) count the blank lines after them
+        // as theirs; no text ends in them.
+        last = std::min(last, static_cast<int>(lines.size()) - 1);
+        while (last > first && blank(last)) --last;
         if (!out.empty()) out.emplace_back();
         for (int i = first; i <= last && i < static_cast<int>(lines.size()); ++i) {
             std::string_view s = lines[static_cast<std::size_t>(i)];

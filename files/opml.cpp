@@ -242,6 +242,7 @@ interchange::ImportResult read(Document& doc, int& tabcount, std::string_view by
         }
         builder.memos(n, note.tree);
     }
+    if (page == 0) doc.setTitle(0, Document::kFirstNoteTitle);
     result.notes = std::max(page, 1);
     result.status = interchange::ImportStatus::Imported;
     return result;

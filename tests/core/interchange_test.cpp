@@ -302,6 +302,7 @@ TEST(MarkdownTest, ReadsHeadingsListsAndTheTextUnderThem) {
         {"emphasis and code in captions are plain", "# *N*\n## a `b` **c** [d](e)\n", "N[a b c d]"},
         {"text parted by a list", "# N\n## a\none\n\n- x\n\ntwo\n", "N[a{one||two}(x)]"},
         {"a block quote and code stay as written", "# N\n## a\n> q\n> r\n\n    code\n", "N[a{> q|> r||    code}]"},
+        {"the blank lines after a rule are not text", "# N\n## a\n> q\nlazy\n---\n\n\n## b\n", "N[a{> q|lazy|---},b]"},
         {"several notes", "# 1\n# 2\n## a\n# 3\n", "1[] / 2[a] / 3[]"},
         {"nothing", "", "NoTitle[]"},
         {"CR LF and a byte-order mark", "\xEF\xBB\xBF# N\r\n\r\n## a\r\n\r\nx\r\ny\r\n", "N[a{x|y}]"},
