@@ -55,7 +55,7 @@ void BM_OpmlVsNoteFile100k(benchmark::State& state) {
     state.counters["export/roundtrip"] = median(exported) / median(roundtrip);
     state.counters["import/roundtrip"] = median(imported) / median(roundtrip);
 }
-BENCHMARK(BM_OpmlVsNoteFile100k)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(BM_OpmlVsNoteFile100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 // Markdown has no target; its figures show what a large export costs.
 void BM_MarkdownExport100k(benchmark::State& state) {
