@@ -91,7 +91,7 @@ std::string fromUtf8(std::string_view text, const TextCodec& to, std::vector<cha
     return to.fromUtf32(decoded, unmappable);
 }
 
-ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string_view)>& read) {
+ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string&)>& read) {
     TextFileRead content = readTextFile(path);
     if (content.ok) return read(content.bytes);
     ImportResult result;

@@ -54,7 +54,8 @@ struct ImportOptions {
 };
 
 // The file at `path` read whole (the text-file rules and size limit) and
-// handed to `read`; a file that cannot be read is a ReadError saying why.
-ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string_view)>& read);
+// handed to `read`, which may change the bytes; a file that cannot be read
+// is a ReadError saying why.
+ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string&)>& read);
 
 }  // namespace bq::interchange

@@ -460,7 +460,7 @@ interchange::ImportResult read(Document& doc, int& tabcount, std::string_view by
 }
 
 interchange::ImportResult readFile(Document& doc, int& tabcount, const std::string& path) {
-    return interchange::readFile(path, [&](std::string_view bytes) { return read(doc, tabcount, bytes); });
+    return interchange::readFile(path, [&](std::string& bytes) { return read(doc, tabcount, bytes); });
 }
 
 }  // namespace bq::markdown

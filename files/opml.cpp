@@ -1,6 +1,7 @@
 #include "files/opml.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -29,64 +30,86 @@ std::string memoText(const TreeNode& memo, std::string& scratch, std::vector<cha
     return interchange::toUtf8(scratch, memoCodec(memo), true, unmappable);
 }
 
-class StringWriter : public pugi::xml_writer {
-public:
-    explicit StringWriter(std::string& out) : out_(out) {}
-    void write(const void* data, std::size_t size) override { out_.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& out_;
-};
-
-class FileWriter : public pugi::xml_writer {
-public:
-    explicit FileWriter(AtomicFileWriter& out) : out_(out) {}
-    void write(const void* data, std::size_t size) override {
-        out_.append(std::string_view(static_cast<const char*>(data), size));
+// Markup characters as XML needs them in an attribute value (`attribute`)
+// or in text; line breaks and tabs in attributes as character references,
+// since a reader folds literal ones into spaces.
+void escape(std::string& out, std::string_view s, bool attribute) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char* ref = nullptr;
+        switch (s[i]) {
+        case '&': ref = "&amp;"; break;
+        case '<': ref = "&lt;"; break;
+        case '>': ref = attribute ? nullptr : "&gt;"; break;
+        case '"': ref = attribute ? "&quot;" : nullptr; break;
+        case '\n': ref = attribute ? "&#10;" : nullptr; break;
+        case '\r': ref = attribute ? "&#13;" : nullptr; break;
+        case '\t': ref = attribute ? "&#09;" : nullptr; break;
+        default: break;
+        }
+        if (!ref) continue;
+        out.append(s.substr(plain, i - plain));
+        out += ref;
+        plain = i + 1;
     }
-
-private:
-    AtomicFileWriter& out_;
-};
-
-void build(const Document& doc, std::string_view title, std::vector<char32_t>* unmappable, pugi::xml_document& xml) {
-    pugi::xml_node declaration = xml.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    pugi::xml_node root = xml.append_child("opml");
-    root.append_attribute("version") = "2.0";
-    root.append_child("head").append_child("title").text().set(std::string(title).c_str());
-    pugi::xml_node body = root.append_child("body");
-    const TextCodec& codec = doc.codec();
-    std::string scratch;
-    // The element of the memo last written at each level.
-    std::vector<pugi::xml_node> levels;
-    for (int page = 0; page < doc.noteCount(); ++page) {
-        const Note& note = doc.note(page);
-        pugi::xml_node noteNode = body.append_child("outline");
-        noteNode.append_attribute("text") = interchange::toUtf8(note.title, codec, true, unmappable).c_str();
-        levels.assign(1, noteNode);
-        walkTree<const TreeNode>(note.tree, [&](const TreeNode* memo, int level) {
-            levels.resize(static_cast<std::size_t>(level) + 1);
-            pugi::xml_node n = levels.back().append_child("outline");
-            n.append_attribute("text") = interchange::toUtf8(memo->text(), codec, true, unmappable).c_str();
-            if (const TNodeText* d = memo->data()) {
-                if (!d->FText.empty())
-                    n.append_attribute(kNoteAttribute) = memoText(*memo, scratch, unmappable).c_str();
-                if (!d->FFile.empty())
-                    n.append_attribute(kFileAttribute) =
-                        interchange::toUtf8(d->FFile, utf8Codec(), true, unmappable).c_str();
-            }
-            levels.push_back(n);
-            return true;
-        });
-    }
+    out.append(s.substr(plain));
 }
 
-// The document carries its own declaration, which names the encoding
-// (pugixml's default one would not).
-void save(const pugi::xml_document& xml, pugi::xml_writer& out) {
-    xml.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+// The document as OPML in pieces, in order. Written directly rather than
+// built as a tree first: a large document would otherwise be held twice.
+// The reader (pugixml) checks what it writes in the tests and the fuzzer.
+template <class Put>
+void writeOpml(const Document& doc, std::string_view title, std::vector<char32_t>* unmappable, Put&& put) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n    <title>";
+    escape(out, title, false);
+    out += "</title>\n  </head>\n  <body>\n";
+    const TextCodec& codec = doc.codec();
+    std::string scratch;
+    auto open = [&](std::size_t depth, std::string_view caption, const TextCodec& from) {
+        out.append(4 + 2 * depth, ' ');
+        out += "<outline text=\"";
+        escape(out, interchange::toUtf8(caption, from, true, unmappable), true);
+        out += '"';
+    };
+    auto attribute = [&](const char* name, const std::string& value) {
+        ((out += ' ') += name) += "=\"";
+        escape(out, value, true);
+        out += '"';
+    };
+    auto close = [&](std::size_t depth) {
+        out.append(4 + 2 * depth, ' ');
+        out += "</outline>\n";
+    };
+    for (int page = 0; page < doc.noteCount(); ++page) {
+        const Note& note = doc.note(page);
+        open(0, note.title, codec);
+        out += note.tree.empty() ? " />\n" : ">\n";
+        std::size_t opened = 1;  // elements open: the note's and its memos'
+        walkTree<const TreeNode>(note.tree, [&](const TreeNode* memo, int level) {
+            const std::size_t depth = static_cast<std::size_t>(level) + 1;
+            while (opened > depth) close(--opened);
+            open(depth, memo->text(), codec);
+            if (const TNodeText* d = memo->data()) {
+                if (!d->FText.empty()) attribute(kNoteAttribute, memoText(*memo, scratch, unmappable));
+                if (!d->FFile.empty()) attribute(kFileAttribute, interchange::toUtf8(d->FFile, utf8Codec(), true, unmappable));
+            }
+            if (memo->hasChildren()) {
+                out += ">\n";
+                ++opened;
+            } else {
+                out += " />\n";
+            }
+            put(std::string_view(out));
+            out.clear();
+            return true;
+        });
+        if (!note.tree.empty())
+            while (opened > 0) close(--opened);
+        put(std::string_view(out));
+        out.clear();
+    }
+    out += "  </body>\n</opml>\n";
+    put(std::string_view(out));
 }
 
 // The caption of an outline from another program: `text`, else `title`.
@@ -183,35 +206,45 @@ private:
 }  // namespace
 
 std::string write(const Document& doc, std::string_view title, std::vector<char32_t>* unmappable) {
-    pugi::xml_document xml;
-    build(doc, title, unmappable, xml);
     std::string out;
-    StringWriter writer(out);
-    save(xml, writer);
+    writeOpml(doc, title, unmappable, [&](std::string_view piece) { out += piece; });
     return out;
 }
 
 FileWriteResult writeToFile(const Document& doc, const std::string& path, std::string_view title,
                             std::vector<char32_t>* unmappable) {
-    pugi::xml_document xml;
-    build(doc, title, unmappable, xml);
     AtomicFileWriter file(path);
-    FileWriter writer(file);
-    save(xml, writer);
+    std::string buffer;
+    writeOpml(doc, title, unmappable, [&](std::string_view piece) {
+        buffer += piece;
+        if (buffer.size() >= (1u << 20)) {
+            file.append(buffer);
+            buffer.clear();
+        }
+    });
+    file.append(buffer);
     return file.commit();
 }
 
-interchange::ImportResult read(Document& doc, int& tabcount, std::string_view bytes,
-                               const interchange::ImportOptions& options) {
+namespace {
+
+// The OPML in `owned`, parsed where it lies (the parser then points into
+// it, so a large file is not held twice) and built into `doc`. A file that
+// is not well-formed says where it broke as an offset: the parse has
+// changed the bytes, so the caller counts the line in a copy it still has.
+interchange::ImportResult readInPlace(Document& doc, int& tabcount, char* owned, std::size_t size,
+                                      const interchange::ImportOptions& options,
+                                      const std::function<std::string()>& original) {
     interchange::ImportResult result;
     pugi::xml_document xml;
     // No whitespace folding in attributes: a text's line breaks are its own.
     // Document type declarations are skipped, never read.
     constexpr unsigned kParse = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    const pugi::xml_parse_result parsed = xml.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer_inplace(owned, size, kParse, pugi::encoding_auto);
     if (!parsed) {
         result.status = interchange::ImportStatus::Malformed;
-        result.line = lineOf(bytes, parsed.offset);
+        result.line = lineOf(original(), parsed.offset);
         result.message = msg::kOpmlMalformed;
         result.message.replace(result.message.find("{line}"), 6, std::to_string(result.line));
         result.detail = parsed.description();
@@ -248,9 +281,32 @@ interchange::ImportResult read(Document& doc, int& tabcount, std::string_view by
     return result;
 }
 
+}  // namespace
+
+interchange::ImportResult read(Document& doc, int& tabcount, std::string_view bytes,
+                               const interchange::ImportOptions& options) {
+    std::string owned(bytes);
+    return readInPlace(doc, tabcount, owned.data(), owned.size(), options, [&] { return std::string(bytes); });
+}
+
 interchange::ImportResult readFile(Document& doc, int& tabcount, const std::string& path,
                                    const interchange::ImportOptions& options) {
-    return interchange::readFile(path, [&](std::string_view bytes) { return read(doc, tabcount, bytes, options); });
+    // Read once into pages of its own, as a note file is: a large file
+    // costs far fewer page faults than in a string.
+    ReadOnceResult once = readFileOnce(path);
+    if (!once.ok) {
+        interchange::ImportResult result;
+        result.status = interchange::ImportStatus::ReadError;
+        result.message = msg::kTextFileNotRead;
+        result.detail = std::move(once.error);
+        return result;
+    }
+    // The buffer's pages are this reader's alone, so the parser may write
+    // into them. Only a file that is not well-formed is read again, for its
+    // lines.
+    std::string_view bytes = once.buffer.bytes();
+    return readInPlace(doc, tabcount, const_cast<char*>(bytes.data()), bytes.size(), options,
+                       [&] { return readTextFile(path).bytes; });
 }
 
 }  // namespace bq::opml

@@ -183,7 +183,9 @@ TEST(OpmlTest, RefusesMalformedAndForeignXmlWithoutTouchingTheDocument) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.line, c.line);
         EXPECT_FALSE(r.message.empty());
-        if (c.line > 0) EXPECT_NE(r.message.find(std::to_string(c.line) + "行目"), std::string::npos) << r.message;
+        if (c.line > 0) {
+            EXPECT_NE(r.message.find(std::to_string(c.line) + "行目"), std::string::npos) << r.message;
+        }
         EXPECT_EQ(notes(doc), "NoTitle[kept]");
     }
 }
