@@ -91,6 +91,20 @@ std::string fromUtf8(std::string_view text, const TextCodec& to, std::vector<cha
     return to.fromUtf32(decoded, unmappable);
 }
 
+FileWriteResult writeFile(const std::string& path, const std::function<void(const Put&)>& write) {
+    AtomicFileWriter file(path);
+    std::string buffer;
+    write([&](std::string_view piece) {
+        buffer += piece;
+        if (buffer.size() >= (1u << 20)) {
+            file.append(buffer);
+            buffer.clear();
+        }
+    });
+    file.append(buffer);
+    return file.commit();
+}
+
 ImportResult readFile(const std::string& path, const std::function<ImportResult(std::string&)>& read) {
     TextFileRead content = readTextFile(path);
     if (content.ok) return read(content.bytes);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/fileio.h"
 #include "model/textcodec.h"
 
 namespace bq::interchange {
@@ -52,6 +53,12 @@ struct ImportOptions {
     // is kept, so reading bytes of unknown origin touches no other file.
     bool readLinkedFiles = true;
 };
+
+// Pieces of a file, in order.
+using Put = std::function<void(std::string_view)>;
+// Writes what `write` puts, gathered into large pieces, to `path` through
+// a temporary file, so a failed write leaves the old file whole.
+FileWriteResult writeFile(const std::string& path, const std::function<void(const Put&)>& write);
 
 // The file at `path` read whole (the text-file rules and size limit) and
 // handed to `read`, which may change the bytes; a file that cannot be read

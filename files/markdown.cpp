@@ -434,17 +434,7 @@ std::string write(const Document& doc, std::vector<char32_t>* unmappable) {
 }
 
 FileWriteResult writeToFile(const Document& doc, const std::string& path, std::vector<char32_t>* unmappable) {
-    AtomicFileWriter file(path);
-    std::string buffer;
-    Writer(doc, unmappable).run([&](std::string_view piece) {
-        buffer += piece;
-        if (buffer.size() >= (1u << 20)) {
-            file.append(buffer);
-            buffer.clear();
-        }
-    });
-    file.append(buffer);
-    return file.commit();
+    return interchange::writeFile(path, [&](const interchange::Put& put) { Writer(doc, unmappable).run(put); });
 }
 
 interchange::ImportResult read(Document& doc, int& tabcount, std::string_view bytes) {

@@ -213,17 +213,7 @@ std::string write(const Document& doc, std::string_view title, std::vector<char3
 
 FileWriteResult writeToFile(const Document& doc, const std::string& path, std::string_view title,
                             std::vector<char32_t>* unmappable) {
-    AtomicFileWriter file(path);
-    std::string buffer;
-    writeOpml(doc, title, unmappable, [&](std::string_view piece) {
-        buffer += piece;
-        if (buffer.size() >= (1u << 20)) {
-            file.append(buffer);
-            buffer.clear();
-        }
-    });
-    file.append(buffer);
-    return file.commit();
+    return interchange::writeFile(path, [&](const interchange::Put& put) { writeOpml(doc, title, unmappable, put); });
 }
 
 namespace {

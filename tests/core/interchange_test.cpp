@@ -29,6 +29,26 @@ std::string notes(const Document& doc) {
     return s;
 }
 
+// A file of another program and the document it must read as.
+struct ReadCase {
+    const char* name;
+    std::string input;
+    const char* expected;  // notes()
+};
+
+// Each case read by `read` into a fresh UTF-8 document.
+template <class Read>
+void expectReads(const std::vector<ReadCase>& cases, Read&& read) {
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        doc.setEncoding(TextEncoding::Utf8);
+        const interchange::ImportResult r = read(doc, c.input);
+        ASSERT_TRUE(r.ok()) << r.message << " " << r.detail;
+        EXPECT_EQ(notes(doc), c.expected);
+    }
+}
+
 // Two notes with Japanese, markup characters, blank lines and depth.
 void sample(Document& doc, int& tabcount) {
     doc.setTitle(0, sj("日記"));
@@ -110,12 +130,7 @@ TEST(OpmlTest, RoundTripKeepsTheDocument) {
 }
 
 TEST(OpmlTest, ReadsWhatOtherProgramsWrite) {
-    struct Case {
-        const char* name;
-        std::string xml;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expectReads({
         {"title instead of text, note child, unknown attributes and elements",
          R"(<?xml version="1.0"?><opml version="1.0"><head><title>x</title><expansionState>1</expansionState></head>
 <body><outline title="N" created="today"><outline text="a" type="link" url="http://x"><note>line1
@@ -135,15 +150,7 @@ line2</note></outline><comment>skip</comment><outline title="b" text="c"/></outl
          "<!DOCTYPE opml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
          "<!ENTITY f SYSTEM \"file:///etc/passwd\">]><opml><body><outline text='&b;&f;'/></body></opml>",
          "&b;&f;[]"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Document doc;
-        doc.setEncoding(TextEncoding::Utf8);
-        const interchange::ImportResult r = readOpml(doc, c.xml);
-        ASSERT_TRUE(r.ok()) << r.message << " " << r.detail;
-        EXPECT_EQ(notes(doc), c.expected);
-    }
+    }, readOpml);
 }
 
 TEST(OpmlTest, NestingOfAnyDepthNeedsNoStack) {
@@ -289,12 +296,7 @@ TEST(MarkdownTest, CaptionsAndTextsRoundTrip) {
 }
 
 TEST(MarkdownTest, ReadsHeadingsListsAndTheTextUnderThem) {
-    struct Case {
-        const char* name;
-        std::string md;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expectReads({
         {"text before any heading", "intro\n\n## a\n", "NoTitle[NoTitle{intro},a]"},
         {"levels skipped and coming back", "# N\n\n#### deep\n\n## b\n\n### c\n\n##### d\n", "N[deep,b(c(d))]"},
         {"setext headings", "N\n=\n\nm\n-\n\ntext\n", "N[m{text}]"},
@@ -308,14 +310,7 @@ TEST(MarkdownTest, ReadsHeadingsListsAndTheTextUnderThem) {
         {"several notes", "# 1\n# 2\n## a\n# 3\n", "1[] / 2[a] / 3[]"},
         {"nothing", "", "NoTitle[]"},
         {"CR LF and a byte-order mark", "\xEF\xBB\xBF# N\r\n\r\n## a\r\n\r\nx\r\ny\r\n", "N[a{x|y}]"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Document doc;
-        doc.setEncoding(TextEncoding::Utf8);
-        ASSERT_TRUE(readMd(doc, c.md).ok());
-        EXPECT_EQ(notes(doc), c.expected);
-    }
+    }, readMd);
 }
 
 TEST(MarkdownTest, DeepListsNeedNoStack) {
