@@ -112,7 +112,7 @@ bool InterchangeCommands::openOpml(const std::string& path, bool add) {
         note.tree.takeMemosOf(aside->note(i).tree);
     }
     st.openflg = true;
-    st.edittree = true;
+    st.document.edittree = true;
     if (!add) {
         st.Setting.lastfile.clear();
         files_.setBqnCaption(std::string());

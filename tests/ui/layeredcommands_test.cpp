@@ -243,7 +243,7 @@ TEST_F(InterchangeCommandsTest, OpmlExportThenOpenGivesEveryNoteBackAsANewDocume
     doc().addNote(sj("仕事"), st().tabcount);
     addMemo(doc().note(1).tree, nullptr, "会議", {"議題", "", "三つ"});
     st().Setting.lastfile = files->settingPath(file("work.bqn"));
-    st().edittree = true;
+    st().document.edittree = true;
     const QString before = caption();
     const std::string expected = notes();
 
@@ -256,7 +256,7 @@ TEST_F(InterchangeCommandsTest, OpmlExportThenOpenGivesEveryNoteBackAsANewDocume
     EXPECT_NE(written.find("<outline text=\"会議\" _note=\"議題&#10;&#10;三つ\" />"), std::string::npos);
     // An export is a copy: the document keeps its file, state and caption.
     EXPECT_EQ(FileCommands::fsPath(st().Setting.lastfile), fs(file("work.bqn")));
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(caption(), before);
 
     answers << file("outline.md");
@@ -265,7 +265,7 @@ TEST_F(InterchangeCommandsTest, OpmlExportThenOpenGivesEveryNoteBackAsANewDocume
     EXPECT_EQ(readWholeFile(fs(file("outline.md"))).bytes,
               "# 日記\n\n## 月曜日\n\n晴れ\n\n### 朝\n\n# 仕事\n\n## 会議\n\n議題\n\n三つ\n\n");
 
-    st().edittree = false;
+    st().document.edittree = false;
     answers << file("outline.opml");
     command(ItemId::iopmlin);
     EXPECT_EQ(asked.back(), std::make_pair(FileDialogs::Kind::Open, u(ui::kOpmlFilter)));
@@ -274,19 +274,19 @@ TEST_F(InterchangeCommandsTest, OpmlExportThenOpenGivesEveryNoteBackAsANewDocume
     EXPECT_EQ(run->form().memoView()->Editor1->toPlainText(), u("晴れ"));
     // Untitled and modified: the OPML file is not the document's file.
     EXPECT_TRUE(st().Setting.lastfile.empty());
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(caption(), u("　BranchQuill - BlankNote / 日記"));
 }
 
 TEST_F(InterchangeCommandsTest, MalformedOpmlKeepsTheDocumentAndNamesTheLine) {
     addMemo(doc().note(0).tree, nullptr, "kept");
-    st().edittree = false;
+    st().document.edittree = false;
     ASSERT_TRUE(writeFileAtomic(fs(file("bad.opml")), "<opml>\n<body>\n<outline text='a'>\n</body></opml>").ok);
     answers << file("bad.opml");
     command(ItemId::opmlimpo);
     EXPECT_TRUE(message().startsWith(u("OPMLファイルの4行目に誤りがあるため、読み込めませんでした"))) << message().toStdString();
     EXPECT_EQ(notes(), "NoTitle[kept]");
-    EXPECT_FALSE(st().edittree);
+    EXPECT_FALSE(st().document.edittree);
 }
 
 // A Shift_JIS document asks once about what it cannot hold: yes keeps it
@@ -295,7 +295,7 @@ TEST_F(InterchangeCommandsTest, OpmlOpenAsksAboutTextShiftJisCannotHold) {
     ASSERT_TRUE(writeFileAtomic(fs(file("e.opml")), "<opml><body><outline text='N'><outline text='予定😀'/></outline></body></opml>").ok);
     for (const auto& [answer, encoding, expected] :
          {std::tuple{1, TextEncoding::Utf8, "N[予定😀]"}, std::tuple{7, TextEncoding::Cp932, "N[予定?]"}}) {
-        st().edittree = false;
+        st().document.edittree = false;
         ui::forms().CForms2->scriptedAnswer = answer;
         answers << file("e.opml");
         command(ItemId::opmlimpo);
@@ -309,13 +309,13 @@ TEST_F(InterchangeCommandsTest, DroppedOpmlOpensOrAddsItsNotes) {
     ASSERT_TRUE(writeFileAtomic(fs(file("d.opml")), "<opml><body><outline text='X'><outline text='x'/></outline>"
                                                     "<outline text='Y'/></body></opml>").ok);
     addMemo(doc().note(0).tree, nullptr, "kept");
-    st().edittree = false;
+    st().document.edittree = false;
     st().DropName = fs(file("d.opml"));
     command(ItemId::d_alladd);
     EXPECT_EQ(notes(), "NoTitle[kept] / X[x] / Y[]");
-    EXPECT_TRUE(st().edittree);
+    EXPECT_TRUE(st().document.edittree);
 
-    st().edittree = false;
+    st().document.edittree = false;
     command(ItemId::d_open);
     EXPECT_EQ(notes(), "X[x] / Y[]");
     EXPECT_TRUE(st().Setting.lastfile.empty());
