@@ -34,39 +34,40 @@ bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection);
 // (the names "icon.ini", "key.ini" and the catalogue store). The program
 // reaches items, submenus and their actions by these ids; a name typed wrong
 // does not compile.
+// The ids stay packed, many to a line.
+// clang-format off
 enum class ItemId : unsigned char {
-    FileMenu, MemoMenu, ViewMenu, HelpMenu, NewFile, Load, Save, SaveAs, CloseFile, filesep1,
-    layexpo, layimpo, opmlexpo, opmlimpo, mdexpo, filesep2, ExitApp, addup, adddown, addright, memosep1, moveup, movedown,
-    moveleft, moveright, memosep2, linksub, linkup, linkdown, linkchild, linksep1, linkdel, notesub,
-    noteadd, notedel, memosep3, del, capset, iconsub, ToolPalette, prop, memosep4, edits, setout,
-    memosep5, settings, toolsub, vtfile, vview, vtmemo, toolsep1, toolbarset, tabsub, notepre,
-    notenex, tabsep1, tabvis, tabsep2, tabup, tabdown, tableft, tabright, viewsep1, vsearch, vmemo,
-    hmode, TBXItem1, helpsep1, version, inew, iopen, fsep1, isave, isaveas, ilayex, ilayin, iopmlex, iopmlin, imdex, fsep2,
-    iexit, imup, imdown, imleft, imright, msep1, icup, icdown, icchild, msep6, ilinkup, ilinkdown,
-    ilinkright, ilinkdel, msep7, inoteadd, inotedel, msep2, iicon, ToolPalette2, msep3, idel, msep4,
-    ieditor, icaption, msep5, isetting, inotepre, inotenex, vseps1, tvsearch, tvmemo, p_cup,
-    p_cdown, p_cringht, psep1, p_up, p_down, p_left, p_right, psep2, p_copy, sub1, p_treecopy,
-    p_treecut, p_paste, p_addpaste, p_addchild, psep3, p_linksub, p_linkup, p_linkdown, p_linkchild,
-    plinksep1, p_linkdel, psep4, p_del, p_capset, p_edit, p_propaty, t_rest, t_delco, t_cli, d_open,
-    d_alladd, d_nil, d_linkadd, dsep1, dsub1, d_addup, d_adddown, d_addchild, dsub2, d_linkup,
-    d_linkdown, d_linkchild, plabel, pedit, Edit1, searchb, searchsub, rb1, rb2, rb3, rb4, rb5,
-    TBXLabel1,
+    FileMenu, MemoMenu, ViewMenu, HelpMenu, NewFile, Load, Save, SaveAs, CloseFile, filesep1, layexpo, layimpo,
+    opmlexpo, opmlimpo, mdexpo, filesep2, ExitApp, addup, adddown, addright, memosep1, moveup, movedown, moveleft,
+    moveright, memosep2, linksub, linkup, linkdown, linkchild, linksep1, linkdel, notesub, noteadd, notedel, memosep3,
+    del, capset, iconsub, ToolPalette, prop, memosep4, edits, setout, memosep5, settings, toolsub, vtfile, vview,
+    vtmemo, toolsep1, toolbarset, tabsub, notepre, notenex, tabsep1, tabvis, tabsep2, tabup, tabdown, tableft, tabright,
+    viewsep1, vsearch, vmemo, hmode, TBXItem1, helpsep1, version, inew, iopen, fsep1, isave, isaveas, ilayex, ilayin,
+    iopmlex, iopmlin, imdex, fsep2, iexit, imup, imdown, imleft, imright, msep1, icup, icdown, icchild, msep6, ilinkup,
+    ilinkdown, ilinkright, ilinkdel, msep7, inoteadd, inotedel, msep2, iicon, ToolPalette2, msep3, idel, msep4, ieditor,
+    icaption, msep5, isetting, inotepre, inotenex, vseps1, tvsearch, tvmemo, p_cup, p_cdown, p_cringht, psep1, p_up,
+    p_down, p_left, p_right, psep2, p_copy, sub1, p_treecopy, p_treecut, p_paste, p_addpaste, p_addchild, psep3,
+    p_linksub, p_linkup, p_linkdown, p_linkchild, plinksep1, p_linkdel, psep4, p_del, p_capset, p_edit, p_propaty,
+    t_rest, t_delco, t_cli, d_open, d_alladd, d_nil, d_linkadd, dsep1, dsub1, d_addup, d_adddown, d_addchild, dsub2,
+    d_linkup, d_linkdown, d_linkchild, plabel, pedit, Edit1, searchb, searchsub, rb1, rb2, rb3, rb4, rb5, TBXLabel1,
 };
+// clang-format on
 inline constexpr int kItemCount = static_cast<int>(ItemId::TBXLabel1) + 1;
 
 // The commands the items run, each with one handler that a part of the
 // program installs by this id. `none`: the item runs nothing.
+// clang-format off
 enum class CommandId : unsigned char {
-    none, NewFileClick, LoadClick, SaveClick, SaveAsClick, CloseFileClick, layexpoClick,
-    layimpoClick, opmlexpoClick, opmlimpoClick, mdexpoClick, ExitAppClick, addupClick, adddownClick, addrightClick, moveupClick, movedownClick,
-    moveleftClick, moverightClick, delClick, capsetClick, ToolPaletteCellClick, p_propatyClick,
-    linkupClick, linkdelClick, d_nilClick, d_linkaddClick, d_openClick, d_alladdClick, p_copyClick,
-    p_treecopyClick, p_treecutClick, p_pasteClick, p_addpasteClick, p_addchildClick, t_restClick,
-    t_delcoClick, t_cliClick, noteaddClick, notedelClick, notepreClick, tabvisClick, tabupClick,
-    peditAcceptText, vsearchClick, vmemoClick, vtfileClick, toolbarsetClick, hmodeClick,
-    versionClick, msettingClick, editsClick, setoutClick, Edit1KeyPress, searchbClick,
-    searchsubClick, rb1Click, rb2Change, rb3Click, TBXLabel1Click,
+    none, NewFileClick, LoadClick, SaveClick, SaveAsClick, CloseFileClick, layexpoClick, layimpoClick, opmlexpoClick,
+    opmlimpoClick, mdexpoClick, ExitAppClick, addupClick, adddownClick, addrightClick, moveupClick, movedownClick,
+    moveleftClick, moverightClick, delClick, capsetClick, ToolPaletteCellClick, p_propatyClick, linkupClick,
+    linkdelClick, d_nilClick, d_linkaddClick, d_openClick, d_alladdClick, p_copyClick, p_treecopyClick, p_treecutClick,
+    p_pasteClick, p_addpasteClick, p_addchildClick, t_restClick, t_delcoClick, t_cliClick, noteaddClick, notedelClick,
+    notepreClick, tabvisClick, tabupClick, peditAcceptText, vsearchClick, vmemoClick, vtfileClick, toolbarsetClick,
+    hmodeClick, versionClick, msettingClick, editsClick, setoutClick, Edit1KeyPress, searchbClick, searchsubClick,
+    rb1Click, rb2Change, rb3Click, TBXLabel1Click,
 };
+// clang-format on
 inline constexpr int kCommandCount = static_cast<int>(CommandId::TBXLabel1Click) + 1;
 
 // One command: the handler's name, as the design names it, and its guard.
@@ -112,10 +113,12 @@ inline constexpr std::string_view kSearchBar = "Panel6";
 inline constexpr std::string_view kSearchOptions = "Panel10";
 
 // The same containers by id, for the program to reach them.
+// clang-format off
 enum class ContainerId : unsigned char {
     MenuBar, FileToolbar, ViewToolbar, MemoToolbar, TreePopup,
     MemoPadPopup, DropPopup, RenamePopup, SearchBar, SearchOptions,
 };
+// clang-format on
 std::string_view containerName(ContainerId id);
 
 // The root containers above, in the order the window is described.
