@@ -228,8 +228,10 @@ void TForm1::FormCreate() {
     CreateMemoPadCategories(st.document.memoPad);
     setWindowCaption();
 
-    // Status hints follow the pointer, as an idle handler would.
+    // Status hints follow the pointer, as an idle handler would: one look
+    // shortly after it crossed a widget's edge, none while it rests.
     idleTimer_.setInterval(150);
+    idleTimer_.setSingleShot(true);
     connect(&idleTimer_, &QTimer::timeout, this, &TForm1::onIdle);
     idleTimer_.start();
     qApp->installEventFilter(this);
@@ -826,6 +828,7 @@ void TForm1::onIdle() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() == QEvent::Enter || e->type() == QEvent::Leave) && !idleTimer_.isActive()) idleTimer_.start();
     // A press on the menu bar or a toolbar ends caption editing first, so the
     // command chosen works on the committed caption.
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
