@@ -886,6 +886,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::FormClose() {
+    // A save being written ends first: its outcome decides whether there
+    // is anything to ask about or to copy.
+    files_->finishWriting();
     // A caption still being edited is part of the changes the question is about.
     trees_->Edit2Exit();
     // So is the text an external editor has saved; and a file an editor

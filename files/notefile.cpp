@@ -888,6 +888,16 @@ std::string BuildNoteFile(const Document& doc) {
     return out;
 }
 
+void BuildNoteFile(const Document& doc, std::size_t chunk, const std::function<void(std::string&)>& flush) {
+    std::string out;
+    out.reserve(chunk + 4096);
+    buildNoteFile(doc, out, chunk, [&](std::string& full) {
+        flush(full);
+        if (full.capacity() < chunk) full.reserve(chunk + 4096);
+    });
+    flush(out);
+}
+
 FileWriteResult WriteNoteFile(const Document& doc, const std::string& FileName) {
     // Written as it is built, through one small buffer used over and over:
     // the whole content of a large document would be as much memory again,
@@ -913,8 +923,13 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
         return result;
     }
     result.ok = true;
-    // After the note file, so that a save that failed changed nothing. The
-    // Memo Pad is not part of the document and its links are never written.
+    // After the note file, so that a save that failed changed nothing.
+    SaveLinkedFiles(doc, FileName, result);
+    return result;
+}
+
+void SaveLinkedFiles(const Document& doc, const std::string& FileName, SaveResult& result) {
+    // The Memo Pad is not part of the document and its links are never written.
     // Memos reaching one file are written together, in the order of their
     // first memo, so that no memo's text silently overwrites another's.
     const std::string noteFile = fileIdentity(FileName);
@@ -949,7 +964,6 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
             result.linkErrors.push_back({path, msg::kLinkedFileSharedConflict, {}, memos});
         }
     }
-    return result;
 }
 
 }  // namespace bq
