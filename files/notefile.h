@@ -176,8 +176,9 @@ private:
 std::string BuildNoteFile(const Document& doc);
 
 // The same content in pieces: whenever the piece has grown past `chunk`
-// bytes, and once at the end, `flush` gets it and leaves it empty.
-void BuildNoteFile(const Document& doc, std::size_t chunk, const std::function<void(std::string&)>& flush);
+// bytes, and once at the end, `flush` gets it and leaves it empty. True
+// when some memo of the notes is linked to a file of its own.
+bool BuildNoteFile(const Document& doc, std::size_t chunk, const std::function<void(std::string&)>& flush);
 
 // Writes the note file alone, streaming, through a temporary file renamed
 // over the target; linked files are left as they are.

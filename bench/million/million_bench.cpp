@@ -55,10 +55,12 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 
 // Runs a program to its end, its output to /dev/null. Spawned rather than
 // forked: a fork would make every page of this large process copy-on-write.
-bool spawn(std::vector<std::string> argv) {
+// `out` takes its output: grep stops at the first hit when it writes to
+// /dev/null, which would make it no floor at all.
+bool spawn(std::vector<std::string> argv, const std::string& out = "/dev/null") {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -160,9 +162,8 @@ int main(int argc, char** argv) {
         // same keyword again would go over the last one's hits only.
         search(sj("蜜柑"));
         later.push_back(search(word));
-        double cpu = 0;
         const auto g = Clock::now();
-        ok = bench::runGrep(word, path, cpu) && ok;
+        ok = spawn({"env", "LC_ALL=C", "grep", "-F", "-c", "--", word, path}, dir.path().toStdString() + "/grep.out") && ok;
         grepMs.push_back(msSince(g));
     }
     const double l = median(later), g = median(grepMs);

@@ -323,8 +323,11 @@ bool FileCommands::beginWrite(const std::string& path, std::function<void(Saved)
     // worker writes while the next is built; typing and moving memos may go
     // on while the disk takes them.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
-    w.writer = std::make_unique<BackgroundFileWriter>(path, disk_);
-    BuildNoteFile(st_.document, kPiece, [&w](std::string& piece) { w.writer->append(piece); });
+    // The pieces may run ahead of the disk by as much as the file: holding
+    // the window for the disk's pace is what this is here to avoid.
+    constexpr std::size_t kAhead = std::size_t{1} << 30;
+    w.writer = std::make_unique<BackgroundFileWriter>(path, disk_, kAhead);
+    w.linked = BuildNoteFile(st_.document, kPiece, [&w](std::string& piece) { w.writer->append(piece); });
     // The destructor waits for the worker, so the object is there to take
     // the call; a write someone already waited for is not finished twice.
     w.result = w.writer->finish([this, id = w.id] {
@@ -352,7 +355,9 @@ void FileCommands::finishWriting() {
             host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
             return Saved::No;
         }
-        SaveLinkedFiles(st_.document, w.path, r);
+        // Without a linked memo in the bytes written there is nothing to
+        // bring up to date; one linked since is a change the next save takes.
+        if (w.linked) SaveLinkedFiles(st_.document, w.path, r);
         if (!r.linksKept.empty()) {
             QString m = u8(msg::kLinkedFileChangedElsewhere) + QStringLiteral(": ");
             for (std::size_t i = 0; i < r.linksKept.size(); ++i)

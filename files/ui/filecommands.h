@@ -174,6 +174,7 @@ private:
         std::function<void(Saved)> then;
         std::uint64_t id = 0;
         std::unique_ptr<BackgroundFileWriter> writer;
+        bool linked = false;  // some memo in the bytes is linked to a file
     };
     std::optional<Writing> writing_;
     std::uint64_t writes_ = 0;
