@@ -23,6 +23,7 @@
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
+#include "files/ui/interchangecommands.h"
 #include "files/ui/layeredcommands.h"
 #include "files/ui/recovery.h"
 #include "memoview/ui/externaleditor.h"
@@ -482,7 +483,8 @@ void TForm1::installCommands() {
     LayeredCommands* layered = installLayeredCommands(*this, *files_);
     installMemoCommands(*this);
     installLinkCommands(*this);
-    installDrops(*this, *files_, *layered, [this] { notes_->NoteTabAdd(std::string()); });
+    InterchangeCommands* interchange = installInterchangeCommands(*this, *files_);
+    installDrops(*this, *files_, *layered, *interchange, [this] { notes_->NoteTabAdd(std::string()); });
     memoViewCtl_ = installMemoView(*this);
     searchPad_ = installSearchPad(*this);
     installMemoPad(*this);

@@ -1,5 +1,5 @@
 // What the search benchmarks share: the planted word, `grep -F -c` over the
-// same bytes as the reference, and medians.
+// same bytes as the reference, and the timing (benchtime.h).
 #pragma once
 
 #include <algorithm>
@@ -12,18 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/benchtime.h"
 #include "model/document.h"
 
 namespace bq::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-inline double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Puts `word` at the start of the third line of every hundredth memo (by
 // absolute index in its note); returns how many memos hold it.

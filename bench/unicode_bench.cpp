@@ -4,12 +4,11 @@
 // and utf8/cp932, the figure to hold under 1.2.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "bench/benchdoc.h"
+#include "bench/benchtime.h"
 #include "files/notefile.h"
 #include "memoview/search.h"
 
@@ -17,14 +16,7 @@ namespace bq {
 namespace {
 
 constexpr int kMemos = 100000;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using namespace bench;
 
 void report(benchmark::State& state, const std::vector<double>& cp932, const std::vector<double>& utf8) {
     state.counters["cp932_ms"] = median(cp932) * 1e3;

@@ -49,3 +49,7 @@ if(BQ_BUILD_UI)
     set_tests_properties(install_${kind} PROPERTIES TIMEOUT 600)
   endforeach()
 endif()
+
+# OPML and Markdown exchanged with pandoc; skipped where pandoc is missing.
+add_test(NAME interchange.pandoc COMMAND bash ${CMAKE_SOURCE_DIR}/tests/interchange/pandoc_check.sh $<TARGET_FILE:bqtool>)
+set_tests_properties(interchange.pandoc PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "files/layered.h"
+#include "files/markdown.h"
+#include "files/opml.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
 #include "fuzz/fuzzinput.h"
@@ -85,6 +87,21 @@ int main(int argc, char** argv) {
             write(out / "layered_fuzz", "notes", layered::exclass(doc));
             doc.deleteNote(1);
             write(out / "layered_fuzz", "one-note", layered::exclass(doc));
+        }
+        // OPML and Markdown: the program's own, and what other programs write.
+        {
+            Document doc;
+            sample(doc, false);
+            write(out / "opml_fuzz", "notes.opml", opml::write(doc, "sample"));
+            write(out / "markdown_fuzz", "notes.md", markdown::write(doc));
+            write(out / "opml_fuzz", "foreign.opml",
+                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE opml [<!ENTITY e \"x\">]>\n"
+                  "<opml version=\"1.0\"><head><title>t</title></head><body>\n"
+                  "<outline title=\"a\" type=\"rss\"><outline text=\"b &amp; &#233;\"><note>n\n<![CDATA[<c>]]></note>"
+                  "</outline></outline></body></opml>\n");
+            write(out / "markdown_fuzz", "foreign.md",
+                  "intro\n\n# T\n\n### skip\n\n1. one\n   * two\n\n     text\n\n> quote\n\n```c\ncode\n```\n"
+                  "Setext\n---\n\n- <!---->\n\n  under\n");
         }
         // Branch text: choice byte, clipboard bytes.
         {

@@ -4,8 +4,8 @@
 
 namespace bq {
 
-const std::array<std::string_view, 9> kFileToolbarItems = {
-    "inew", "iopen", "fsep1", "isave", "isaveas", "ilayex", "ilayin", "fsep2", "iexit"};
+const std::array<std::string_view, 12> kFileToolbarItems = {
+    "inew", "iopen", "fsep1", "isave", "isaveas", "ilayex", "ilayin", "iopmlex", "iopmlin", "imdex", "fsep2", "iexit"};
 
 const std::array<std::string_view, 25> kMemoToolbarItems = {
     "imup",     "imdown",   "imleft",   "imright", "msep1",      "icup",     "icdown",
@@ -15,8 +15,8 @@ const std::array<std::string_view, 25> kMemoToolbarItems = {
 
 const std::array<std::string_view, 5> kViewToolbarItems = {"inotepre", "inotenex", "vseps1", "tvsearch", "tvmemo"};
 
-const std::array<std::string_view, 39> kToolbarItems = [] {
-    std::array<std::string_view, 39> all{};
+const std::array<std::string_view, 42> kToolbarItems = [] {
+    std::array<std::string_view, 42> all{};
     auto out = std::copy(kFileToolbarItems.begin(), kFileToolbarItems.end(), all.begin());
     out = std::copy(kMemoToolbarItems.begin(), kMemoToolbarItems.end(), out);
     std::copy(kViewToolbarItems.begin(), kViewToolbarItems.end(), out);

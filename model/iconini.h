@@ -14,11 +14,11 @@ namespace bq {
 
 // Items of the three toolbars, separators included, in toolbar order; this
 // is also the order of their keys in the file.
-extern const std::array<std::string_view, 9> kFileToolbarItems;
+extern const std::array<std::string_view, 12> kFileToolbarItems;
 extern const std::array<std::string_view, 25> kMemoToolbarItems;
 extern const std::array<std::string_view, 5> kViewToolbarItems;
 // All of them: file toolbar, memo toolbar, view toolbar.
-extern const std::array<std::string_view, 39> kToolbarItems;
+extern const std::array<std::string_view, 42> kToolbarItems;
 
 inline constexpr std::string_view kIconIniToolbarSection = "toolbar";
 inline constexpr std::string_view kIconIniItemSection = "icon";

@@ -136,6 +136,12 @@ inline constexpr const char* kNoteTitleUnmappable = "ノートのタイトルに
 inline constexpr const char* kEnterKeyword = "検索する文字列を入力";
 inline constexpr const char* kKeywordUnmappable = "検索する文字列にShift_JISで表せない文字があるため、検索できません: ";
 
+// OPML and Markdown. {line} is the line at fault.
+inline constexpr const char* kOpmlMalformed = "OPMLファイルの{line}行目に誤りがあるため、読み込めませんでした";
+inline constexpr const char* kNotOpml = "OPMLファイルではありません";
+inline constexpr const char* kInterchangeExportUnmappable =
+    "書き出せない文字は「?」として書き出しました。\r\n書き出せない文字: ";
+
 // The rest of the program's message table.
 inline constexpr const char* kNotLayeredText = "階層付きテキストではありません";
 inline constexpr const char* kNotLayeredTextDropped = "階層付きテキストではありません。";

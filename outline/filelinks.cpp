@@ -159,6 +159,7 @@ DropKind dropKind(std::string_view path)
     const std::string_view ext = name.substr(dot);
     if (ext == ".txt") return DropKind::TextFile;
     if (ext == ".bqn") return DropKind::NoteFile;
+    if (ext == ".opml") return DropKind::Opml;
     return DropKind::Ignored;
 }
 
@@ -167,6 +168,7 @@ DropMenuItems dropMenuItems(DropKind kind, bool onMemo)
     DropMenuItems m;
     switch (kind) {
         case DropKind::NoteFile:
+        case DropKind::Opml:
             m.d_open = m.d_alladd = true;
             break;
         case DropKind::TextFile:

@@ -77,9 +77,10 @@ Outcome addFileMemo(TreeView& tree, const std::string& path);
 // ------------------------------------------------------------ dropped files
 
 // What a file dropped on a note tree is, by its extension compared byte for
-// byte: exactly ".txt" is a text file, exactly ".bqn" a note file, anything
-// else (".TXT" included) is not taken.
-enum class DropKind { Ignored, TextFile, NoteFile };
+// byte: exactly ".txt" is a text file, exactly ".bqn" a note file, exactly
+// ".opml" an OPML file (opened or added as a note file is), anything else
+// (".TXT" included) is not taken.
+enum class DropKind { Ignored, TextFile, NoteFile, Opml };
 DropKind dropKind(std::string_view path);
 
 // The items of the drop menu PopupMenu3 shown for a drop. A note file is

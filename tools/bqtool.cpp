@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <iostream>
 #include <span>
@@ -15,6 +16,8 @@
 
 #include "model/cp932.h"
 #include "files/layered.h"
+#include "files/markdown.h"
+#include "files/opml.h"
 #include "files/notefile.h"
 #include "model/document.h"
 #include "model/iconini.h"
@@ -165,30 +168,53 @@ bool parseEncoding(std::string_view name, bq::TextEncoding& out)
     return false;
 }
 
-void reportLost(const std::vector<char32_t>& lost)
+// Characters an export or import turned into '?', and what could not hold
+// them (the encoding --encoding names, unless given).
+void reportLost(const std::vector<char32_t>& lost, const char* heldBy = nullptr)
 {
     if (lost.empty()) return;
     std::string shown;
     for (char32_t c : lost) shown += bq::utf8Codec().fromUtf32(std::u32string(1, c));
-    std::cerr << "bqtool: written as '?', not held by " << bq::codecFor(gEncoding).name() << ": " << shown << '\n';
+    std::cerr << "bqtool: written as '?', not held by " << (heldBy ? heldBy : bq::codecFor(gEncoding).name()) << ": "
+              << shown << '\n';
 }
 
-// A note file as layered text, as "階層付きテキストで保存" writes it, in
-// Shift_JIS or as --encoding says. Linked files are read, so their text is
-// exported.
-int exportLayered(Args args)
+// A note file read as the program reads it (linked files too, so their
+// text is exported) and handed to `write`, which says what it lost.
+int exportNoteFile(Args args, const char* heldBy,
+                   const std::function<bq::FileWriteResult(const bq::Document&, std::vector<char32_t>*)>& write)
 {
     bq::Document doc;
     const int read = readNoteFile(args[0], doc);
     if (read < 0) return kExitFailed;
     std::vector<char32_t> lost;
-    const bq::FileWriteResult written = bq::layered::exclassToFile(doc, args[1], gEncoding, &lost);
+    const bq::FileWriteResult written = write(doc, &lost);
     if (!written.ok) {
         std::cerr << "bqtool: " << written.error << '\n';
         return kExitFailed;
     }
-    reportLost(lost);
+    reportLost(lost, heldBy);
     return read;
+}
+
+// An imported document written as a note file, as a save would write it.
+int writeImported(const bq::Document& doc, const std::string& path)
+{
+    const bq::FileWriteResult written = bq::writeFileAtomic(path, bq::BuildNoteFile(doc));
+    if (!written.ok) {
+        std::cerr << "bqtool: " << written.error << '\n';
+        return kExitFailed;
+    }
+    return 0;
+}
+
+// A note file as layered text, as "階層付きテキストで保存" writes it, in
+// Shift_JIS or as --encoding says.
+int exportLayered(Args args)
+{
+    return exportNoteFile(args, nullptr, [&](const bq::Document& doc, std::vector<char32_t>* lost) {
+        return bq::layered::exclassToFile(doc, args[1], gEncoding, lost);
+    });
 }
 
 // Layered text as a note file of one note, as "階層付きテキストを開く" followed
@@ -207,13 +233,54 @@ int importLayered(Args args)
         return kExitFailed;
     }
     reportLost(imported.unmappable);
-    const bq::FileWriteResult written = bq::writeFileAtomic(args[1], bq::BuildNoteFile(doc));
-    if (!written.ok) {
-        std::cerr << "bqtool: " << written.error << '\n';
+    return writeImported(doc, args[1]);
+}
+
+// The name of a file without its folder and extension: an OPML file's title.
+std::string baseTitle(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+// A note file as OPML or Markdown, as "OPMLで保存" and "Markdownで保存" write
+// it.
+int exportOpml(Args args)
+{
+    return exportNoteFile(args, "OPML", [&](const bq::Document& doc, std::vector<char32_t>* lost) {
+        return bq::opml::writeToFile(doc, args[1], baseTitle(args[0]), lost);
+    });
+}
+
+int exportMarkdown(Args args)
+{
+    return exportNoteFile(args, "Markdown", [&](const bq::Document& doc, std::vector<char32_t>* lost) {
+        return bq::markdown::writeToFile(doc, args[1], lost);
+    });
+}
+
+// OPML or Markdown as a note file, as "OPMLを開く" followed by a save would
+// make it.
+int importOutline(Args args, bool opml)
+{
+    bq::Document doc;
+    doc.setEncoding(gEncoding);
+    int tabcount = 0;
+    const bq::interchange::ImportResult imported =
+        opml ? bq::opml::readFile(doc, tabcount, args[0]) : bq::markdown::readFile(doc, tabcount, args[0]);
+    if (!imported.ok()) {
+        std::cerr << "bqtool: " << args[0] << ": " << imported.message
+                  << (imported.detail.empty() ? "" : ": " + imported.detail) << '\n';
         return kExitFailed;
     }
-    return 0;
+    reportLost(imported.unmappable);
+    return writeImported(doc, args[1]);
 }
+
+int importOpml(Args args) { return importOutline(args, true); }
+int importMarkdown(Args args) { return importOutline(args, false); }
 
 // A note file as the program reads it, without touching any other file:
 // linked files are neither read nor written.
@@ -320,6 +387,14 @@ const std::vector<Verb> kVerbs = {
      "read layered text (Shift_JIS, or UTF-8 told from its bytes) into one note and write it as a note file "
      "(--encoding Shift_JIS, the default, or UTF-8)",
      importLayered},
+    {{"export-opml"}, {"IN.bqn", "OUT.opml"}, "write a note file as OPML 2.0 (UTF-8)", exportOpml},
+    {{"import-opml"}, {"IN.opml", "OUT.bqn"},
+     "read OPML into a document and write it as a note file (--encoding Shift_JIS, the default, or UTF-8)",
+     importOpml},
+    {{"export-md"}, {"IN.bqn", "OUT.md"}, "write a note file as Markdown (CommonMark, UTF-8)", exportMarkdown},
+    {{"import-md"}, {"IN.md", "OUT.bqn"},
+     "read Markdown into a document and write it as a note file (--encoding Shift_JIS, the default, or UTF-8)",
+     importMarkdown},
     {{"catalogue"}, {"OUT"}, "write the command catalogue (icon.dat)", catalogue},
     {{"seed"}, {"FOLDER"},
      "write the default settings folder: outline.dat, icon.ini, key.ini and icon.dat", seedFolder},

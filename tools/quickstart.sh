@@ -15,7 +15,8 @@ what="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev
           fonts-ipafont qt6-translations-l10n xvfb xauth clang libclang-rt-dev
-          desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev xclip)
+          desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev xclip
+          libpugixml-dev libcmark-dev pandoc)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -33,6 +33,9 @@ constexpr CommandRow kCommands[] = {
     {CMD(CloseFileClick), "CloseFileClick", kBoth},
     {CMD(layexpoClick), "layexpoClick", kBoth},
     {CMD(layimpoClick), "layimpoClick", kBoth},
+    {CMD(opmlexpoClick), "opmlexpoClick", kBoth},
+    {CMD(opmlimpoClick), "opmlimpoClick", kBoth},
+    {CMD(mdexpoClick), "mdexpoClick", kBoth},
     {CMD(ExitAppClick), "ExitAppClick", kBoth},
     // Memos. Neither the caption nor the details touch the memo's text,
     // which the external editor holds; the icon palette works beside the
@@ -192,6 +195,9 @@ constexpr CommandItem kItems[] = {
         separator(ID(filesep1), "FileMenu"),
         item(ID(layexpo), "FileMenu", "階層付きテキストで保存(&T)", CMD(layexpoClick)),
         item(ID(layimpo), "FileMenu", "階層付きテキストを開く(&R)", CMD(layimpoClick)),
+        item(ID(opmlexpo), "FileMenu", "OPMLで保存(&P)", CMD(opmlexpoClick)),
+        item(ID(opmlimpo), "FileMenu", "OPMLを開く(&L)", CMD(opmlimpoClick)),
+        item(ID(mdexpo), "FileMenu", "Markdownで保存(&D)", CMD(mdexpoClick)),
         separator(ID(filesep2), "FileMenu"),
         item(ID(ExitApp), "FileMenu", "終了(&E)", CMD(ExitAppClick)),
 
@@ -261,6 +267,9 @@ constexpr CommandItem kItems[] = {
         item(ID(isaveas), fileTb, "別名で保存(&A)", CMD(SaveAsClick), "ファイルに名前を付けて保存します"),
         item(ID(ilayex), fileTb, "階層付きテキストで保存(&L)", CMD(layexpoClick), "階層付きテキストで保存します"),
         item(ID(ilayin), fileTb, "階層付きテキストを開く(&I)", CMD(layimpoClick), "階層付きテキストを開きます"),
+        item(ID(iopmlex), fileTb, "OPMLで保存(&P)", CMD(opmlexpoClick), "OPMLで保存します"),
+        item(ID(iopmlin), fileTb, "OPMLを開く(&U)", CMD(opmlimpoClick), "OPMLを開きます"),
+        item(ID(imdex), fileTb, "Markdownで保存(&D)", CMD(mdexpoClick), "Markdownで保存します"),
         separator(ID(fsep2), fileTb),
         item(ID(iexit), fileTb, "終了(&E)", CMD(ExitAppClick), "BranchQuillを終了します"),
 
@@ -461,6 +470,9 @@ constexpr CatalogueSpec kCatalogue[] = {
     {1, "別名で保存", 1, "SaveAs", "isaveas", nullptr},
     {1, "階層付きテキストで保存", 1, "layexpo", "ilayex", nullptr},
     {1, "階層付きテキストを開く", 1, "layimpo", "ilayin", nullptr},
+    {1, "OPMLで保存", 1, "opmlexpo", "iopmlex", nullptr},
+    {1, "OPMLを開く", 1, "opmlimpo", "iopmlin", nullptr},
+    {1, "Markdownで保存", 1, "mdexpo", "imdex", nullptr},
     {1, "終了", 1, "ExitApp", "iexit", nullptr},
 
     {0, "メモ", 0, "", "", "メモの作成・移動・削除・編集"},
@@ -594,7 +606,7 @@ bool runsFromTextField(CommandId command)
     using enum CommandId;
     static constexpr CommandId kFromTextField[] = {
         NewFileClick, LoadClick,       SaveClick,    SaveAsClick, CloseFileClick,
-        layexpoClick, layimpoClick,    ExitAppClick, editsClick,  msettingClick,
+        layexpoClick, layimpoClick,    opmlexpoClick, opmlimpoClick, mdexpoClick, ExitAppClick, editsClick,  msettingClick,
         vtfileClick,  toolbarsetClick, notepreClick, tabvisClick, tabupClick,
         vsearchClick, vmemoClick,      hmodeClick,   versionClick,
     };

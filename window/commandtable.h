@@ -36,12 +36,12 @@ bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection);
 // does not compile.
 enum class ItemId : unsigned char {
     FileMenu, MemoMenu, ViewMenu, HelpMenu, NewFile, Load, Save, SaveAs, CloseFile, filesep1,
-    layexpo, layimpo, filesep2, ExitApp, addup, adddown, addright, memosep1, moveup, movedown,
+    layexpo, layimpo, opmlexpo, opmlimpo, mdexpo, filesep2, ExitApp, addup, adddown, addright, memosep1, moveup, movedown,
     moveleft, moveright, memosep2, linksub, linkup, linkdown, linkchild, linksep1, linkdel, notesub,
     noteadd, notedel, memosep3, del, capset, iconsub, ToolPalette, prop, memosep4, edits, setout,
     memosep5, settings, toolsub, vtfile, vview, vtmemo, toolsep1, toolbarset, tabsub, notepre,
     notenex, tabsep1, tabvis, tabsep2, tabup, tabdown, tableft, tabright, viewsep1, vsearch, vmemo,
-    hmode, TBXItem1, helpsep1, version, inew, iopen, fsep1, isave, isaveas, ilayex, ilayin, fsep2,
+    hmode, TBXItem1, helpsep1, version, inew, iopen, fsep1, isave, isaveas, ilayex, ilayin, iopmlex, iopmlin, imdex, fsep2,
     iexit, imup, imdown, imleft, imright, msep1, icup, icdown, icchild, msep6, ilinkup, ilinkdown,
     ilinkright, ilinkdel, msep7, inoteadd, inotedel, msep2, iicon, ToolPalette2, msep3, idel, msep4,
     ieditor, icaption, msep5, isetting, inotepre, inotenex, vseps1, tvsearch, tvmemo, p_cup,
@@ -58,7 +58,7 @@ inline constexpr int kItemCount = static_cast<int>(ItemId::TBXLabel1) + 1;
 // program installs by this id. `none`: the item runs nothing.
 enum class CommandId : unsigned char {
     none, NewFileClick, LoadClick, SaveClick, SaveAsClick, CloseFileClick, layexpoClick,
-    layimpoClick, ExitAppClick, addupClick, adddownClick, addrightClick, moveupClick, movedownClick,
+    layimpoClick, opmlexpoClick, opmlimpoClick, mdexpoClick, ExitAppClick, addupClick, adddownClick, addrightClick, moveupClick, movedownClick,
     moveleftClick, moverightClick, delClick, capsetClick, ToolPaletteCellClick, p_propatyClick,
     linkupClick, linkdelClick, d_nilClick, d_linkaddClick, d_openClick, d_alladdClick, p_copyClick,
     p_treecopyClick, p_treecutClick, p_pasteClick, p_addpasteClick, p_addchildClick, t_restClick,

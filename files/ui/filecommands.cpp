@@ -152,6 +152,14 @@ void FileCommands::resetToOneNote(const std::string& titleCp932) {
     st_.document.setTitle(0, titleCp932);
 }
 
+std::string FileCommands::fileToOpenInstead(const QString& filter) {
+    if (!checkUnsaved()) return {};
+    const QString name = dialogs.execute(FileDialogs::Kind::Open, filter, &host_.mainWindow());
+    if (name.isEmpty()) return {};
+    std::string path = QFile::encodeName(name).toStdString();
+    return fileExists(path) ? path : std::string();
+}
+
 void FileCommands::setBqnCaption(const std::string& lastfile) {
     // Whatever made another file the document's without saying how it was
     // read: it was read just now.

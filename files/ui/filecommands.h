@@ -143,6 +143,11 @@ public:
     // run it: false when the user cancelled, and also when the save the
     // user asked for did not get the document onto the disk.
     bool checkUnsaved();
+    // What a command that reads another file as the document asks first:
+    // the unsaved-changes check, then the open dialog for `filter`. The
+    // path chosen (the file system's bytes), or empty when the user
+    // cancelled or named a file that is not there.
+    std::string fileToOpenInstead(const QString& filter);
     // The file the document was read from or last saved to: its version
     // then and its lock.
     const DocumentFile& documentFile() const { return docFile_; }

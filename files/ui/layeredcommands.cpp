@@ -92,11 +92,8 @@ bool LayeredCommands::inclass(TreeView* tv, std::string_view bytes) {
 }
 
 void LayeredCommands::layimpoClick(QAction*) {
-    if (!files_.checkUnsaved()) return;
-    const QString name = files_.dialogs.execute(FileDialogs::Kind::Open, u8(kLayeredFilter), &host_.mainWindow());
-    if (name.isEmpty()) return;
-    const std::string path = QFile::encodeName(name).toStdString();
-    if (!fileExists(path)) return;
+    const std::string path = files_.fileToOpenInstead(u8(kLayeredFilter));
+    if (path.empty()) return;
     // Read before anything is discarded: a file that cannot be read must
     // not cost the user the open document.
     const std::optional<std::string> text = readText(path);

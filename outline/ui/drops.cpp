@@ -14,6 +14,7 @@
 #include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
+#include "files/ui/interchangecommands.h"
 #include "files/ui/layeredcommands.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
@@ -33,8 +34,14 @@ QString fsQString(const std::string& fsPath) { return QFile::decodeName(QByteArr
 
 }  // namespace
 
-Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote)
-    : QObject(&host.mainWindow()), host_(host), files_(files), layered_(layered), addNote_(std::move(addNote)) {
+Drops::Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, InterchangeCommands& interchange,
+             std::function<void()> addNote)
+    : QObject(&host.mainWindow()),
+      host_(host),
+      files_(files),
+      layered_(layered),
+      interchange_(interchange),
+      addNote_(std::move(addNote)) {
     setObjectName(QStringLiteral("Drops"));
     PopupMenu3 = host.menu(ContainerId::DropPopup);
     host.mainWindow().setAcceptDrops(true);
@@ -136,6 +143,10 @@ void Drops::d_openClick(QAction*) {
     const std::string path = st.DropName;
     if (path.empty()) return;
     if (!files_.checkUnsaved()) return;
+    if (links::dropKind(path) == links::DropKind::Opml) {
+        interchange_.openOpml(path, false);
+        return;
+    }
     if (links::dropKind(path) == links::DropKind::TextFile) {
         // Read before anything is discarded, as for a note file.
         const std::optional<std::string> text = layered_.readText(path);
@@ -155,6 +166,10 @@ void Drops::d_alladdClick(QAction*) {
     MainState& st = host_.state();
     const std::string path = st.DropName;
     if (path.empty()) return;
+    if (links::dropKind(path) == links::DropKind::Opml) {
+        interchange_.openOpml(path, true);
+        return;
+    }
     if (links::dropKind(path) == links::DropKind::TextFile) {
         const std::optional<std::string> text = layered_.readText(path);
         if (!text) return;
@@ -187,8 +202,9 @@ void Drops::d_alladdClick(QAction*) {
     host_.tabStrip().update();
 }
 
-Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote) {
-    auto* d = new Drops(host, files, layered, std::move(addNote));
+Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, InterchangeCommands& interchange,
+                   std::function<void()> addNote) {
+    auto* d = new Drops(host, files, layered, interchange, std::move(addNote));
     host.setHandler(CommandId::d_openClick, [d](QAction* a) { d->d_openClick(a); });
     host.setHandler(CommandId::d_alladdClick, [d](QAction* a) { d->d_alladdClick(a); });
     return d;

@@ -20,6 +20,7 @@ class QMimeData;
 namespace bq::ui {
 
 class FileCommands;
+class InterchangeCommands;
 class LayeredCommands;
 class MainHost;
 
@@ -28,7 +29,8 @@ class Drops : public QObject {
 public:
     // `addNote` adds an empty note after the last, as the note command
     // does, and makes it current.
-    Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote);
+    Drops(MainHost& host, FileCommands& files, LayeredCommands& layered, InterchangeCommands& interchange,
+          std::function<void()> addNote);
     ~Drops() override;
 
     // A drop of `data` with the pointer at `globalPos`, as the system hands
@@ -54,11 +56,13 @@ private:
     MainHost& host_;
     FileCommands& files_;
     LayeredCommands& layered_;
+    InterchangeCommands& interchange_;
     std::function<void()> addNote_;
 };
 
 // Makes the main window a drop target for files, takes the drop menu and
 // installs d_openClick and d_alladdClick.
-Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, std::function<void()> addNote);
+Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, InterchangeCommands& interchange,
+                   std::function<void()> addNote);
 
 }  // namespace bq::ui

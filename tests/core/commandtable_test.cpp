@@ -117,7 +117,8 @@ TEST(CommandTable, ToolbarsHoldTheirItemsInIconIniOrder)
 {
     const std::map<std::string_view, std::vector<std::string>> expected{
         {kFileToolbar,
-         {"inew", "iopen", "fsep1", "isave", "isaveas", "ilayex", "ilayin", "fsep2", "iexit"}},
+         {"inew", "iopen", "fsep1", "isave", "isaveas", "ilayex", "ilayin", "iopmlex", "iopmlin", "imdex", "fsep2",
+          "iexit"}},
         {kMemoToolbar, {"imup",      "imdown",     "imleft",   "imright", "msep1",     "icup",
                         "icdown",    "icchild",    "msep6",    "ilinkup", "ilinkdown", "ilinkright",
                         "ilinkdel",  "msep7",      "inoteadd", "inotedel", "msep2",    "iicon",
@@ -139,8 +140,8 @@ TEST(CommandTable, MenusAndPopupsInDisplayOrder)
     const std::map<std::string, std::vector<std::string>> expected{
         {"menu1", {"FileMenu", "MemoMenu", "ViewMenu", "HelpMenu"}},
         {"FileMenu",
-         {"NewFile", "Load", "Save", "SaveAs", "CloseFile", "filesep1", "layexpo", "layimpo",
-          "filesep2", "ExitApp"}},
+         {"NewFile", "Load", "Save", "SaveAs", "CloseFile", "filesep1", "layexpo", "layimpo", "opmlexpo",
+          "opmlimpo", "mdexpo", "filesep2", "ExitApp"}},
         {"tabsub",
          {"notepre", "notenex", "tabsep1", "tabvis", "tabsep2", "tabup", "tabdown", "tableft",
           "tabright"}},
@@ -202,7 +203,7 @@ TEST(CommandTable, OnlyCommandsThatLeaveTheMemosRunFromATextField)
     // Every name it allows is a handler of the table.
     const std::vector<std::string_view> handlers = handlerNames();
     for (const char* h : {"NewFileClick", "LoadClick", "SaveClick", "SaveAsClick", "CloseFileClick", "layexpoClick",
-                          "layimpoClick", "ExitAppClick", "editsClick", "msettingClick", "vtfileClick",
+                          "layimpoClick", "opmlexpoClick", "opmlimpoClick", "mdexpoClick", "ExitAppClick", "editsClick", "msettingClick", "vtfileClick",
                           "toolbarsetClick", "notepreClick", "tabvisClick", "tabupClick", "vsearchClick",
                           "vmemoClick", "hmodeClick", "versionClick"})
         EXPECT_NE(std::find(handlers.begin(), handlers.end(), h), handlers.end()) << h;
@@ -215,6 +216,8 @@ TEST(CommandTable, ItemsCarryTheirCaptionsHandlersAndStates)
         {"CloseFile", "FileMenu", "閉じる(&C)", "CloseFileClick", 0, false, true, false},
         {"layexpo", "FileMenu", "階層付きテキストで保存(&T)", "layexpoClick", 0, true, true, false},
         {"ilayin", "vtfilet", "階層付きテキストを開く(&I)", "layimpoClick", 0, true, true, false},
+        {"opmlimpo", "FileMenu", "OPMLを開く(&L)", "opmlimpoClick", 0, true, true, false},
+        {"imdex", "vtfilet", "Markdownで保存(&D)", "mdexpoClick", 0, true, true, false},
         {"iexit", "vtfilet", "終了(&E)", "ExitAppClick", 0, true, true, false},
         {"addright", "MemoMenu", "下の階層に追加(&T)", "addrightClick", 0, true, true, false},
         {"p_cringht", "PopupMenu1", "下の階層に追加(&T)", "addrightClick", 0, true, true, false},
@@ -527,7 +530,8 @@ TEST(IconDat, NamesTheTextEditCommandAndEveryToolbarButton)
     EXPECT_EQ(namedTextEdit, 1);
 
     for (const char* menu :
-         {"NewFile", "Load", "Save", "SaveAs", "layexpo", "layimpo", "ExitApp", "addup", "adddown",
+         {"NewFile", "Load", "Save", "SaveAs", "layexpo", "layimpo", "opmlexpo", "opmlimpo", "mdexpo", "ExitApp",
+          "addup", "adddown",
           "addright", "moveup", "movedown", "moveleft", "moveright", "linkup", "linkdown", "linkchild",
           "linkdel", "noteadd", "notedel", "del", "capset", "edits", "settings", "notepre", "notenex",
           "vsearch", "vmemo"})

@@ -185,10 +185,10 @@ TEST(IniFileTest, LoadAndSave)
 TEST(IconIniTest, ItemNamesInToolbarOrder)
 {
     EXPECT_EQ(kToolbarItems.front(), "inew");
-    EXPECT_EQ(kToolbarItems[8], "iexit");
-    EXPECT_EQ(kToolbarItems[9], "imup");
-    EXPECT_EQ(kToolbarItems[33], "isetting");
-    EXPECT_EQ(kToolbarItems[34], "inotepre");
+    EXPECT_EQ(kToolbarItems[11], "iexit");
+    EXPECT_EQ(kToolbarItems[12], "imup");
+    EXPECT_EQ(kToolbarItems[36], "isetting");
+    EXPECT_EQ(kToolbarItems[37], "inotepre");
     EXPECT_EQ(kToolbarItems.back(), "tvmemo");
     std::vector<std::string_view> sorted(kToolbarItems.begin(), kToolbarItems.end());
     std::sort(sorted.begin(), sorted.end());

@@ -136,6 +136,25 @@ QIcon commandIcon(const QString& name) {
         for (int y = 4; y <= 12; y += 3) g.drawLine(QPointF(5 + (y % 2) * 2, y), QPointF(11, y));
         if (name == "ilayex") arrow(g, QPointF(8, 13), QPointF(14, 13), green);
         else arrow(g, QPointF(15, 13), QPointF(9, 13), blue);
+    } else if (name == "iopmlex" || name == "iopmlin" || name == "imdex") {
+        // An outline page: a heading and its indented lines, or the
+        // Markdown heading mark.
+        page(Qt::white);
+        g.setPen(grey);
+        if (name == "imdex") {
+            g.setPen(QPen(grey, 1.2));
+            g.drawLine(QPointF(6, 4), QPointF(5, 11));
+            g.drawLine(QPointF(9, 4), QPointF(8, 11));
+            g.drawLine(QPointF(4.5, 6), QPointF(10.5, 6));
+            g.drawLine(QPointF(4, 9), QPointF(10, 9));
+        } else {
+            g.drawEllipse(QRectF(5, 3.5, 2, 2));
+            g.drawLine(QPointF(8, 4.5), QPointF(11, 4.5));
+            g.drawEllipse(QRectF(7, 7.5, 2, 2));
+            g.drawLine(QPointF(10, 8.5), QPointF(11, 8.5));
+        }
+        if (name == "iopmlin") arrow(g, QPointF(15, 13), QPointF(9, 13), blue);
+        else arrow(g, QPointF(8, 13), QPointF(14, 13), green);
     } else if (name == "iexit") {
         g.setPen(QPen(red, 2));
         g.drawLine(4, 4, 12, 12);
