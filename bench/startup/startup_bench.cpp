@@ -184,6 +184,14 @@ std::string privateProgram(const std::string& program, const std::string& folder
     return copy;
 }
 
+// A new folder of this run's own; empty (and said) when none can be made.
+std::string freshFolder() {
+    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
+    if (mkdtemp(pattern)) return pattern;
+    std::perror("bq_startup_bench: cannot create a folder");
+    return {};
+}
+
 const char* verdict(bool met) { return met ? "ok" : "OVER TARGET"; }
 
 int startupFigures(const std::string& program, const std::string& file, int runs) {
@@ -206,12 +214,8 @@ int startupFigures(const std::string& program, const std::string& file, int runs
 }
 
 int ratioFigures(const std::string& program, const std::string& tool, const std::string& file, int runs) {
-    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bq_startup_bench: cannot create a folder");
-        return 1;
-    }
-    const std::string folder = pattern;
+    const std::string folder = freshFolder();
+    if (folder.empty()) return 1;
     const std::string copy = privateProgram(program, folder);
     if (copy.empty()) {
         std::fprintf(stderr, "bq_startup_bench: cannot copy %s\n", program.c_str());
@@ -336,12 +340,8 @@ double cpuMsFine(pid_t pid) {
 // given) and left alone, its processor time over `seconds` once it has
 // settled, against a budget of 5 ms.
 int idleFigures(const std::string& program, const std::string& file, int seconds) {
-    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bq_startup_bench: cannot create a folder");
-        return 1;
-    }
-    const std::string folder = pattern;
+    const std::string folder = freshFolder();
+    if (folder.empty()) return 1;
     const std::string copy = privateProgram(program, folder);
     int failures = 0;
     for (const std::string& f : file.empty() ? std::vector<std::string>{""} : std::vector<std::string>{"", file}) {
@@ -386,12 +386,8 @@ bool writeManyNotes(const std::string& path, int notes) {
 }
 
 int noteFigures(const std::string& program, int runs) {
-    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bq_startup_bench: cannot create a folder");
-        return 1;
-    }
-    const std::string folder = pattern;
+    const std::string folder = freshFolder();
+    if (folder.empty()) return 1;
     const std::string copy = privateProgram(program, folder);
     const std::string small = folder + "/notes5000.bqn", large = folder + "/notes20000.bqn";
     if (copy.empty() || !writeManyNotes(small, 5000) || !writeManyNotes(large, 20000)) {
