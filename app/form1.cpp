@@ -229,8 +229,10 @@ void TForm1::FormCreate() {
     CreateMemoPadCategories(st.document.memoPad);
     setWindowCaption();
 
-    // Status hints follow the pointer, as an idle handler would.
+    // Status hints follow the pointer, as an idle handler would: one look
+    // shortly after it crossed a widget's edge, none while it rests.
     idleTimer_.setInterval(150);
+    idleTimer_.setSingleShot(true);
     connect(&idleTimer_, &QTimer::timeout, this, &TForm1::onIdle);
     idleTimer_.start();
     qApp->installEventFilter(this);
@@ -828,6 +830,7 @@ void TForm1::onIdle() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() == QEvent::Enter || e->type() == QEvent::Leave) && !idleTimer_.isActive()) idleTimer_.start();
     // A press on the menu bar or a toolbar ends caption editing first, so the
     // command chosen works on the committed caption.
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
@@ -885,6 +888,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::FormClose() {
+    // A save being written ends first: its outcome decides whether there
+    // is anything to ask about or to copy.
+    files_->finishWriting();
     // A caption still being edited is part of the changes the question is about.
     trees_->Edit2Exit();
     // So is the text an external editor has saved; and a file an editor

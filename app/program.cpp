@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QSocketNotifier>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 #include "app/form1.h"
 #include "app/forms.h"
@@ -56,14 +58,19 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
     // open, so that a check can see what became of the file it named. "hold"
     // ends only when standard input does, so the benchmark can look at the
     // process first; "new" runs the New command at that moment and reports
-    // (and holds) once it is done, saying "shown" before it starts.
+    // (and holds) once it is done, saying "shown" before it starts. "wait"
+    // says it and goes on running its event loop untouched, so the
+    // benchmark can see what an idle program costs, until standard input
+    // ends.
     if (qEnvironmentVariableIsSet("BQ_REPORT_IDLE")) {
         const QByteArray mode = qgetenv("BQ_REPORT_IDLE");
         const bool document = mode == "document";
         const bool hold = mode == "hold" || mode == "new";
+        const bool waiting = mode == "wait";
+        auto wait = std::make_shared<bool>(waiting);
         auto runNew = std::make_shared<bool>(mode == "new");
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
-                         [main, document, hold, runNew, &state] {
+                         [main, document, hold, runNew, wait, waiting, &state] {
             auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
             QWidget* box = QApplication::activeModalWidget();
             if (!onScreen(main) && !onScreen(box)) return;
@@ -84,6 +91,20 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
                         if (!label->text().isEmpty())
                             std::printf("message: %s\n", label->text().simplified().toUtf8().constData());
             }
+            if (*wait) {
+                *wait = false;
+                std::fputs("idle\n", stdout);
+                std::fflush(stdout);
+                auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, main);
+                QObject::connect(input, &QSocketNotifier::activated, main, [main] {
+                    char c;
+                    if (::read(STDIN_FILENO, &c, 1) > 0) return;
+                    if (auto* files = main->findChild<FileCommands*>()) files->adoptDocumentFile(std::string(), std::nullopt);
+                    std::_Exit(0);
+                });
+                return;
+            }
+            if (waiting) return;
             std::fputs("idle\n", stdout);
             std::fflush(stdout);
             if (hold)

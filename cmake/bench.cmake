@@ -49,3 +49,10 @@ if(BQ_BUILD_UI AND UNIX)
   target_compile_definitions(bq_clipboard_bench PRIVATE BQ_PROGRAM="$<TARGET_FILE:bquill>")
   add_dependencies(bq_clipboard_bench bquill)
 endif()
+
+# A 1,000,000-memo document in the real window: reading, the first and later
+# searches, and saving, each beside a floor of the same run.
+if(BQ_BUILD_UI AND UNIX)
+  add_executable(bq_million_bench ${CMAKE_SOURCE_DIR}/bench/million/million_bench.cpp)
+  target_link_libraries(bq_million_bench PRIVATE bq_ui)
+endif()

@@ -840,8 +840,10 @@ namespace {
 
 // Builds the file into `out`, calling `flush(out)` whenever it has grown
 // past `chunk` bytes; flush empties it.
+// True when some memo is linked to a file of its own.
 template <class Flush>
-void buildNoteFile(const Document& doc, std::string& out, std::size_t chunk, Flush&& flush) {
+bool buildNoteFile(const Document& doc, std::string& out, std::size_t chunk, Flush&& flush) {
+    bool linked = false;
     appendLine(out, kNoteFileMagic);
     appendLine(out, doc.encoding() == TextEncoding::Utf8 ? kNoteFileVersionUtf8 : kNoteFileVersion);
     int savedUpToActive = 0;
@@ -871,12 +873,14 @@ void buildNoteFile(const Document& doc, std::string& out, std::size_t chunk, Flu
             appendLine(out, d ? std::string_view(d->FFile) : std::string_view());
             appendLine(out, kTextStart);
             if (d && d->FFile.empty()) appendText(out, d->FText);
+            linked = linked || (d && !d->FFile.empty());
             appendLine(out, kTextEnd);
             appendLine(out, "");
             if (out.size() >= chunk) flush(out);
         });
         ++noteIndex;
     }
+    return linked;
 }
 
 }  // namespace
@@ -886,6 +890,17 @@ std::string BuildNoteFile(const Document& doc) {
     out.reserve(estimatedSize(doc));
     buildNoteFile(doc, out, static_cast<std::size_t>(-1), [](std::string&) {});
     return out;
+}
+
+bool BuildNoteFile(const Document& doc, std::size_t chunk, const std::function<void(std::string&)>& flush) {
+    std::string out;
+    out.reserve(chunk + 4096);
+    const bool linked = buildNoteFile(doc, out, chunk, [&](std::string& full) {
+        flush(full);
+        if (full.capacity() < chunk) full.reserve(chunk + 4096);
+    });
+    flush(out);
+    return linked;
 }
 
 FileWriteResult WriteNoteFile(const Document& doc, const std::string& FileName) {
@@ -913,8 +928,13 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
         return result;
     }
     result.ok = true;
-    // After the note file, so that a save that failed changed nothing. The
-    // Memo Pad is not part of the document and its links are never written.
+    // After the note file, so that a save that failed changed nothing.
+    SaveLinkedFiles(doc, FileName, result);
+    return result;
+}
+
+void SaveLinkedFiles(const Document& doc, const std::string& FileName, SaveResult& result) {
+    // The Memo Pad is not part of the document and its links are never written.
     // Memos reaching one file are written together, in the order of their
     // first memo, so that no memo's text silently overwrites another's.
     const std::string noteFile = fileIdentity(FileName);
@@ -949,7 +969,6 @@ SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName) 
             result.linkErrors.push_back({path, msg::kLinkedFileSharedConflict, {}, memos});
         }
     }
-    return result;
 }
 
 }  // namespace bq

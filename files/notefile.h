@@ -175,6 +175,11 @@ private:
 // The complete file content for the document. Touches no file.
 std::string BuildNoteFile(const Document& doc);
 
+// The same content in pieces: whenever the piece has grown past `chunk`
+// bytes, and once at the end, `flush` gets it and leaves it empty. True
+// when some memo of the notes is linked to a file of its own.
+bool BuildNoteFile(const Document& doc, std::size_t chunk, const std::function<void(std::string&)>& flush);
+
 // Writes the note file alone, streaming, through a temporary file renamed
 // over the target; linked files are left as they are.
 FileWriteResult WriteNoteFile(const Document& doc, const std::string& FileName);
@@ -236,5 +241,10 @@ struct SaveResult {
 // differently none is written and the issue names them all. What the
 // document's link ledger says each file held tells whose change is whose.
 SaveResult SaveTreeviewToFile(const Document& doc, const std::string& FileName);
+
+// The second half of the above, for a note file written elsewhere (from
+// bytes taken earlier, on another thread): brings the linked files up to
+// date as the document holds them now and adds their issues to `result`.
+void SaveLinkedFiles(const Document& doc, const std::string& FileName, SaveResult& result);
 
 }  // namespace bq

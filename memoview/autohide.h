@@ -1,5 +1,5 @@
-// When the memo view window hides by itself: the main window's Timer1 polls
-// whether the pointer lies over any window of the program; Timer2 counts the
+// When the memo view window hides by itself: Timer1 looks whether the pointer
+// lies over any window of the program once it crossed an edge; Timer2 counts the
 // delay down. The countdown starts when the pointer leaves the program's
 // windows and starts over whenever it comes back, so the window hides only
 // after an uninterrupted absence of `memopx` seconds.

@@ -26,6 +26,7 @@ Document::Document() {
 }
 
 ModifiedMark& ModifiedMark::operator=(bool modified) {
+    if (modified) ++changes_;
     if (modified == on_) return *this;
     on_ = modified;
     for (auto* o : doc_.observers_) o->modifiedChanged(modified);

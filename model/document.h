@@ -2,6 +2,7 @@
 // tree, plus the Memo Pad tree that lives beside them for the whole run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,10 +52,15 @@ public:
     ModifiedMark& operator=(const ModifiedMark&) = delete;
     ModifiedMark& operator=(bool modified);
     operator bool() const { return on_; }
+    // Counts every time the mark was set, also when it already was: a
+    // change made while a copy of the document was being written shows as
+    // a count other than the one taken with the copy.
+    std::uint64_t changes() const { return changes_; }
 
 private:
     Document& doc_;
     bool on_ = false;
+    std::uint64_t changes_ = 0;
 };
 
 class Document {

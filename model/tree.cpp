@@ -284,12 +284,28 @@ std::size_t TreeView::indexOf(const TreeNode* node) const {
     return static_cast<std::size_t>(-1);  // not in this tree
 }
 
+// A node that lands right after the cached prefix while that prefix holds
+// every other node is the last in pre-order: the cache takes it at once, so
+// a tree built front to back (a file being read) has its order at hand
+// without a walk over every node later, at the first search.
+void TreeView::appendToOrder(TreeNode* n) {
+    if (validUpTo_ + 1 != static_cast<std::size_t>(count_)) return;
+    if (validUpTo_ == 0 ? GetFirstNode() != n : order_[validUpTo_ - 1] != n->getPrev()) return;
+    if (order_.size() > validUpTo_)
+        order_[validUpTo_] = n;
+    else
+        order_.push_back(n);
+    n->preIndex_ = static_cast<std::uint32_t>(validUpTo_);
+    ++validUpTo_;
+}
+
 TreeNode* TreeView::Add(TreeNode* sibling, std::string_view caption) {
     TreeNode* parent = sibling ? sibling->parent_ : root_;
     const int row = parent->count();
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent == root_ ? nullptr : parent, row); });
     TreeNode* n = attach(newNode(caption), parent, row);
     ++count_;
+    appendToOrder(n);
     notify([&](TreeObserver* o) { o->nodesInserted(n->parent(), row); });
     return n;
 }
@@ -300,6 +316,7 @@ TreeNode* TreeView::AddChild(TreeNode* parent, std::string_view caption) {
     notify([&](TreeObserver* o) { o->nodesAboutToBeInserted(parent, row); });
     TreeNode* n = attach(newNode(caption), parent, row);
     ++count_;
+    appendToOrder(n);
     notify([&](TreeObserver* o) { o->nodesInserted(parent, row); });
     return n;
 }
@@ -454,8 +471,10 @@ void TreeView::takeMemosOf(TreeView& other) {
     std::swap(root_, other.root_);
     std::swap(count_, other.count_);
     selected_ = std::exchange(other.selected_, nullptr);
-    order_.clear();
-    validUpTo_ = 0;
+    // The same nodes in the same order: what the other tree knew of their
+    // order holds here.
+    std::swap(order_, other.order_);
+    std::swap(validUpTo_, other.validUpTo_);
     other.order_.clear();
     other.validUpTo_ = 0;
     other.root_->owner_ = &other;

@@ -262,6 +262,7 @@ private:
     TreeNode* attach(TreeNode* node, TreeNode* parent, int row);
     TreeNode* detach(TreeNode* node);
     void invalidateAt(const TreeNode* node);
+    void appendToOrder(TreeNode* n);
     std::size_t indexOf(const TreeNode* node) const;
     TreeNode* extendTo(std::size_t index) const;
     void forgetSelectionIn(const TreeNode* subtreeRoot);

@@ -23,7 +23,9 @@
 // Run: build/bq_startup_bench [--ratios] FILE [runs]   (under Xvfb, or with
 // QT_QPA_PLATFORM=offscreen when there is no display); --program PATH and
 // --tool PATH measure another build of bquill and bqtool;
-// build/bq_startup_bench --notes [runs].
+// build/bq_startup_bench --notes [runs];
+// build/bq_startup_bench --idle [FILE]: the processor time of the program
+// left alone for 10 s, with no file and with FILE.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,7 +78,8 @@ long residentKiB(pid_t pid) {
 // Starts the program (with `file` unless empty) with BQ_REPORT_IDLE=mode
 // and waits for its report. For "hold" and "new" it then reads the
 // process's memory and lets it end by closing its input.
-Run startOnce(const std::string& program, const std::string& file, const char* mode) {
+Run startOnce(const std::string& program, const std::string& file, const char* mode,
+              const std::function<void(pid_t)>& atIdle = {}) {
     Run run;
     int out[2], in[2];
     if (pipe(out) != 0) return run;
@@ -111,6 +115,7 @@ Run startOnce(const std::string& program, const std::string& file, const char* m
     }
     run.ms = msSince(t0);
     if (std::strcmp(mode, "1") != 0) run.residentKiB = residentKiB(pid);
+    if (atIdle && said.find("idle\n") != std::string::npos) atIdle(pid);
     close(in[1]);
     close(out[0]);
     int status = 0;
@@ -179,6 +184,14 @@ std::string privateProgram(const std::string& program, const std::string& folder
     return copy;
 }
 
+// A new folder of this run's own; empty (and said) when none can be made.
+std::string freshFolder() {
+    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
+    if (mkdtemp(pattern)) return pattern;
+    std::perror("bq_startup_bench: cannot create a folder");
+    return {};
+}
+
 const char* verdict(bool met) { return met ? "ok" : "OVER TARGET"; }
 
 int startupFigures(const std::string& program, const std::string& file, int runs) {
@@ -201,12 +214,8 @@ int startupFigures(const std::string& program, const std::string& file, int runs
 }
 
 int ratioFigures(const std::string& program, const std::string& tool, const std::string& file, int runs) {
-    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bq_startup_bench: cannot create a folder");
-        return 1;
-    }
-    const std::string folder = pattern;
+    const std::string folder = freshFolder();
+    if (folder.empty()) return 1;
     const std::string copy = privateProgram(program, folder);
     if (copy.empty()) {
         std::fprintf(stderr, "bq_startup_bench: cannot copy %s\n", program.c_str());
@@ -286,6 +295,78 @@ int ratioFigures(const std::string& program, const std::string& tool, const std:
     return failures || !toolOk || !copyOk ? 1 : 0;
 }
 
+// Processor time (user and system) a process has used, in milliseconds;
+// negative where unknown.
+double cpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold spaces; the fields count from after it.
+    const auto close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t i = close + 2; i <= all.size(); ++i) {
+        if (i == all.size() || all[i] == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += all[i];
+        }
+    }
+    // Fields 14 and 15 of the file, the first after the name being 3.
+    if (fields.size() < 13) return -1;
+    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// The same from the scheduler's count in nanoseconds, summed over the
+// process's threads, for a finer figure than the clock ticks above.
+double cpuMsFine(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* d = opendir(tasks.c_str());
+    if (!d) return -1;
+    double ns = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream f(tasks + e->d_name + "/schedstat");
+        double onCpu = 0;
+        if (f >> onCpu) ns += onCpu;
+    }
+    closedir(d);
+    return ns / 1e6;
+}
+
+// What the program costs while nobody uses it: started (with FILE, when
+// given) and left alone, its processor time over `seconds` once it has
+// settled, against a budget of 5 ms.
+int idleFigures(const std::string& program, const std::string& file, int seconds) {
+    const std::string folder = freshFolder();
+    if (folder.empty()) return 1;
+    const std::string copy = privateProgram(program, folder);
+    int failures = 0;
+    for (const std::string& f : file.empty() ? std::vector<std::string>{""} : std::vector<std::string>{"", file}) {
+        double used = -1, fine = -1;
+        const Run r = startOnce(copy, f, "wait", [&](pid_t pid) {
+            sleep(2);
+            const double before = cpuMs(pid), fineBefore = cpuMsFine(pid);
+            sleep(static_cast<unsigned>(seconds));
+            const double after = cpuMs(pid), fineAfter = cpuMsFine(pid);
+            if (before >= 0 && after >= 0) used = after - before;
+            if (fineBefore >= 0 && fineAfter >= 0) fine = fineAfter - fineBefore;
+        });
+        if (!r.ok || used < 0) {
+            ++failures;
+            continue;
+        }
+        std::printf("idle CPU over %d s: %s %.1f ms by the clock ticks, %.2f ms by the scheduler "
+                    "(target at most 5 ms) %s\n",
+                    seconds, f.empty() ? "no file" : f.c_str(), used, fine, verdict(used <= 5 && fine <= 5));
+    }
+    if (failures) std::fprintf(stderr, "bq_startup_bench: %d idle runs failed\n", failures);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return failures ? 1 : 0;
+}
+
 // A note file of `notes` notes, each of a root memo with two children and
 // a line or two of text, titles and captions in Japanese (CP932).
 bool writeManyNotes(const std::string& path, int notes) {
@@ -305,12 +386,8 @@ bool writeManyNotes(const std::string& path, int notes) {
 }
 
 int noteFigures(const std::string& program, int runs) {
-    char pattern[] = "/tmp/bq_startup_bench_XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bq_startup_bench: cannot create a folder");
-        return 1;
-    }
-    const std::string folder = pattern;
+    const std::string folder = freshFolder();
+    if (folder.empty()) return 1;
     const std::string copy = privateProgram(program, folder);
     const std::string small = folder + "/notes5000.bqn", large = folder + "/notes20000.bqn";
     if (copy.empty() || !writeManyNotes(small, 5000) || !writeManyNotes(large, 20000)) {
@@ -356,7 +433,7 @@ int noteFigures(const std::string& program, int runs) {
 
 int main(int argc, char** argv) {
     std::string program = BQ_PROGRAM, tool = BQ_TOOL;
-    bool ratios = false, notes = false;
+    bool ratios = false, notes = false, idle = false;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -364,6 +441,8 @@ int main(int argc, char** argv) {
             ratios = true;
         else if (a == "--notes")
             notes = true;
+        else if (a == "--idle")
+            idle = true;
         else if (a == "--program" && i + 1 < argc)
             program = argv[++i];
         else if (a == "--tool" && i + 1 < argc)
@@ -372,6 +451,7 @@ int main(int argc, char** argv) {
             rest.push_back(a);
     }
     if (notes) return noteFigures(program, rest.empty() ? 3 : std::max(1, std::atoi(rest[0].c_str())));
+    if (idle) return idleFigures(program, rest.empty() ? std::string() : rest[0], 10);
     if (rest.empty() || rest.size() > 2) {
         std::fprintf(stderr, "usage: %s [--ratios] [--program PATH] [--tool PATH] FILE.bqn [runs]\n", argv[0]);
         std::fprintf(stderr, "       %s --notes [--program PATH] [runs]\n", argv[0]);

@@ -12,6 +12,7 @@
 #include "host/mainhost.h"
 #include "files/notefile.h"
 #include "memoview/ui/view.h"
+#include "model/backgroundwriter.h"
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"
@@ -116,6 +117,10 @@ FileCommands::FileCommands(MainHost& host) : QObject(&host.mainWindow()), host_(
     setObjectName(QStringLiteral("FileCommands"));
 }
 
+// The file is let finish (the writer waits for its worker); nothing of the
+// window is there to hear of it.
+FileCommands::~FileCommands() = default;
+
 // `lastfile` holds the file system's own bytes: nothing to convert.
 std::string FileCommands::fsPath(const std::string& settingPath) { return settingPath; }
 
@@ -127,6 +132,7 @@ bool FileCommands::documentEmpty() const { return st_.document.totalMemoCount() 
 // user asked for a save that did not get the document onto the disk:
 // going on would throw away the only copy of the changes.
 bool FileCommands::checkUnsaved() {
+    finishWriting();
     saveFailed_ = false;
     if (!host_.EditChecks()) return false;
     return !saveFailed_;
@@ -287,54 +293,116 @@ bool FileCommands::afterLoad(const LoadResult& r, TreeView* target, const std::s
 }
 
 FileCommands::Saved FileCommands::SaveTreeviewToFile(const std::string& path) {
+    Saved outcome = Saved::No;
+    if (!beginWrite(path, [&outcome](Saved s) { outcome = s; })) return Saved::No;
+    finishWriting();
+    return outcome;
+}
+
+bool FileCommands::beginWrite(const std::string& path, std::function<void(Saved)> then) {
+    // One write at a time: the one before ends, reports and all, first.
+    finishWriting();
     // The user marked it not to be changed; a rename would replace it anyway.
     if (isReadOnlyFile(path) &&
         host_.MsgBox(u8(msg::kReplaceReadOnlyFile) + QStringLiteral("\r\n") + fsQString(path), 1) != 1)
-        return Saved::No;
-    const SaveResult r = bq::SaveTreeviewToFile(st_.document, path);
-    if (!r.ok) {
-        host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
-        return Saved::No;
-    }
-    if (!r.linksKept.empty()) {
-        QString m = u8(msg::kLinkedFileChangedElsewhere) + QStringLiteral(": ");
-        for (std::size_t i = 0; i < r.linksKept.size(); ++i)
-            m += (i ? QStringLiteral(", ") : QString()) + fsQString(r.linksKept[i].path);
-        host_.showStatus(m);
-    }
-    if (!r.linesNotKept.empty()) {
+        return false;
+    Writing w;
+    w.path = path;
+    w.then = std::move(then);
+    w.changes = st_.document.edittree.changes();
+    const std::vector<TextLineNotKept> notKept = FindTextLinesNotKept(st_.document);
+    if (!notKept.empty()) {
         // Still in memory, so the user can change them before they are lost
         // at the next open.
         QString m = u8(msg::kTextLinesNotKept);
-        const int n = static_cast<int>(r.linesNotKept.size());
+        const int n = static_cast<int>(notKept.size());
         for (int i = 0; i < std::min(n, kMaxProblemsShown); ++i) {
-            const TextLineNotKept& t = r.linesNotKept[i];
+            const TextLineNotKept& t = notKept[i];
             m += QStringLiteral("\r\n「") + fromText(t.memo->owner()->codec(), t.memo->text()) + QStringLiteral("」 ") + QString::number(t.line) +
                  u8(msg::kNoteFileProblemLine) + u8(textLineNotKeptMessage(t.kind));
         }
         if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
-        host_.MsgBox(m, 2);
+        w.linesNotKept = m;
     }
-    if (!r.linkErrors.empty()) {
-        // The note file is written; these memos' text exists only here now.
-        QString m = u8(msg::kLinkedFileNotWritten);
-        for (const LinkedFileIssue& e : r.linkErrors) {
-            m += QStringLiteral("\r\n") + fsQString(e.path);
-            if (e.message != msg::kLinkedFileNotWritten) m += QStringLiteral(": ") + QString::fromStdString(e.message);
-            if (!e.memos.empty()) {
-                QStringList names;
-                for (const TreeNode* memo : e.memos) names << QStringLiteral("「") + fromText(memo->owner()->codec(), memo->text()) + QStringLiteral("」");
-                m += QStringLiteral(" ") + names.join(QString());
-            }
-            if (!e.detail.empty()) m += QStringLiteral(" (") + QString::fromStdString(e.detail) + ')';
-        }
-        host_.MsgBox(m, 2);
-        return Saved::NoteOnly;
-    }
-    return Saved::All;
+    // The bytes are the document as it is now; typing and moving memos may
+    // go on while the disk takes them.
+    w.id = ++writes_;
+    // The bytes are the document as it is now, built here in pieces that a
+    // worker writes while the next is built; typing and moving memos may go
+    // on while the disk takes them.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    // The pieces may run ahead of the disk by as much as the file: holding
+    // the window for the disk's pace is what this is here to avoid.
+    constexpr std::size_t kAhead = std::size_t{1} << 30;
+    w.writer = std::make_unique<BackgroundFileWriter>(path, disk_, kAhead);
+    w.linked = BuildNoteFile(st_.document, kPiece, [&w](std::string& piece) { w.writer->append(piece); });
+    // The destructor waits for the worker, so the object is there to take
+    // the call; a write someone already waited for is not finished twice.
+    w.result = w.writer->finish([this, id = w.id] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (writing_ && writing_->id == id) finishWriting();
+            },
+            Qt::QueuedConnection);
+    });
+    writing_ = std::move(w);
+    return true;
 }
 
-void FileCommands::SaveClick(QAction*) {
+void FileCommands::finishWriting() {
+    if (!writing_) return;
+    Writing w = std::move(*writing_);
+    writing_.reset();
+    SaveResult r;
+    const FileWriteResult written = w.result.get();
+    r.ok = written.ok;
+    r.error = written.error;
+    const Saved outcome = [&] {
+        if (!r.ok) {
+            host_.MsgBox(u8(msg::kNoteFileNotSaved) + QStringLiteral("\r\n") + QString::fromStdString(r.error), 2);
+            return Saved::No;
+        }
+        // Without a linked memo in the bytes written there is nothing to
+        // bring up to date; one linked since is a change the next save takes.
+        if (w.linked) SaveLinkedFiles(st_.document, w.path, r);
+        if (!r.linksKept.empty()) {
+            QString m = u8(msg::kLinkedFileChangedElsewhere) + QStringLiteral(": ");
+            for (std::size_t i = 0; i < r.linksKept.size(); ++i)
+                m += (i ? QStringLiteral(", ") : QString()) + fsQString(r.linksKept[i].path);
+            host_.showStatus(m);
+        }
+        if (!w.linesNotKept.isEmpty()) host_.MsgBox(w.linesNotKept, 2);
+        if (!r.linkErrors.empty()) {
+            // The note file is written; these memos' text exists only here now.
+            QString m = u8(msg::kLinkedFileNotWritten);
+            for (const LinkedFileIssue& e : r.linkErrors) {
+                m += QStringLiteral("\r\n") + fsQString(e.path);
+                if (e.message != msg::kLinkedFileNotWritten) m += QStringLiteral(": ") + QString::fromStdString(e.message);
+                if (!e.memos.empty()) {
+                    QStringList names;
+                    for (const TreeNode* memo : e.memos) names << QStringLiteral("「") + fromText(memo->owner()->codec(), memo->text()) + QStringLiteral("」");
+                    m += QStringLiteral(" ") + names.join(QString());
+                }
+                if (!e.detail.empty()) m += QStringLiteral(" (") + QString::fromStdString(e.detail) + ')';
+            }
+            host_.MsgBox(m, 2);
+            return Saved::NoteOnly;
+        }
+        return Saved::All;
+    }();
+    // What was changed while the file was written is not in it: the file
+    // is the document's, the changes keep it modified.
+    const bool changedMeanwhile = outcome == Saved::All && st_.document.edittree.changes() != w.changes;
+    if (w.then) w.then(changedMeanwhile ? Saved::NoteOnly : outcome);
+}
+
+void FileCommands::SaveClick(QAction*) { save(true); }
+
+void FileCommands::SaveCommand(QAction*) { save(false); }
+
+void FileCommands::save(bool wait) {
+    finishWriting();
     if (documentEmpty()) {
         host_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
         return;
@@ -367,12 +435,17 @@ void FileCommands::SaveClick(QAction*) {
         return;
     }
     if (noteFile) {
-        const Saved saved = SaveTreeviewToFile(path);
-        if (saved != Saved::No) written(path);
-        if (saved == Saved::All)
-            st_.document.edittree = false;
-        else
+        const bool started = beginWrite(path, [this, path](Saved saved) {
+            if (saved != Saved::No) written(path);
+            if (saved == Saved::All)
+                st_.document.edittree = false;
+            else
+                saveFailed_ = true;
+        });
+        if (!started)
             saveFailed_ = true;
+        else if (wait)
+            finishWriting();
         return;
     }
     layexpoSave();
@@ -383,6 +456,7 @@ void FileCommands::SaveClick(QAction*) {
 }
 
 void FileCommands::SaveAsClick(QAction*) {
+    finishWriting();
     if (documentEmpty()) {
         host_.MsgBox(u8(msg::kEmptyNoteCannotBeSaved), 2);
         return;
@@ -550,7 +624,7 @@ FileCommands* installFileCommands(MainHost& host) {
     auto* c = new FileCommands(host);
     host.setHandler(CommandId::NewFileClick, [c](QAction* a) { c->NewFileClick(a); });
     host.setHandler(CommandId::LoadClick, [c](QAction* a) { c->LoadClick(a); });
-    host.setHandler(CommandId::SaveClick, [c](QAction* a) { c->SaveClick(a); });
+    host.setHandler(CommandId::SaveClick, [c](QAction* a) { c->SaveCommand(a); });
     host.setHandler(CommandId::SaveAsClick, [c](QAction* a) { c->SaveAsClick(a); });
     host.setHandler(CommandId::CloseFileClick, [c](QAction* a) { c->CloseFileClick(a); });
     return c;

@@ -7,17 +7,23 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "files/docfile.h"
+#include "model/fileio.h"
 
 class QAction;
 class QWidget;
 
 namespace bq {
+class BackgroundFileWriter;
 class TreeView;
 class MainState;
 class ReadOnceBuffer;
@@ -67,10 +73,17 @@ class FileCommands : public QObject {
     Q_OBJECT
 public:
     explicit FileCommands(MainHost& host);
+    ~FileCommands() override;
 
     void NewFileClick(QAction* sender);
     void LoadClick(QAction* sender);
+    // Saves and returns once the file is on the disk, so that a caller
+    // (the unsaved-changes check) can go on by the outcome.
     void SaveClick(QAction* sender);
+    // The save command as the user gives it: the document's bytes are taken
+    // here, the disk's part runs on a worker and the window stays live;
+    // the outcome (the modified mark, reports) follows when it is written.
+    void SaveCommand(QAction* sender);
     void SaveAsClick(QAction* sender);
     void CloseFileClick(QAction* sender);
     // After the first show: the last file (with `bootopen`), "memopad.txt",
@@ -94,6 +107,16 @@ public:
         All,
     };
     Saved SaveTreeviewToFile(const std::string& fsPath);
+    // Whether a note file is being written on the worker.
+    bool writing() const { return writing_.has_value(); }
+    // Waits for a note file being written, then does what follows it: the
+    // linked files, the reports and the modified mark. Anything that must
+    // see the save's outcome, or would write the document's files itself,
+    // calls this first; nothing when no write is under way.
+    void finishWriting();
+    // Held by whoever writes the document's bytes to the disk (the note
+    // file, the recovery copy), so that their writes never interleave.
+    const std::shared_ptr<std::timed_mutex>& disk() const { return disk_; }
     // Every note but the first deleted, the first active, titled `title`,
     // without memos. The Memo Pad stays as it is.
     void resetToOneNote(const std::string& titleCp932);
@@ -144,6 +167,23 @@ public:
     bool openNoteFile(const QString& name);
 
 private:
+    // A save of the note file: false when it did not start (the user kept a
+    // read-only file); otherwise `then` hears its outcome once written.
+    bool beginWrite(const std::string& fsPath, std::function<void(Saved)> then);
+    void save(bool wait);
+    struct Writing {
+        std::string path;
+        std::future<FileWriteResult> result;
+        std::uint64_t changes = 0;  // the modified mark's count when the bytes were taken
+        QString linesNotKept;       // the report about them, made while their memos were sure to exist
+        std::function<void(Saved)> then;
+        std::uint64_t id = 0;
+        std::unique_ptr<BackgroundFileWriter> writer;
+        bool linked = false;  // some memo in the bytes is linked to a file
+    };
+    std::optional<Writing> writing_;
+    std::uint64_t writes_ = 0;
+    std::shared_ptr<std::timed_mutex> disk_ = std::make_shared<std::timed_mutex>();
     bool loadBuffer(TreeView* tv, ReadOnceBuffer& buffer, const std::string& fsPath, bool addMode);
     // The file built ahead while the windows were built, when it was built
     // as this load would build it; false: nothing taken, read it here.

@@ -74,6 +74,9 @@ Recovery::Recovery(MainHost& host, FileCommands& files)
     lastWrite_ = std::chrono::steady_clock::now();
     timer_.setInterval(std::min<std::chrono::milliseconds>(interval_, std::chrono::seconds(5)));
     connect(&timer_, &QTimer::timeout, this, &Recovery::tick);
+    // One lock for every write of the document's bytes: a copy never
+    // interleaves with a save.
+    disk_ = files.disk();
     st_.document.addObserver(this);
     if (st_.document.edittree) timer_.start();
 }
@@ -150,6 +153,9 @@ FileWriteResult writeCopy(const std::string& base, const std::string& document, 
 
 void Recovery::tick() {
     if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    // A save being written decides about the modified mark; the next turn
+    // sees what it decided.
+    if (files_.writing()) return;
     finishPending();
     if (!st_.document.edittree) {
         // Saved, or a new document: what the copy holds is not needed.

@@ -92,7 +92,7 @@ private:
     std::string name_;  // this run's name in the folder
     std::unique_ptr<QLockFile> lock_;
     std::future<FileWriteResult> pending_;
-    std::shared_ptr<std::timed_mutex> disk_ = std::make_shared<std::timed_mutex>();  // held while a copy is written
+    std::shared_ptr<std::timed_mutex> disk_;  // the file commands', held while a copy or the note file is written
     std::uint64_t writtenHash_ = 0;
     bool haveCopy_ = false;
     bool keep_ = false;  // written at an end request: stays for the next start

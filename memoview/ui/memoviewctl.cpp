@@ -1,11 +1,13 @@
 #include "memoview/ui/memoviewctl.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWidget>
 
 #include "host/mainhost.h"
 #include "memoview/ui/view.h"
@@ -22,8 +24,13 @@ MemoViewController::MemoViewController(MainHost& host) : QObject(&host.mainWindo
     started->start();
     clock = [started] { return started->elapsed(); };
     host.mainWindow().installEventFilter(this);
+    // One look at the pointer after it crossed a window's edge, or a window
+    // of the program came or went: nothing wakes the program while the
+    // pointer rests. The short delay lets a move from one of the program's
+    // windows to another arrive whole, its leave and its enter.
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
+    Timer1->setSingleShot(true);
     Timer1->setInterval(100);
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
@@ -34,6 +41,7 @@ MemoViewController::MemoViewController(MainHost& host) : QObject(&host.mainWindo
 
 void MemoViewController::setAutoHide(bool on, int seconds) {
     Timer2->setInterval(seconds * 1000);
+    autoHideOn_ = on;
     if (on) {
         Timer1->start();
     } else {
@@ -45,8 +53,10 @@ void MemoViewController::setAutoHide(bool on, int seconds) {
 void MemoViewController::attach(TForm2& view) {
     if (view_) return;
     view_ = &view;
-    // The auto-hide polls while the window shows.
+    // The auto-hide looks at the pointer while the window shows, whenever it
+    // enters or leaves any widget of the program.
     view.installEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 void MemoViewController::Timer1Timer() {
@@ -87,6 +97,12 @@ bool MemoViewController::eventFilter(QObject* watched, QEvent* e) {
     if (view_ && watched == view_.data()) {
         if (e->type() == QEvent::Show) Timer1->start();
         if (e->type() == QEvent::Hide && !e->spontaneous()) Timer1->stop();
+    } else if (autoHideOn_ && view_ && view_->isVisible() && !Timer1->isActive() && watched->isWidgetType()) {
+        const QEvent::Type t = e->type();
+        const bool crossed = t == QEvent::Enter || t == QEvent::Leave;
+        const bool windowCameOrWent =
+            (t == QEvent::Show || t == QEvent::Hide) && static_cast<QWidget*>(watched)->isWindow();
+        if (crossed || windowCameOrWent) Timer1->start();
     }
     return QObject::eventFilter(watched, e);
 }

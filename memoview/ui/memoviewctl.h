@@ -1,4 +1,5 @@
-// Runs the memo view's auto-hide on its own Timer1 (the pointer poll) and
+// Runs the memo view's auto-hide on its own Timer1 (a look at the pointer
+// after it crossed a widget's edge) and
 // Timer2 (the countdown) and keeps the shown memo current when the main
 // window is activated.
 #pragma once
@@ -31,8 +32,9 @@ public:
     void attach(TForm2& view);
 
     // Turns the auto-hide on or off with its countdown in seconds, as the
-    // settings say. While on, the pointer is polled whenever the memo view
-    // shows; off stops the poll and any countdown.
+    // settings say. While on and the memo view shows, the pointer is looked
+    // at whenever it enters or leaves a widget of the program; off stops
+    // that and any countdown.
     void setAutoHide(bool on, int seconds);
     const QTimer& pollTimer() const { return *Timer1; }
     const QTimer& countdownTimer() const { return *Timer2; }
@@ -53,6 +55,7 @@ private:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     memoview::AutoHide autoHide_;
+    bool autoHideOn_ = false;
 };
 
 // Creates the controller for the host; the program's memo view window is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -268,6 +269,46 @@ TEST(Tree, IndexCacheSurvivesRandomEdits) {
         for (TreeNode* m = tv.GetFirstNode(); m; m = m->getNext(), ++i) ASSERT_EQ(m->absoluteIndex(), i);
         ASSERT_EQ(i, tv.Count());
     }
+}
+
+// A tree built front to back, as a file is read, keeps its order as it
+// grows; an edit anywhere afterwards still finds every node in its place.
+TEST(Tree, OrderOfATreeBuiltFrontToBack) {
+    TreeView tv;
+    std::mt19937 rng(7);
+    TreeNode* prev = nullptr;
+    int level = 0;
+    for (int i = 0; i < 500; ++i) {
+        const int want = prev ? std::min(level + 1, static_cast<int>(rng() % 5)) : 0;
+        TreeNode* n;
+        if (!prev)
+            n = tv.Add(nullptr, std::to_string(i));
+        else if (want > level)
+            n = tv.AddChild(prev, std::to_string(i));
+        else {
+            TreeNode* s = prev;
+            for (int l = level; l > want; --l) s = s->parent();
+            n = tv.Add(s, std::to_string(i));
+        }
+        ASSERT_EQ(n->absoluteIndex(), i);
+        prev = n;
+        level = want;
+    }
+    auto check = [&] {
+        int i = 0;
+        for (TreeNode* m = tv.GetFirstNode(); m; m = m->getNext(), ++i) {
+            ASSERT_EQ(tv.item(i), m);
+            ASSERT_EQ(m->absoluteIndex(), i);
+        }
+        ASSERT_EQ(i, tv.Count());
+    };
+    check();
+    tv.Insert(tv.item(0), "front");
+    check();
+    tv.AddChild(tv.item(250), "middle");
+    check();
+    tv.Add(nullptr, "end");
+    check();
 }
 
 struct RecordingObserver : TreeObserver {

@@ -17,6 +17,7 @@
 #include "model/cp932.h"
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "tests/core/filesizelimit.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/labelg.h"
 #include "window/ui/tabstrip.h"
@@ -77,9 +78,17 @@ protected:
     ui::TCForms2& box() { return *ui::forms().CForms2; }
     MainState& st() { return *run->state; }
     Document& doc() { return run->state->document; }
-    void command(ItemId item) { run->form().action(item)->trigger(); }
+    // The save command leaves the disk's part to a worker: a command here
+    // returns once that is done too, as a user waiting for it would see.
+    void command(ItemId item) {
+        run->form().action(item)->trigger();
+        commands->finishWriting();
+    }
     // An item a table of cases names.
-    void command(const char* name) { ui::itemNamed(run->form(), name)->trigger(); }
+    void command(const char* name) {
+        ui::itemNamed(run->form(), name)->trigger();
+        commands->finishWriting();
+    }
     QString file(const QString& name) const { return folder.path() + name; }
     QString caption() const { return run->form().windowTitle(); }
 
@@ -430,6 +439,89 @@ TEST_F(FileCommandsTest, CommandStopsWhenTheSaveItAskedForFailed) {
     st().document.edittree = true;
     command(ItemId::CloseFile);
     EXPECT_EQ(doc().totalMemoCount(), 0);
+}
+
+// The save command takes the document's bytes and leaves the disk to a
+// worker: what is changed meanwhile stays unsaved, a second save waits for
+// the first, and the outcome arrives through the event loop.
+TEST_F(FileCommandsTest, SaveOnAWorkerKeepsWhatChangedMeanwhile) {
+    addMemo(doc().note(0), "A");
+    answers << file("doc.bqn");
+    command(ItemId::SaveAs);
+    ASSERT_FALSE(st().document.edittree);
+    const std::string path = fs(file("doc.bqn"));
+    auto onDisk = [&](const char* text) { return readWholeFile(path).bytes.find(text) != std::string::npos; };
+    auto edit = [&](const char* text) {
+        doc().note(0).tree.item(0)->setText(text);
+        st().document.edittree = true;
+    };
+
+    edit("first");
+    run->form().action(ItemId::Save)->trigger();
+    ASSERT_TRUE(commands->writing());
+    edit("second");  // typed while the file is written
+    commands->finishWriting();
+    EXPECT_TRUE(onDisk("first"));
+    EXPECT_TRUE(st().document.edittree);
+
+    // A save while one is written: the first ends, reports and all, before
+    // the second takes its bytes.
+    run->form().action(ItemId::Save)->trigger();
+    edit("third");
+    run->form().action(ItemId::Save)->trigger();
+    EXPECT_TRUE(onDisk("second"));
+    ASSERT_TRUE(commands->writing());
+    for (int i = 0; i < 5000 && commands->writing(); ++i) {
+        QThread::msleep(1);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(commands->writing());
+    EXPECT_TRUE(onDisk("third"));
+    EXPECT_FALSE(st().document.edittree);
+    EXPECT_TRUE(asked.size() == 1u && box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
+}
+
+TEST_F(FileCommandsTest, ClosingDuringASaveWaitsForItAndAsksNothing) {
+    addMemo(doc().note(0), "A");
+    answers << file("doc.bqn");
+    command(ItemId::SaveAs);
+    doc().note(0).tree.item(0)->setText("last words");
+    st().document.edittree = true;
+    run->form().action(ItemId::Save)->trigger();
+    ASSERT_TRUE(commands->writing());
+    box().lastMessage.clear();
+    ASSERT_TRUE(run->form().close());
+    EXPECT_FALSE(commands->writing());
+    EXPECT_TRUE(box().lastMessage.isEmpty()) << box().lastMessage.toStdString();
+    run->finish();
+    EXPECT_NE(readWholeFile(fs(file("doc.bqn"))).bytes.find("last words"), std::string::npos);
+}
+
+// The disk fills while the worker writes: the message says so, the old file
+// stays whole and the document stays modified, nothing of it lost.
+TEST_F(FileCommandsTest, WriteFailingOnTheWorkerKeepsTheDocumentModified) {
+    addMemo(doc().note(0), "A");
+    answers << file("doc.bqn");
+    command(ItemId::SaveAs);
+    const std::string path = fs(file("doc.bqn"));
+    const std::string before = readWholeFile(path).bytes;
+    doc().note(0).tree.item(0)->setText(std::string(8192, 'x'));
+    st().document.edittree = true;
+    {
+        FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        run->form().action(ItemId::Save)->trigger();
+        commands->finishWriting();
+    }
+    EXPECT_TRUE(box().lastMessage.startsWith(u(msg::kNoteFileNotSaved))) << box().lastMessage.toStdString();
+    EXPECT_TRUE(st().document.edittree);
+    EXPECT_EQ(readWholeFile(path).bytes, before);
+    EXPECT_EQ(captions(doc().note(0).tree), std::vector<std::string>{std::string(8192, 'x')});
+    // Nothing changed since: the next save writes it.
+    run->form().action(ItemId::Save)->trigger();
+    commands->finishWriting();
+    EXPECT_FALSE(st().document.edittree);
+    EXPECT_NE(readWholeFile(path).bytes.find(std::string(8192, 'x')), std::string::npos);
 }
 
 // A file the reader refuses changes nothing: the document, its file, its
@@ -884,6 +976,7 @@ TEST(FileStartup, FileBuiltAheadOpensAsReadingItAtStartupWould) {
         put(linked, "theirs\r\n");
         run.state->document.edittree = true;
         run.form().action(ItemId::Save)->trigger();
+        run.form().findChild<FileCommands*>()->finishWriting();
         QFile f(linked);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll().toStdString(), "theirs\r\n");

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QThread>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -590,6 +591,42 @@ TEST_F(MemoViewUi, AutoHideCountsAnUninterruptedAbsence) {
     EXPECT_TRUE(v.isVisible());
     c.pointerOverProgram = [] { return true; };
     c.clock = [] { return qint64{0}; };
+}
+
+// Nothing wakes the program while the pointer rests: the auto-hide looks
+// at the pointer once after it crossed an edge of one of the program's
+// widgets, or a window came or went, and only while the view shows.
+TEST_F(MemoViewUi, AutoHideLooksOnlyAfterThePointerCrossedAnEdge) {
+    ui::MemoViewController& c = controller();
+    TSetting& s = st().Setting;
+    s.memohide = true;
+    s.memoshow = false;
+    s.memopx = 5;
+    run->form().SetPach();
+    view().show();
+    auto settle = [] {
+        for (int i = 0; i < 30; ++i) {
+            QThread::msleep(10);
+            QApplication::processEvents();
+        }
+    };
+    settle();
+    EXPECT_FALSE(c.pollTimer().isActive());
+    settle();
+    EXPECT_FALSE(c.pollTimer().isActive());  // still resting
+    for (const QEvent::Type t : {QEvent::Enter, QEvent::Leave}) {
+        QEvent crossing(t);
+        QApplication::sendEvent(&run->form(), &crossing);
+        EXPECT_TRUE(c.pollTimer().isActive()) << t;
+        settle();
+        EXPECT_FALSE(c.pollTimer().isActive()) << t;
+    }
+    view().hide();
+    QEvent crossing(QEvent::Leave);
+    QApplication::sendEvent(&run->form(), &crossing);
+    EXPECT_FALSE(c.pollTimer().isActive());  // nothing to hide
+    s.memohide = false;
+    run->form().SetPach();
 }
 
 TEST_F(MemoViewUi, UnsavedChangesCheckAnswers) {
