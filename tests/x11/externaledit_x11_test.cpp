@@ -96,8 +96,10 @@ protected:
     }
     xcb_window_t editorWindow() { return static_cast<xcb_window_t>(editor->edit().hMainWnd); }
     // The editor's window as the watch has found it.
+    // As long as the watch itself waits for a window: on a loaded machine an
+    // editor's window may take seconds to show.
     xcb_window_t shownEditorWindow() {
-        waitFor([&] { return editorWindow() != 0; });
+        waitFor([&] { return editorWindow() != 0; }, extedit::kWaitLimitMs + 2000);
         return editorWindow();
     }
 

@@ -12,6 +12,7 @@
 //                 as an editor handing the file to a copy already running
 //   --linger MS   stays MS milliseconds after its window has gone
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -75,7 +76,20 @@ int main(int argc, char** argv) {
         else if (a == "--linger" && i + 2 < argc) lingerMs = std::atoi(argv[++i]);
         else if (a == "--hand-off") handOff = true;
     }
-    if (handOff && fork() != 0) return 0;
+    // Never outlives the test that started it, however that test ends.
+    alarm(120);
+    if (handOff) {
+        if (fork() != 0) return 0;
+        // Detached as a running copy would be: the test's output is not held
+        // open by a process the test no longer waits for.
+        setsid();
+        if (std::FILE* null = std::fopen("/dev/null", "w")) {
+            dup2(fileno(null), STDOUT_FILENO);
+            dup2(fileno(null), STDERR_FILENO);
+            std::fclose(null);
+        }
+        alarm(120);
+    }
 
     int screenNo = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNo);
