@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include "app/forms.h"
+#include "app/frame.h"
+#include "app/notecommands.h"
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
@@ -37,7 +39,6 @@
 #include "model/inifile.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "platform/files.h"
 #include "model/settingsfolder.h"
 #include "model/settingstream.h"
 #include "outline/ui/clipboard.h"
@@ -46,6 +47,7 @@
 #include "outline/ui/memocommands.h"
 #include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
+#include "platform/files.h"
 #include "platform/ui/hotkey.h"
 #include "settings/shortcut.h"
 #include "settings/ui/keybind.h"
@@ -53,10 +55,8 @@
 #include "window/commandtable.h"
 #include "window/ui/controls.h"
 #include "window/ui/fonts.h"
-#include "app/frame.h"
 #include "window/ui/icons.h"
 #include "window/ui/labelg.h"
-#include "app/notecommands.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -109,10 +109,14 @@ QAction* TForm1::actionNamed(std::string_view name) const {
 
 QToolBar* TForm1::toolbar(ContainerId bar) const {
     switch (bar) {
-    case ContainerId::FileToolbar: return vtfilet;
-    case ContainerId::ViewToolbar: return vviewt;
-    case ContainerId::MemoToolbar: return vtmemot;
-    default: return nullptr;
+        case ContainerId::FileToolbar:
+            return vtfilet;
+        case ContainerId::ViewToolbar:
+            return vviewt;
+        case ContainerId::MemoToolbar:
+            return vtmemot;
+        default:
+            return nullptr;
     }
 }
 
@@ -343,7 +347,8 @@ void TForm1::saveSettingsAtExit() {
     if (failures.isEmpty() || ending_) return;
     // Said while the window is still there: afterwards nobody would know
     // that the next start comes up with the old settings.
-    MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") + failures.join(QStringLiteral("\r\n")), 2);
+    MsgBox(QString::fromUtf8(msg::kSettingsNotSaved) + QStringLiteral("\r\n") + failures.join(QStringLiteral("\r\n")),
+           2);
 }
 
 void TForm1::applyKeyBindings() {
@@ -435,8 +440,8 @@ void TForm1::buildMenus() {
         } else if (const CommandItem* up = findCommand(parent)) {
             if (QMenu* m = menu(up->id)) m->addAction(a);
         } else {
-            for (ContainerId p : {ContainerId::TreePopup, ContainerId::MemoPadPopup, ContainerId::DropPopup,
-                                  ContainerId::RenamePopup})
+            for (ContainerId p :
+                 {ContainerId::TreePopup, ContainerId::MemoPadPopup, ContainerId::DropPopup, ContainerId::RenamePopup})
                 if (parent == containerName(p)) popup(p)->addAction(a);
         }
     }
@@ -777,8 +782,10 @@ bool TForm1::EditChecks() {
             saveAsked_ = true;
             saveDocument();
             return true;
-        case 7: return true;
-        default: return false;
+        case 7:
+            return true;
+        default:
+            return false;
     }
 }
 

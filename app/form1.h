@@ -168,9 +168,9 @@ private:
     QToolBar* vviewt = nullptr;
     QToolBar* vtmemot = nullptr;
     QLabel* StatusPanel0 = nullptr;
-    QWidget* Panel3 = nullptr;  // note area
+    QWidget* Panel3 = nullptr;           // note area
     TNoteTabStrip* PaintBox1 = nullptr;  // note tab strip
-    QStackedWidget* Panel9 = nullptr;  // the notes' pages
+    QStackedWidget* Panel9 = nullptr;    // the notes' pages
     TTreeViewNone* TreeMemoPad = nullptr;
 
     // The modules this window creates, for the typed calls it makes itself.
@@ -196,7 +196,7 @@ private:
     bool destroyed_ = false;
     bool ending_ = false;  // told to end: closing asks nothing
     bool settingsSaved_ = false;
-    bool saveAsked_ = false;  // the last EditChecks ran a save
+    bool saveAsked_ = false;               // the last EditChecks ran a save
     QAction* uncheckedInGroup_ = nullptr;  // by the item being chosen now
     QStringList startupProblems_;
     QString shownHint_;  // the hint the idle handler put in the status bar last

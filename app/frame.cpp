@@ -18,15 +18,15 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "host/mainhost.h"
 #include "dialogs/ui/cforms.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/ui/treeviewnone.h"
 #include "window/ui/labelg.h"
 #include "window/ui/qtext.h"
 #include "window/ui/screens.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::ui {
 
@@ -36,36 +36,54 @@ constexpr int kTreeWheelStep = 16;  // pixels per wheel message over a tree
 
 Qt::CursorShape cursorShape(frame::EdgeCursor c) {
     switch (c) {
-        case frame::EdgeCursor::SizeWE: return Qt::SizeHorCursor;
-        case frame::EdgeCursor::SizeNS: return Qt::SizeVerCursor;
-        case frame::EdgeCursor::SizeNWSE: return Qt::SizeFDiagCursor;
-        case frame::EdgeCursor::SizeNESW: return Qt::SizeBDiagCursor;
-        case frame::EdgeCursor::Arrow: break;
+        case frame::EdgeCursor::SizeWE:
+            return Qt::SizeHorCursor;
+        case frame::EdgeCursor::SizeNS:
+            return Qt::SizeVerCursor;
+        case frame::EdgeCursor::SizeNWSE:
+            return Qt::SizeFDiagCursor;
+        case frame::EdgeCursor::SizeNESW:
+            return Qt::SizeBDiagCursor;
+        case frame::EdgeCursor::Arrow:
+            break;
     }
     return Qt::ArrowCursor;
 }
 
 Qt::Edges edgesOf(frame::Border b) {
     switch (b) {
-        case frame::Border::Left: return Qt::LeftEdge;
-        case frame::Border::Right: return Qt::RightEdge;
-        case frame::Border::Top: return Qt::TopEdge;
-        case frame::Border::Bottom: return Qt::BottomEdge;
-        case frame::Border::TopLeft: return Qt::TopEdge | Qt::LeftEdge;
-        case frame::Border::TopRight: return Qt::TopEdge | Qt::RightEdge;
-        case frame::Border::BottomLeft: return Qt::BottomEdge | Qt::LeftEdge;
-        case frame::Border::BottomRight: return Qt::BottomEdge | Qt::RightEdge;
-        case frame::Border::None: break;
+        case frame::Border::Left:
+            return Qt::LeftEdge;
+        case frame::Border::Right:
+            return Qt::RightEdge;
+        case frame::Border::Top:
+            return Qt::TopEdge;
+        case frame::Border::Bottom:
+            return Qt::BottomEdge;
+        case frame::Border::TopLeft:
+            return Qt::TopEdge | Qt::LeftEdge;
+        case frame::Border::TopRight:
+            return Qt::TopEdge | Qt::RightEdge;
+        case frame::Border::BottomLeft:
+            return Qt::BottomEdge | Qt::LeftEdge;
+        case frame::Border::BottomRight:
+            return Qt::BottomEdge | Qt::RightEdge;
+        case frame::Border::None:
+            break;
     }
     return {};
 }
 
 Qt::ToolBarArea areaOfDock(int dock) {
     switch (dock) {
-        case 2: return Qt::LeftToolBarArea;
-        case 3: return Qt::BottomToolBarArea;
-        case 4: return Qt::RightToolBarArea;
-        default: return Qt::TopToolBarArea;
+        case 2:
+            return Qt::LeftToolBarArea;
+        case 3:
+            return Qt::BottomToolBarArea;
+        case 4:
+            return Qt::RightToolBarArea;
+        default:
+            return Qt::TopToolBarArea;
     }
 }
 
@@ -271,8 +289,7 @@ void WindowFrame::WMMOVING() {
 void WindowFrame::Label1MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     QMainWindow& mw = host_.mainWindow();
     host_.frame().Label1->update();
-    if (TForm2* view = host_.memoView())
-        dragOffset_ = view->frameGeometry().topLeft() - mw.frameGeometry().topLeft();
+    if (TForm2* view = host_.memoView()) dragOffset_ = view->frameGeometry().topLeft() - mw.frameGeometry().topLeft();
     if (button != Qt::LeftButton) return;
     titleDrag_ = true;
     if (startSystemMove()) return;
@@ -385,9 +402,7 @@ void WindowFrame::StatusResize() {
 
 // ------------------------------------------------------------------ pads
 
-void WindowFrame::setPadMaximum() {
-    padMaximum_ = frame::padMaximumHeight(host_.frame().Panels->height());
-}
+void WindowFrame::setPadMaximum() { padMaximum_ = frame::padMaximumHeight(host_.frame().Panels->height()); }
 
 void WindowFrame::setPadHeight(QWidget* pad, int height) {
     const int minimum = pad == host_.frame().Panel4 ? frame::kMemoPadMinimum : frame::kSearchPadMinimum;
@@ -620,8 +635,12 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* e) {
                 FormResize();
                 if (sizingByPress_) setPadMaximum();
                 break;
-            case QEvent::Move: WMMOVING(); break;
-            case QEvent::WindowStateChange: minimiseFollowers(); break;
+            case QEvent::Move:
+                WMMOVING();
+                break;
+            case QEvent::WindowStateChange:
+                minimiseFollowers();
+                break;
             case QEvent::Paint:
                 if (ownFrame()) paintOwnFrame(&mw);
                 break;
@@ -641,21 +660,25 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* e) {
                     setPadMaximum();
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         return false;
     }
 
     if (watched == f.Label1) {
         switch (t) {
-            case QEvent::MouseButtonPress: Label1MouseDown(mouse()->button(), global()); return true;
+            case QEvent::MouseButtonPress:
+                Label1MouseDown(mouse()->button(), global());
+                return true;
             case QEvent::MouseMove:
                 if (manualMove_) manualPointerMove(global());
                 return true;
             case QEvent::MouseButtonRelease:
                 if (manualMove_) endPointerLoop();
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -665,9 +688,14 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* e) {
             case QEvent::MouseButtonPress:
                 LabelGMouseDown(header, mouse()->button(), f.Panels->mapFromGlobal(global()));
                 return true;
-            case QEvent::MouseMove: LabelGMouseMove(header, f.Panels->mapFromGlobal(global())); return true;
-            case QEvent::MouseButtonRelease: LabelGMouseUp(header); return true;
-            default: return false;
+            case QEvent::MouseMove:
+                LabelGMouseMove(header, f.Panels->mapFromGlobal(global()));
+                return true;
+            case QEvent::MouseButtonRelease:
+                LabelGMouseUp(header);
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -690,7 +718,8 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* e) {
             case QEvent::Resize:
                 if (watched == f.Status) StatusResize();
                 break;
-            default: break;
+            default:
+                break;
         }
         return false;
     }

@@ -36,10 +36,10 @@ public:
     explicit WindowFrame(MainHost& host);
 
     // Lifecycle steps the window runs.
-    void FormCreate();  // frame style, toolbar layout, pads, window position
-    void FormShow();    // pad heights, toolbar lock (every show)
-    void FormClose();   // the window's place into the settings
-    void FormDestroy(); // the toolbar layout into the settings
+    void FormCreate();   // frame style, toolbar layout, pads, window position
+    void FormShow();     // pad heights, toolbar lock (every show)
+    void FormClose();    // the window's place into the settings
+    void FormDestroy();  // the toolbar layout into the settings
 
     // Handlers.
     void FormResize();
@@ -84,8 +84,8 @@ public:
     // on the title bar.
     QPoint titleDragOffset() const { return dragOffset_; }
 
-    TGlyph* Image1 = nullptr;  // minimise
-    TGlyph* Image2 = nullptr;  // close
+    TGlyph* Image1 = nullptr;     // minimise
+    TGlyph* Image2 = nullptr;     // close
     QWidget* SizeGrip = nullptr;  // painted in the status bar's corner
 
 protected:
@@ -132,6 +132,5 @@ private:
 
 // Creates the frame for the host's window and installs the view commands.
 WindowFrame* installWindowFrame(MainHost& host);
-
 
 }  // namespace bq::ui

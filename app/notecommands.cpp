@@ -12,10 +12,10 @@
 
 #include "host/mainhost.h"
 #include "memoview/ui/view.h"
-#include "outline/ui/treeviewnone.h"
 #include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/ui/treeviewnone.h"
 #include "window/ui/qtext.h"
 #include "window/ui/tabstrip.h"
 
@@ -160,8 +160,7 @@ bool NoteCommands::eventFilter(QObject* watched, QEvent* e) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // The popup closes first: accepting the text may show a message.
-            if (QMenu* popup = host_.menu(ContainerId::RenamePopup))
-                popup->hide();
+            if (QMenu* popup = host_.menu(ContainerId::RenamePopup)) popup->hide();
             if (QAction* pedit = host_.action(ItemId::pedit)) pedit->trigger();
             return true;
         }

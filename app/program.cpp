@@ -8,18 +8,18 @@
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
+#include <unistd.h>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 #include "app/form1.h"
 #include "app/forms.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/recovery.h"
-#include "model/messages.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "platform/ui/endrequests.h"
 
 namespace bq::ui {
@@ -69,51 +69,54 @@ int runProgram(QApplication& app, const AppEnvironment& env) {
         const bool waiting = mode == "wait";
         auto wait = std::make_shared<bool>(waiting);
         auto runNew = std::make_shared<bool>(mode == "new");
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
-                         [main, document, hold, runNew, wait, waiting, &state] {
-            auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
-            QWidget* box = QApplication::activeModalWidget();
-            if (!onScreen(main) && !onScreen(box)) return;
-            if (*runNew) {
-                *runNew = false;
-                std::fputs("shown\n", stdout);
-                std::fflush(stdout);
-                if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
-                    QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
-                return;
-            }
-            if (document) {
-                int memos = 0;
-                for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
-                std::printf("caption: %s\nmemos: %d\n", main->windowTitle().toUtf8().constData(), memos);
-                if (box)
-                    for (const QLabel* label : box->findChildren<QLabel*>())
-                        if (!label->text().isEmpty())
-                            std::printf("message: %s\n", label->text().simplified().toUtf8().constData());
-            }
-            if (*wait) {
-                *wait = false;
+        QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, main,
+            [main, document, hold, runNew, wait, waiting, &state] {
+                auto onScreen = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
+                QWidget* box = QApplication::activeModalWidget();
+                if (!onScreen(main) && !onScreen(box)) return;
+                if (*runNew) {
+                    *runNew = false;
+                    std::fputs("shown\n", stdout);
+                    std::fflush(stdout);
+                    if (auto* a = main->findChild<QAction*>(QStringLiteral("NewFile")))
+                        QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+                    return;
+                }
+                if (document) {
+                    int memos = 0;
+                    for (int i = 0; i < state.document.noteCount(); ++i) memos += state.document.note(i).tree.Count();
+                    std::printf("caption: %s\nmemos: %d\n", main->windowTitle().toUtf8().constData(), memos);
+                    if (box)
+                        for (const QLabel* label : box->findChildren<QLabel*>())
+                            if (!label->text().isEmpty())
+                                std::printf("message: %s\n", label->text().simplified().toUtf8().constData());
+                }
+                if (*wait) {
+                    *wait = false;
+                    std::fputs("idle\n", stdout);
+                    std::fflush(stdout);
+                    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, main);
+                    QObject::connect(input, &QSocketNotifier::activated, main, [main] {
+                        char c;
+                        if (::read(STDIN_FILENO, &c, 1) > 0) return;
+                        if (auto* files = main->findChild<FileCommands*>())
+                            files->adoptDocumentFile(std::string(), std::nullopt);
+                        std::_Exit(0);
+                    });
+                    return;
+                }
+                if (waiting) return;
                 std::fputs("idle\n", stdout);
                 std::fflush(stdout);
-                auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, main);
-                QObject::connect(input, &QSocketNotifier::activated, main, [main] {
-                    char c;
-                    if (::read(STDIN_FILENO, &c, 1) > 0) return;
-                    if (auto* files = main->findChild<FileCommands*>()) files->adoptDocumentFile(std::string(), std::nullopt);
-                    std::_Exit(0);
-                });
-                return;
-            }
-            if (waiting) return;
-            std::fputs("idle\n", stdout);
-            std::fflush(stdout);
-            if (hold)
-                while (std::fgetc(stdin) != EOF) {
-                }
-            // Not even the lock beside the document stays behind.
-            if (auto* files = main->findChild<FileCommands*>()) files->adoptDocumentFile(std::string(), std::nullopt);
-            std::_Exit(0);
-        });
+                if (hold)
+                    while (std::fgetc(stdin) != EOF) {
+                    }
+                // Not even the lock beside the document stays behind.
+                if (auto* files = main->findChild<FileCommands*>())
+                    files->adoptDocumentFile(std::string(), std::nullopt);
+                std::_Exit(0);
+            });
     }
     main->show();
     const int rc = app.exec();

@@ -3,10 +3,10 @@
 // of about 60 characters per memo, depth up to 6, in four notes.
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "model/document.h"

@@ -6,11 +6,11 @@
 // Run: build/bq_bench --benchmark_filter=IconIni
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "model/fileio.h"
 #include "model/iconini.h"

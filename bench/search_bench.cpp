@@ -61,7 +61,8 @@ void BM_SearchAllNotes100k(benchmark::State& state) {
         hits = run.results().Num;
         state.SetIterationTime(engine.back());
     }
-    if (hits != planted) state.SkipWithError(("the engine found " + std::to_string(hits) + " of " + std::to_string(planted)).c_str());
+    if (hits != planted)
+        state.SkipWithError(("the engine found " + std::to_string(hits) + " of " + std::to_string(planted)).c_str());
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["engine_ms"] = median(engine) * 1e3;
     state.counters["grep_ms"] = median(grep) * 1e3;

@@ -2,14 +2,14 @@
 // same bytes as the reference, and the timing (benchtime.h).
 #pragma once
 
-#include <algorithm>
-#include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "bench/benchtime.h"

@@ -93,8 +93,8 @@ TreeNode* makeBranch(TreeView& tv, int memos) {
     for (int i = 1; i < memos; ++i) {
         TreeNode* n = newMemo(tv.AddChild(parent, "m"));
         n->data()->FText = {"text"};
-        if (i % 10 == 0) parent = n;       // some depth
-        if (i % 1000 == 0) parent = top;   // and some breadth
+        if (i % 10 == 0) parent = n;      // some depth
+        if (i % 1000 == 0) parent = top;  // and some breadth
     }
     return top;
 }

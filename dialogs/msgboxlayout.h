@@ -33,21 +33,21 @@ inline constexpr int kMsgButtonPitch = 70;
 inline constexpr int kMsgLabelTop = 16;
 
 struct MsgBoxGeometry {
-    int clientWidth;   // inside the border
+    int clientWidth;  // inside the border
     int clientHeight;
-    int outerWidth;    // the window itself
+    int outerWidth;  // the window itself
     int outerHeight;
-    int panelWidth;    // content panel, below the title strip
+    int panelWidth;  // content panel, below the title strip
     int panelHeight;
-    int labelLeft;     // message label, in the content panel
+    int labelLeft;  // message label, in the content panel
     int labelTop;
     int labelWidth;
     int labelHeight;
-    int buttonTop;     // every button, in the content panel
+    int buttonTop;  // every button, in the content panel
     bool showNo;
     bool showCancel;
     int yesLeft;
-    int noLeft;        // meaningful only when shown
+    int noLeft;  // meaningful only when shown
     int cancelLeft;
 };
 

@@ -44,11 +44,11 @@ std::string toUtf8(std::string_view bytes, const TextCodec& from, bool xml, std:
     if (plainAscii(bytes)) return std::string(bytes);
     // Most text goes through the codec's own conversion; only control
     // characters and the two non-characters need each character looked at.
-    const bool careful = xml && (std::any_of(bytes.begin(), bytes.end(),
-                                             [](char c) { return control(static_cast<unsigned char>(c)); }) ||
-                                 (from.encoding() == TextEncoding::Utf8 &&
-                                  (bytes.find("\xEF\xBF\xBE") != std::string_view::npos ||
-                                   bytes.find("\xEF\xBF\xBF") != std::string_view::npos)));
+    const bool careful =
+        xml &&
+        (std::any_of(bytes.begin(), bytes.end(), [](char c) { return control(static_cast<unsigned char>(c)); }) ||
+         (from.encoding() == TextEncoding::Utf8 && (bytes.find("\xEF\xBF\xBE") != std::string_view::npos ||
+                                                    bytes.find("\xEF\xBF\xBF") != std::string_view::npos)));
     if (!careful) return from.toUtf8(bytes);
     const std::u32string text = from.toUtf32(bytes);
     std::string out;

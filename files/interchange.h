@@ -39,10 +39,10 @@ enum class ImportStatus {
 struct ImportResult {
     ImportStatus status = ImportStatus::NotFormat;
     bool ok() const { return status == ImportStatus::Imported; }
-    int line = 0;          // Malformed: the line at fault, 1-based
-    std::string message;   // !ok: a Japanese sentence (UTF-8)
-    std::string detail;    // the parser's or the system's reason, when there is one
-    int notes = 0;         // Imported: the notes and memos made
+    int line = 0;         // Malformed: the line at fault, 1-based
+    std::string message;  // !ok: a Japanese sentence (UTF-8)
+    std::string detail;   // the parser's or the system's reason, when there is one
+    int notes = 0;        // Imported: the notes and memos made
     int memos = 0;
     // Characters the document's encoding could not hold (they became '?').
     std::vector<char32_t> unmappable;

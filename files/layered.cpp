@@ -50,7 +50,8 @@ template <class Put>
 void writeLayered(const Document& doc, TextEncoding encoding, std::vector<char32_t>* unmappable, Put&& put) {
     if (encoding == doc.encoding()) return writeLayeredAsIs(doc, put);
     const TextCodec& to = codecFor(encoding);
-    writeLayeredAsIs(doc, [&](std::string_view piece) { put(std::string_view(convertText(piece, doc.codec(), to, unmappable))); });
+    writeLayeredAsIs(
+        doc, [&](std::string_view piece) { put(std::string_view(convertText(piece, doc.codec(), to, unmappable))); });
 }
 
 // Empty once spaces and control characters are trimmed.
@@ -62,8 +63,7 @@ bool nodeLine(std::string_view line) { return !line.empty() && line.front() == '
 
 }  // namespace
 
-bool isLayeredText(std::string_view bytes)
-{
+bool isLayeredText(std::string_view bytes) {
     // The text ends at a NUL byte, as for the import. Line by line up to the
     // first that is not blank, so that a large file is never split whole
     // just to look at its start. A byte-order mark is no part of the text.
@@ -78,16 +78,14 @@ bool isLayeredText(std::string_view bytes)
     return false;
 }
 
-std::string exclass(const Document& doc, TextEncoding encoding, std::vector<char32_t>* unmappable)
-{
+std::string exclass(const Document& doc, TextEncoding encoding, std::vector<char32_t>* unmappable) {
     std::string out;
     writeLayered(doc, encoding, unmappable, [&](std::string_view piece) { out += piece; });
     return out;
 }
 
 FileWriteResult exclassToFile(const Document& doc, const std::string& path, TextEncoding encoding,
-                              std::vector<char32_t>* unmappable)
-{
+                              std::vector<char32_t>* unmappable) {
     AtomicFileWriter writer(path);
     std::string buffer;
     constexpr std::size_t kChunk = 1 << 20;
@@ -102,8 +100,7 @@ FileWriteResult exclassToFile(const Document& doc, const std::string& path, Text
     return writer.commit();
 }
 
-ImportResult inclass(Document& doc, TreeView* tv, std::string_view bytes)
-{
+ImportResult inclass(Document& doc, TreeView* tv, std::string_view bytes) {
     TreeView& tree = tv ? *tv : doc.active().tree;
     ImportResult result;
     // The file's encoding from its bytes; its text goes into the tree's.
@@ -157,8 +154,7 @@ ImportResult inclass(Document& doc, TreeView* tv, std::string_view bytes)
     return result;
 }
 
-ImportResult inclassFromFile(Document& doc, TreeView* tv, const std::string& path)
-{
+ImportResult inclassFromFile(Document& doc, TreeView* tv, const std::string& path) {
     TextFileRead read = readTextFile(path);
     if (!read.ok) {
         ImportResult result;

@@ -40,13 +40,13 @@ std::string exclass(const Document& doc, TextEncoding encoding = TextEncoding::C
                     std::vector<char32_t>* unmappable = nullptr);
 // The same written to `path` through a temporary file, so a failed write
 // leaves the old file whole. Never refuses a document.
-FileWriteResult exclassToFile(const Document& doc, const std::string& path,
-                              TextEncoding encoding = TextEncoding::Cp932, std::vector<char32_t>* unmappable = nullptr);
+FileWriteResult exclassToFile(const Document& doc, const std::string& path, TextEncoding encoding = TextEncoding::Cp932,
+                              std::vector<char32_t>* unmappable = nullptr);
 
 enum class ImportStatus {
-    Imported,   // the tree holds memos
-    NotLayered, // the first line that is not blank is no node line, or there is none
-    ReadError,  // the file could not be read: nothing was touched
+    Imported,    // the tree holds memos
+    NotLayered,  // the first line that is not blank is no node line, or there is none
+    ReadError,   // the file could not be read: nothing was touched
 };
 
 struct ImportResult {
@@ -56,8 +56,8 @@ struct ImportResult {
     // The target is the tree of note number 0, so its first memo was
     // selected: show that memo's text in Editor1. nullptr otherwise.
     TreeNode* selected = nullptr;
-    std::string message;  // ReadError: UTF-8 sentence to show
-    std::string detail;   // ReadError: the system's reason
+    std::string message;                          // ReadError: UTF-8 sentence to show
+    std::string detail;                           // ReadError: the system's reason
     TextEncoding encoding = TextEncoding::Cp932;  // the file's
     // Characters the tree's encoding could not hold (they became '?').
     std::vector<char32_t> unmappable;

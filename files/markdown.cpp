@@ -6,7 +6,6 @@
 
 #include <cmark.h>
 
-
 namespace bq::markdown {
 
 namespace {
@@ -102,16 +101,16 @@ std::string plainText(cmark_node* block) {
     cmark_node* n = cmark_node_first_child(block);
     while (n) {
         switch (typeOf(n)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-        case CMARK_NODE_HTML_INLINE:
-            out += cmark_node_get_literal(n);
-            break;
-        case CMARK_NODE_SOFTBREAK:
-            out += ' ';
-            break;
-        default:
-            break;
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+            case CMARK_NODE_HTML_INLINE:
+                out += cmark_node_get_literal(n);
+                break;
+            case CMARK_NODE_SOFTBREAK:
+                out += ' ';
+                break;
+            default:
+                break;
         }
         if (cmark_node* child = cmark_node_first_child(n)) {
             n = child;
@@ -160,9 +159,7 @@ public:
     }
 
 private:
-    std::string text(const std::string& utf8) {
-        return interchange::fromUtf8(utf8, doc_.codec(), &result_.unmappable);
-    }
+    std::string text(const std::string& utf8) { return interchange::fromUtf8(utf8, doc_.codec(), &result_.unmappable); }
 
     void startNote(std::string title) {
         if (!note_) {
@@ -245,8 +242,7 @@ private:
             }
             while (!blocks.empty() && !blocks.back()) blocks.pop_back();
             setText(memo, blocks, indent);
-            for (auto l = lists.rbegin(); l != lists.rend(); ++l)
-                stack.emplace_back(cmark_node_first_child(*l), memo);
+            for (auto l = lists.rbegin(); l != lists.rend(); ++l) stack.emplace_back(cmark_node_first_child(*l), memo);
         }
     }
 
@@ -265,18 +261,18 @@ private:
 // Characters that Markdown would take as markup anywhere in a line.
 bool markup(char c) {
     switch (c) {
-    case '\\':
-    case '`':
-    case '*':
-    case '_':
-    case '[':
-    case ']':
-    case '<':
-    case '>':
-    case '&':
-        return true;
-    default:
-        return false;
+        case '\\':
+        case '`':
+        case '*':
+        case '_':
+        case '[':
+        case ']':
+        case '<':
+        case '>':
+        case '&':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -335,15 +331,15 @@ bool readsBackAsIs(const std::vector<std::string>& lines) {
     std::vector<cmark_node*> blocks;
     for (cmark_node* b = cmark_node_first_child(doc.get()); b; b = cmark_node_next(b)) {
         switch (typeOf(b)) {
-        case CMARK_NODE_PARAGRAPH:
-        case CMARK_NODE_THEMATIC_BREAK:
-        case CMARK_NODE_BLOCK_QUOTE:
-            break;
-        case CMARK_NODE_CODE_BLOCK:
-            if (fenced(b, sourceLines(joined))) return false;
-            break;
-        default:
-            return false;
+            case CMARK_NODE_PARAGRAPH:
+            case CMARK_NODE_THEMATIC_BREAK:
+            case CMARK_NODE_BLOCK_QUOTE:
+                break;
+            case CMARK_NODE_CODE_BLOCK:
+                if (fenced(b, sourceLines(joined))) return false;
+                break;
+            default:
+                return false;
         }
         blocks.push_back(b);
     }

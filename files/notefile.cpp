@@ -99,9 +99,7 @@ public:
     }
     // After size(): whether the last line has its line break, and the
     // number of the last line that is not blank.
-    bool endsWithLineBreak() const {
-        return !content_.empty() && (content_.back() == '\r' || content_.back() == '\n');
-    }
+    bool endsWithLineBreak() const { return !content_.empty() && (content_.back() == '\r' || content_.back() == '\n'); }
     std::size_t lastNonBlank() const { return lastNonBlank_; }
     bool lastNonBlankIsTextEnd() const { return lastNonBlankIsTextEnd_; }
 
@@ -216,14 +214,12 @@ std::optional<HeaderFault> parseHeader(Lines& lines, std::size_t k, BlockHeader&
     return std::nullopt;
 }
 
-std::string nulMessage(std::size_t dropped) {
-    return std::string(msg::kNoteFileNulInText) + std::to_string(dropped);
-}
+std::string nulMessage(std::size_t dropped) { return std::string(msg::kNoteFileNulInText) + std::to_string(dropped); }
 
 class Reader {
 public:
-    Reader(Document& doc, int& tabcount, TreeView& first, bool addMode, const LoadOptions& options,
-           Lines& lines, LoadResult& result)
+    Reader(Document& doc, int& tabcount, TreeView& first, bool addMode, const LoadOptions& options, Lines& lines,
+           LoadResult& result)
         : doc_(doc), tabcount_(tabcount), addMode_(addMode), options_(options), lines_(lines), result_(result) {
         receiveInto(first, pageIndexOf(first));
     }
@@ -346,7 +342,8 @@ private:
     std::string_view cutAtNul(std::size_t line, std::string_view part) {
         const std::size_t nul = part.find('\0');
         if (nul == std::string_view::npos) return part;
-        problem(line, nulMessage(lines_[line].size() - static_cast<std::size_t>(part.data() + nul - lines_[line].data())));
+        problem(line,
+                nulMessage(lines_[line].size() - static_cast<std::size_t>(part.data() + nul - lines_[line].data())));
         return part.substr(0, nul);
     }
 
@@ -450,13 +447,12 @@ private:
             const std::string_view line = lines_[j];
             const std::string_view t = trimmed(line);
             if (t == kTextEnd) break;
-            if (t == kBlockStart &&
-                looksLikeFollowingBlock(
-                    [&](std::size_t off) -> std::optional<std::string_view> {
-                        if (!lines_.has(j + off)) return std::nullopt;
-                        return lines_[j + off];
-                    },
-                    h.noteIndex, h.indexLine)) {
+            if (t == kBlockStart && looksLikeFollowingBlock(
+                                        [&](std::size_t off) -> std::optional<std::string_view> {
+                                            if (!lines_.has(j + off)) return std::nullopt;
+                                            return lines_[j + off];
+                                        },
+                                        h.noteIndex, h.indexLine)) {
                 problem(j, msg::kNoteFileEndMissingBeforeNext);
                 break;
             }
@@ -498,8 +494,8 @@ private:
     void reportTruncation(bool anyBlock) {
         const std::size_t count = lines_.size();
         if (truncationReported_ || count < 3) return;  // fewer than three lines was reported already
-        const bool endsWell = anyBlock ? lines_.lastNonBlankIsTextEnd() && lines_.lastNonBlank() + 1 < count
-                                       : count >= 4;
+        const bool endsWell =
+            anyBlock ? lines_.lastNonBlankIsTextEnd() && lines_.lastNonBlank() + 1 < count : count >= 4;
         if (!lines_.endsWithLineBreak())
             problem(count - 1, msg::kNoteFileNoFinalLineBreak);
         else if (!endsWell)
@@ -680,13 +676,12 @@ std::vector<TextLineNotKept> FindTextLinesNotKept(const Document& doc) {
                     kind = TextLineNotKept::Kind::TextEnd;
                 else if (t == kTextStart)
                     kind = TextLineNotKept::Kind::TextStart;
-                else if (t == kBlockStart &&
-                         looksLikeFollowingBlock(
-                             [&](std::size_t off) -> std::optional<std::string_view> {
-                                 if (i + off >= text.size()) return std::nullopt;
-                                 return std::string_view(text[i + off]);
-                             },
-                             noteIndex, indexLine))
+                else if (t == kBlockStart && looksLikeFollowingBlock(
+                                                 [&](std::size_t off) -> std::optional<std::string_view> {
+                                                     if (i + off >= text.size()) return std::nullopt;
+                                                     return std::string_view(text[i + off]);
+                                                 },
+                                                 noteIndex, indexLine))
                     kind = TextLineNotKept::Kind::BlockStart;
                 else
                     continue;
@@ -762,20 +757,27 @@ LoadStatus noteFileHeaderStatus(std::string_view bytes) {
 
 const char* refusalMessage(LoadStatus status) {
     switch (status) {
-    case LoadStatus::NotNoteFile: return msg::kNotBqnFormat;
-    case LoadStatus::NoVersion: return msg::kBqnNoVersion;
-    case LoadStatus::TooOld: return msg::kBqnTooOld;
-    case LoadStatus::ReadError:
-    case LoadStatus::Loaded: break;
+        case LoadStatus::NotNoteFile:
+            return msg::kNotBqnFormat;
+        case LoadStatus::NoVersion:
+            return msg::kBqnNoVersion;
+        case LoadStatus::TooOld:
+            return msg::kBqnTooOld;
+        case LoadStatus::ReadError:
+        case LoadStatus::Loaded:
+            break;
     }
     return msg::kNoteFileNotRead;
 }
 
 const char* textLineNotKeptMessage(TextLineNotKept::Kind kind) {
     switch (kind) {
-    case TextLineNotKept::Kind::TextEnd: return msg::kTextLineEndsMemo;
-    case TextLineNotKept::Kind::TextStart: return msg::kTextLineDropped;
-    case TextLineNotKept::Kind::BlockStart: return msg::kTextLineStartsMemo;
+        case TextLineNotKept::Kind::TextEnd:
+            return msg::kTextLineEndsMemo;
+        case TextLineNotKept::Kind::TextStart:
+            return msg::kTextLineDropped;
+        case TextLineNotKept::Kind::BlockStart:
+            return msg::kTextLineStartsMemo;
     }
     return msg::kTextLineEndsMemo;
 }
@@ -789,8 +791,8 @@ LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std
 LoadResult LoadTreeviewFromBuffer(Document& doc, int& tabcount, TreeView* tv, ReadOnceBuffer& buffer, bool addMode,
                                   const LoadOptions& options) {
     Lines lines(
-        buffer.bytes(),
-        [](void* b, std::size_t offset) { static_cast<ReadOnceBuffer*>(b)->releaseBefore(offset); }, &buffer);
+        buffer.bytes(), [](void* b, std::size_t offset) { static_cast<ReadOnceBuffer*>(b)->releaseBefore(offset); },
+        &buffer);
     return readNoteFile(doc, tabcount, tv, lines, addMode, options);
 }
 
@@ -806,7 +808,8 @@ LoadResult LoadTreeviewFromFile(Document& doc, int& tabcount, TreeView* tv, cons
     return LoadTreeviewFromBuffer(doc, tabcount, tv, file.buffer, !LoadType.empty(), options);
 }
 
-NoteFileAhead::NoteFileAhead(std::string path, LoadOptions options) : path_(std::move(path)), options_(std::move(options)) {
+NoteFileAhead::NoteFileAhead(std::string path, LoadOptions options)
+    : path_(std::move(path)), options_(std::move(options)) {
     try {
         pending_ = std::async(std::launch::async, [p = path_, o = options_] {
             auto built = std::make_unique<Built>();
@@ -947,7 +950,8 @@ void SaveLinkedFiles(const Document& doc, const std::string& FileName, SaveResul
             if (!d || d->FFile.empty()) return;
             if (d->FUnread) {
                 // Text typed into it exists only here.
-                if (!d->FText.empty()) result.linkErrors.push_back({d->FFile, msg::kLinkedFileUnreadNotWritten, {}, {n}});
+                if (!d->FText.empty())
+                    result.linkErrors.push_back({d->FFile, msg::kLinkedFileUnreadNotWritten, {}, {n}});
                 return;
             }
             std::string id = fileIdentity(d->FFile);
@@ -964,7 +968,8 @@ void SaveLinkedFiles(const Document& doc, const std::string& FileName, SaveResul
         if (const TreeNode* writer = sharedLinkWriter(memos, ledger)) {
             syncLinkedFile(writer->data()->FFile, *writer->data(), ledger, result);
             // The others' spelling of the path reaches the same file.
-            for (const TreeNode* n : memos) ledger.remember(n->data()->FFile, LinkLedger::hashOf(writer->data()->FText));
+            for (const TreeNode* n : memos)
+                ledger.remember(n->data()->FFile, LinkLedger::hashOf(writer->data()->FText));
         } else {
             result.linkErrors.push_back({path, msg::kLinkedFileSharedConflict, {}, memos});
         }

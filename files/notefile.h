@@ -74,8 +74,8 @@ enum class LoadStatus {
 struct LoadResult {
     LoadStatus status = LoadStatus::Loaded;
     std::vector<NoteFileProblem> problems;
-    int activeNoteValue = 0;  // line 3 as read (0 when missing or unreadable)
-    std::string error;        // for ReadError
+    int activeNoteValue = 0;                      // line 3 as read (0 when missing or unreadable)
+    std::string error;                            // for ReadError
     TextEncoding encoding = TextEncoding::Cp932;  // the file's, from its version line
     // Characters of a file added to a document of another encoding that
     // the document could not hold (they became '?').
@@ -127,12 +127,12 @@ struct LoadOptions {
 // that tree first and makes the recorded note active afterwards; add mode
 // keeps everything that is there, the active note included. Every further
 // note index in the file appends a note numbered through `tabcount`.
-LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes,
-                                 bool addMode, const LoadOptions& options = {});
+LoadResult LoadTreeviewFromBytes(Document& doc, int& tabcount, TreeView* tv, std::string_view bytes, bool addMode,
+                                 const LoadOptions& options = {});
 
 // The same for bytes read once, giving back what the reader has gone past.
-LoadResult LoadTreeviewFromBuffer(Document& doc, int& tabcount, TreeView* tv, ReadOnceBuffer& buffer,
-                                  bool addMode, const LoadOptions& options = {});
+LoadResult LoadTreeviewFromBuffer(Document& doc, int& tabcount, TreeView* tv, ReadOnceBuffer& buffer, bool addMode,
+                                  const LoadOptions& options = {});
 
 // The same for a file; an empty LoadType means replace mode, anything else
 // (the callers pass "Add") add mode.

@@ -9,8 +9,8 @@
 
 #include "model/memobytes.h"
 #include "model/messages.h"
-#include "platform/files.h"
 #include "model/textfile.h"
+#include "platform/files.h"
 
 namespace bq::opml {
 
@@ -38,14 +38,29 @@ void escape(std::string& out, std::string_view s, bool attribute) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char* ref = nullptr;
         switch (s[i]) {
-        case '&': ref = "&amp;"; break;
-        case '<': ref = "&lt;"; break;
-        case '>': ref = attribute ? nullptr : "&gt;"; break;
-        case '"': ref = attribute ? "&quot;" : nullptr; break;
-        case '\n': ref = attribute ? "&#10;" : nullptr; break;
-        case '\r': ref = attribute ? "&#13;" : nullptr; break;
-        case '\t': ref = attribute ? "&#09;" : nullptr; break;
-        default: break;
+            case '&':
+                ref = "&amp;";
+                break;
+            case '<':
+                ref = "&lt;";
+                break;
+            case '>':
+                ref = attribute ? nullptr : "&gt;";
+                break;
+            case '"':
+                ref = attribute ? "&quot;" : nullptr;
+                break;
+            case '\n':
+                ref = attribute ? "&#10;" : nullptr;
+                break;
+            case '\r':
+                ref = attribute ? "&#13;" : nullptr;
+                break;
+            case '\t':
+                ref = attribute ? "&#09;" : nullptr;
+                break;
+            default:
+                break;
         }
         if (!ref) continue;
         out.append(s.substr(plain, i - plain));
@@ -91,7 +106,8 @@ void writeOpml(const Document& doc, std::string_view title, std::vector<char32_t
             open(depth, memo->text(), codec);
             if (const TNodeText* d = memo->data()) {
                 if (!d->FText.empty()) attribute(kNoteAttribute, memoText(*memo, scratch, unmappable));
-                if (!d->FFile.empty()) attribute(kFileAttribute, interchange::toUtf8(d->FFile, utf8Codec(), true, unmappable));
+                if (!d->FFile.empty())
+                    attribute(kFileAttribute, interchange::toUtf8(d->FFile, utf8Codec(), true, unmappable));
             }
             if (memo->hasChildren()) {
                 out += ">\n";
@@ -230,8 +246,7 @@ interchange::ImportResult readInPlace(Document& doc, int& tabcount, char* owned,
     // No whitespace folding in attributes: a text's line breaks are its own.
     // Document type declarations are skipped, never read.
     constexpr unsigned kParse = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    const pugi::xml_parse_result parsed =
-        xml.load_buffer_inplace(owned, size, kParse, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = xml.load_buffer_inplace(owned, size, kParse, pugi::encoding_auto);
     if (!parsed) {
         result.status = interchange::ImportStatus::Malformed;
         result.line = lineOf(original(), parsed.offset);

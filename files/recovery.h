@@ -42,7 +42,7 @@ bool isDeclinedName(std::string_view name);
 struct Info {
     std::string lastfile;  // the file system's bytes; empty for a document never saved
     TFileTypes lasttype = TFileTypes::fBqn;
-    std::string written;   // local time of the copy, "YYYY/MM/DD hh:mm:ss"
+    std::string written;  // local time of the copy, "YYYY/MM/DD hh:mm:ss"
     // `lastfile` as the document read or last wrote it, so that a restored
     // document still knows whether another program changed the file since.
     std::optional<platform::FileVersion> version;

@@ -7,8 +7,7 @@
 #include "fuzz/fuzzinput.h"
 #include "settings/catalogue.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bq;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const catalogue::CommandCatalogue c = catalogue::readCommandCatalogue(bytes);

@@ -8,8 +8,7 @@
 #include "fuzz/fuzzinput.h"
 #include "model/cp932.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bq;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string back = bytes;

@@ -8,8 +8,7 @@
 #include "files/layered.h"
 #include "fuzz/fuzzinput.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bq;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Document doc;

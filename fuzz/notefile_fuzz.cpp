@@ -35,12 +35,10 @@ std::string withoutActiveNote(const std::string& file) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     const unsigned flags = data[0];
-    const std::vector<std::string_view> parts =
-        fuzz::splitParts({reinterpret_cast<const char*>(data) + 1, size - 1});
+    const std::vector<std::string_view> parts = fuzz::splitParts({reinterpret_cast<const char*>(data) + 1, size - 1});
     const std::string_view noteFile = parts[0];
     const std::vector<std::string_view> files(parts.begin() + 1, parts.end());
 
@@ -71,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::string> saved;
     for (int i = 0; i < doc.noteCount(); ++i)
         for (const TreeNode* n = doc.note(i).tree.GetFirstNode(); n; n = n->getNext())
-            if (const TNodeText* d = n->data(); d && !d->FFile.empty())
-                saved[d->FFile] = std::string(d->FText.bytes());
+            if (const TNodeText* d = n->data(); d && !d->FFile.empty()) saved[d->FFile] = std::string(d->FText.bytes());
 
     LoadOptions again;
     again.treeselect = options.treeselect;

@@ -9,8 +9,8 @@
 
 #include "files/layered.h"
 #include "files/markdown.h"
-#include "files/opml.h"
 #include "files/notefile.h"
+#include "files/opml.h"
 #include "files/recovery.h"
 #include "fuzz/fuzzinput.h"
 #include "model/document.h"

@@ -9,8 +9,7 @@
 #include "model/setting.h"
 #include "model/settingstream.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bq;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (bool startUp : {false, true}) {

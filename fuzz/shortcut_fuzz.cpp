@@ -9,8 +9,7 @@
 #include "fuzz/fuzzinput.h"
 #include "settings/shortcut.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace bq;
     if (size < 2) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
@@ -32,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kept.empty()) continue;
         const ShortCut captured = TextToShortCut(kept);
         fuzz::require(captured != 0, "a captured key names no shortcut");
-        fuzz::require(ShortCutToKey(captured) == key || functionKeysOnly,
-                      "a captured key names another shortcut");
+        fuzz::require(ShortCutToKey(captured) == key || functionKeysOnly, "a captured key names another shortcut");
     }
     return 0;
 }

@@ -61,11 +61,14 @@ void unicodeDocument(std::string_view rest) {
     const std::string encoded = codec.fromUtf32(text, &lost);
     fuzz::require(static_cast<std::size_t>(std::count(text.begin(), text.end(), U'\0')) == lost.size(),
                   "UTF-8 lost a character");
-    fuzz::require(codec.toUtf32(encoded) == [&] {
-        std::u32string t = text;
-        std::replace(t.begin(), t.end(), U'\0', U'?');
-        return t;
-    }(), "UTF-8 text read back otherwise");
+    fuzz::require(
+        codec.toUtf32(encoded) ==
+            [&] {
+                std::u32string t = text;
+                std::replace(t.begin(), t.end(), U'\0', U'?');
+                return t;
+            }(),
+        "UTF-8 text read back otherwise");
 
     Document doc;
     doc.setEncoding(TextEncoding::Utf8);
@@ -117,8 +120,7 @@ void anyBytes(std::string_view rest) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] % 2 == 0)

@@ -34,7 +34,7 @@ class MainState;
 class TreeNode;
 class NoteFileAhead;
 struct SettingsFolders;
-}
+}  // namespace bq
 
 namespace bq::platform {
 class HotKey;
@@ -166,7 +166,7 @@ public:
     virtual NotePage* activePage() = 0;
     virtual NotePage* pageOfNumber(int number) = 0;
     virtual TTreeViewNone* activeTree() = 0;
-    virtual QWidget& noteArea() = 0;  // Panel3: the strip, the pages, the caption editor
+    virtual QWidget& noteArea() = 0;          // Panel3: the strip, the pages, the caption editor
     virtual QStackedWidget& notePages() = 0;  // Panel9
     virtual TNoteTabStrip& tabStrip() = 0;
     virtual TreeService& trees() = 0;  // the trees' fitting and caption editor

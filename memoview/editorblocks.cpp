@@ -149,8 +149,9 @@ int rowsOfBlock(std::u16string_view block, int wrapColumn) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t sep = block.find(kLineSeparator, start);
-        rows += rowsOfLine(block.substr(start, sep == std::u16string_view::npos ? std::u16string_view::npos : sep - start),
-                           wrapColumn);
+        rows +=
+            rowsOfLine(block.substr(start, sep == std::u16string_view::npos ? std::u16string_view::npos : sep - start),
+                       wrapColumn);
         if (sep == std::u16string_view::npos) return rows;
         start = sep + 1;
     }
@@ -224,7 +225,8 @@ std::vector<std::u16string> linesOfBlocks(std::span<const std::u16string_view> t
         std::size_t start = 0;
         for (;;) {
             const std::size_t sep = t.find(kLineSeparator, start);
-            out.back().append(t.substr(start, sep == std::u16string_view::npos ? std::u16string_view::npos : sep - start));
+            out.back().append(
+                t.substr(start, sep == std::u16string_view::npos ? std::u16string_view::npos : sep - start));
             if (sep == std::u16string_view::npos) break;
             out.emplace_back();
             start = sep + 1;

@@ -66,8 +66,7 @@ public:
 };
 
 // Lays `lines` into blocks; no lines give one empty block.
-void layBlocks(const MemoLines& lines, const BlockPlan& plan, BlockSink& sink,
-               const TextCodec& codec = cp932Codec());
+void layBlocks(const MemoLines& lines, const BlockPlan& plan, BlockSink& sink, const TextCodec& codec = cp932Codec());
 // The same for text about to be inserted at a line start, already in the
 // editor's Unicode: it is split at LF, CR LF, a lone CR and the two Unicode
 // separators.

@@ -23,10 +23,18 @@ bool refusedInName(char32_t c) {
     if (c < 0x20 || c == 0x7F) return true;
     // What Windows refuses too, so that the folder can be shared with it.
     switch (c) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-        return true;
-    default:
-        break;
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+            return true;
+        default:
+            break;
     }
     // A byte that was no CP932 character has no place in a name.
     return c >= cp932::kRawBytePuaBase && c <= cp932::kRawBytePuaBase + 0xFF;
@@ -100,9 +108,8 @@ constexpr std::string_view kCp932Name = "Shift_JIS";
 
 bool sameName(std::string_view a, std::string_view b) {
     auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return fold(x) == fold(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 }  // namespace
 
@@ -115,8 +122,8 @@ EditorIniLoad loadEditorIni(const std::string& path) {
         return out;
     }
     const std::string code = loaded.ini.readString(kEditorSection, kCodeKey, kUtf8Name);
-    for (std::string_view other : {kCp932Name, std::string_view("Shift-JIS"), std::string_view("SJIS"),
-                                   std::string_view("CP932")})
+    for (std::string_view other :
+         {kCp932Name, std::string_view("Shift-JIS"), std::string_view("SJIS"), std::string_view("CP932")})
         if (sameName(code, other)) out.code = EditorEncoding::cp932;
     return out;
 }
@@ -133,10 +140,8 @@ std::string defaultEditorOptions(std::string_view editorPath) {
     // Each of these otherwise hands a file to a copy of itself already
     // running on the desktop and ends at once.
     static const std::pair<std::string_view, std::string_view> kOptions[] = {
-        {"mousepad", "--disable-server"},
-        {"gedit", "--standalone"},
-        {"gnome-text-editor", "--standalone"},
-        {"gvim", "-f"},
+        {"mousepad", "--disable-server"},      {"gedit", "--standalone"},
+        {"gnome-text-editor", "--standalone"}, {"gvim", "-f"},
         {"geany", "--new-instance"},
     };
     for (const auto& [editor, options] : kOptions)
@@ -292,7 +297,8 @@ ExternalEdit::Begun ExternalEdit::begin(TreeNode* memo) {
     st_.editflg = EditFlag::starting;
     editout = tempFilePath(st_.Setting.tempdir, memo->text());
     std::string scratch;
-    const std::string bytes = editorFileBytes(memoBytes(*memo->data(), scratch), st_.Setting.editcode, memoCodec(*memo));
+    const std::string bytes =
+        editorFileBytes(memoBytes(*memo->data(), scratch), st_.Setting.editcode, memoCodec(*memo));
     // The folder may be one others can write to: a link planted under the
     // memo's name is replaced, never written through.
     const FileWriteResult w = writeFileAtomic(editout, bytes, LinkMode::kReplaceLink);

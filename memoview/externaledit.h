@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/memolines.h"
-#include "model/textcodec.h"
-#include "model/setting.h"
 #include "model/fileio.h"
+#include "model/memolines.h"
+#include "model/setting.h"
+#include "model/textcodec.h"
 #include "model/tree.h"
 
 namespace bq {
@@ -170,20 +170,20 @@ public:
     ExternalEdit(const ExternalEdit&) = delete;
     ExternalEdit& operator=(const ExternalEdit&) = delete;
 
-    std::string editout;     // the temporary file of the current or last edit
-    ProcessId process = 0;   // the editor's process
-    WindowId hMainWnd = 0;   // the editor's front window as last seen, 0 when none is known
-    bool windowlive = false;  // the last watch found the editor still at it
+    std::string editout;       // the temporary file of the current or last edit
+    ProcessId process = 0;     // the editor's process
+    WindowId hMainWnd = 0;     // the editor's front window as last seen, 0 when none is known
+    bool windowlive = false;   // the last watch found the editor still at it
     bool windowShown = false;  // a window of the editor (or one it handed the file to) was seen
-    bool memostate = false;  // the memo view was visible when the edit began
+    bool memostate = false;    // the memo view was visible when the edit began
     int handOffWaitMs = kWaitLimitMs;
 
     TreeNode* memo() const { return memo_; }
 
     struct Begun {
         bool ok = false;
-        std::string message;  // UTF-8, when !ok
-        std::string detail;   // the system's reason, when there is one
+        std::string message;            // UTF-8, when !ok
+        std::string detail;             // the system's reason, when there is one
         std::vector<std::string> argv;  // the editor's command, when ok
     };
     // Starts an edit of `memo`: checks the settings, sets `editflg` to
@@ -198,17 +198,17 @@ public:
     void entered(Desktop& desktop, ProcessId process);
 
     struct Watch {
-        bool over = false;    // the editor is done with the file: end the edit
-        WindowId raise = 0;   // the editor's first window, to bring to the front once
+        bool over = false;   // the editor is done with the file: end the edit
+        WindowId raise = 0;  // the editor's first window, to bring to the front once
     };
     // One look at the editor.
     Watch watch(Desktop& desktop);
 
     struct Ended {
-        bool ended = false;    // an edit was under way
+        bool ended = false;        // an edit was under way
         TreeNode* memo = nullptr;  // the memo that got the text, if it still exists
-        bool changed = false;  // its text differs from before
-        std::string message;   // UTF-8, when the file could not be read back
+        bool changed = false;      // its text differs from before
+        std::string message;       // UTF-8, when the file could not be read back
         std::string detail;
         std::vector<char32_t> unmappable;  // as ReadBack
         bool notUtf8 = false;
@@ -234,8 +234,8 @@ private:
     TreeNode* memo_ = nullptr;
     std::int64_t startedAt_ = 0;
     bool raised_ = false;
-    std::vector<WindowId> handedTo_;  // windows of other programs showing the file
-    std::vector<WindowId> namedBefore_;  // windows that showed its name before the start
+    std::vector<WindowId> handedTo_;                          // windows of other programs showing the file
+    std::vector<WindowId> namedBefore_;                       // windows that showed its name before the start
     std::vector<std::pair<std::string, ProcessId>> started_;  // every editor of this run and its file
 };
 

@@ -11,8 +11,7 @@
 namespace bq::memoview {
 
 // Characters that may not begin a row.
-inline constexpr std::u16string_view kFollowStr =
-    u"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ";
+inline constexpr std::u16string_view kFollowStr = u"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ";
 // Characters that may not end a row.
 inline constexpr std::u16string_view kLeadStr = u"（［｛「『([{｢";
 

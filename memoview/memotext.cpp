@@ -2,7 +2,6 @@
 
 #include "model/cp932.h"
 
-
 namespace bq::memoview {
 
 EditorLines linesFromEditorText(std::u16string_view text, const TextCodec& codec) {

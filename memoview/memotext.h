@@ -14,7 +14,7 @@
 namespace bq::memoview {
 
 struct EditorLines {
-    std::vector<std::string> lines;   // CP932, without line ends
+    std::vector<std::string> lines;    // CP932, without line ends
     std::vector<char32_t> unmappable;  // typed characters CP932 cannot hold, stored as '?'
 };
 

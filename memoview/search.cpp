@@ -9,8 +9,8 @@
 
 #include "memoview/gauge.h"
 #include "model/cp932.h"
-#include "model/textcodec.h"
 #include "model/memobytes.h"
+#include "model/textcodec.h"
 
 namespace bq::search {
 
@@ -23,8 +23,7 @@ bool crlfAt(std::string_view s, std::size_t i) { return i + 1 < s.size() && s[i]
 
 }  // namespace
 
-Scope chooseScope(const ScopeOptions& rb, int modifiers)
-{
+Scope chooseScope(const ScopeOptions& rb, int modifiers) {
     if (rb.rb1 || modifiers == kShift) return Scope::AllNotes;
     if ((rb.rb2 && rb.rb4) || modifiers == kCtrl) return Scope::CurrentNote;
     if ((rb.rb2 && rb.rb3) || modifiers == kShift + kCtrl) return Scope::SelectedMemo;
@@ -32,8 +31,7 @@ Scope chooseScope(const ScopeOptions& rb, int modifiers)
     return Scope::Nothing;
 }
 
-MemoRef placeOf(const Document& doc, const TreeNode& memo)
-{
+MemoRef placeOf(const Document& doc, const TreeNode& memo) {
     return {doc.pageIndexOfNumber(memo.owner()->tag), memo.absoluteIndex()};
 }
 
@@ -41,23 +39,20 @@ MemoWatch::MemoWatch(Document& doc) : doc_(doc) { doc_.addTreeObserver(this); }
 
 MemoWatch::~MemoWatch() { doc_.removeTreeObserver(this); }
 
-void MemoWatch::watch(const TreeNode* memo)
-{
+void MemoWatch::watch(const TreeNode* memo) {
     if (!memo) return;
     memos_.push_back(memo);
     // A memo made where a removed one stood is another memo.
     if (!gone_.empty()) gone_.erase(memo);
 }
 
-std::size_t MemoWatch::size() const
-{
+std::size_t MemoWatch::size() const {
     std::unordered_set<const TreeNode*> left(memos_.begin(), memos_.end());
     for (const TreeNode* n : gone_) left.erase(n);
     return left.size();
 }
 
-void MemoWatch::nodeAboutToBeRemoved(TreeNode* node)
-{
+void MemoWatch::nodeAboutToBeRemoved(TreeNode* node) {
     if (memos_.empty()) return;
     // The branch goes with its memo.
     std::vector<const TreeNode*> branch{node};
@@ -69,24 +64,21 @@ void MemoWatch::nodeAboutToBeRemoved(TreeNode* node)
     }
 }
 
-void MemoWatch::aboutToBeCleared(TreeView* tree)
-{
+void MemoWatch::aboutToBeCleared(TreeView* tree) {
     // Every memo watched that is not gone yet still exists, so its tree can
     // be asked.
     for (const TreeNode* n : memos_)
         if (!gone_.count(n) && n->owner() == tree) gone_.insert(n);
 }
 
-std::string summaryText(const SearchResults& results, std::int64_t elapsedMs)
-{
+std::string summaryText(const SearchResults& results, std::int64_t elapsedMs) {
     std::string text = "  " + std::to_string(results.Num) + "hit  " + std::to_string(elapsedMs) + "ms";
     if (results.truncated())
         text += "  一覧には先頭の" + std::to_string(results.SearchList.size()) + "件を表示しています";
     return text;
 }
 
-std::size_t Keyword::find(std::string_view text, std::size_t from) const
-{
+std::size_t Keyword::find(std::string_view text, std::size_t from) const {
     const std::size_t m = bytes_.size();
     if (m == 0 || from > text.size() || text.size() - from < m) return std::string_view::npos;
     const char* h = text.data();
@@ -105,7 +97,8 @@ std::size_t Keyword::find(std::string_view text, std::size_t from) const
     for (; i + m - 1 + 16 <= n; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         while (mask) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
             if (std::memcmp(h + at + 1, k + 1, m - 2) == 0) return at;
@@ -126,8 +119,7 @@ std::size_t Keyword::find(std::string_view text, std::size_t from) const
 #endif
 }
 
-void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb, TextEncoding encoding)
-{
+void cutHitWindow(std::string_view text, std::size_t p, std::string& Texta, std::string& Textb, TextEncoding encoding) {
     p = std::min(p, text.size());
     std::size_t s = p > kWindowBefore ? p - kWindowBefore : 0;
     std::size_t length = kWindowLength;
@@ -160,23 +152,20 @@ namespace {
 // may start: CP932 steps over a lead byte and its trail; UTF-8 over a
 // well-formed sequence, any other byte alone.
 struct Cp932Step {
-    std::size_t operator()(std::string_view, std::size_t i, unsigned char b) const
-    {
+    std::size_t operator()(std::string_view, std::size_t i, unsigned char b) const {
         return i + (cp932::isLeadByte(b) ? 2 : 1);
     }
 };
 struct Utf8Step {
     const TextCodec& codec = utf8Codec();
-    std::size_t operator()(std::string_view s, std::size_t i, unsigned char b) const
-    {
+    std::size_t operator()(std::string_view s, std::size_t i, unsigned char b) const {
         return b < 0x80 ? i + 1 : i + codec.charLength(s, i);
     }
 };
 
 template <class Step>
 std::int64_t searchWith(Step step, std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
-                        std::string_view Cap, SearchResults& out, TreeNode* memo, TextEncoding encoding)
-{
+                        std::string_view Cap, SearchResults& out, TreeNode* memo, TextEncoding encoding) {
     const std::size_t keyLength = substr.bytes().size();
     std::size_t candidate = substr.find(str, 0);
     if (candidate == std::string_view::npos) return 0;
@@ -223,26 +212,25 @@ std::int64_t searchWith(Step step, std::string_view str, const Keyword& substr, 
 }  // namespace
 
 std::int64_t SearchPos(std::string_view str, const Keyword& substr, std::int32_t ll, std::int32_t pagez,
-                       std::string_view Cap, SearchResults& out, TreeNode* memo, TextEncoding encoding)
-{
-    if (encoding == TextEncoding::Utf8)
-        return searchWith(Utf8Step{}, str, substr, ll, pagez, Cap, out, memo, encoding);
+                       std::string_view Cap, SearchResults& out, TreeNode* memo, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) return searchWith(Utf8Step{}, str, substr, ll, pagez, Cap, out, memo, encoding);
     return searchWith(Cp932Step{}, str, substr, ll, pagez, Cap, out, memo, encoding);
 }
 
-void SearchRun::prepareKeywords()
-{
+void SearchRun::prepareKeywords() {
     const TextCodec& other = codecFor(doc_.encoding() == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8);
     std::vector<char32_t> lost;
     std::string converted = convertText(keyword_.bytes(), doc_.codec(), other, &lost);
     if (lost.empty()) otherKeyword_ = Keyword(std::move(converted));
 }
 
-SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage,
-                     const SearchResults& previous)
-    : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage), targetsLeft_(doc),
-      results_(doc)
-{
+SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage, const SearchResults& previous)
+    : doc_(doc),
+      keyword_(std::move(keyword)),
+      scope_(scope),
+      currentPage_(currentPage),
+      targetsLeft_(doc),
+      results_(doc) {
     prepareKeywords();
     reserveRecords();
     if (keyword_.empty() || scope_ == Scope::Nothing) {
@@ -250,9 +238,8 @@ SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int curren
         return;
     }
     if (scope_ == Scope::SelectedMemo) {
-        TreeNode* selected = currentPage_ >= 0 && currentPage_ < doc_.noteCount()
-                                 ? doc_.note(currentPage_).tree.Selected()
-                                 : nullptr;
+        TreeNode* selected =
+            currentPage_ >= 0 && currentPage_ < doc_.noteCount() ? doc_.note(currentPage_).tree.Selected() : nullptr;
         if (!selected) {
             noSelection_ = true;
             finished_ = true;
@@ -271,15 +258,17 @@ SearchRun::SearchRun(Document& doc, std::string keyword, Scope scope, int curren
 }
 
 SearchRun::SearchRun(Extending, Document& doc, std::string keyword, Scope scope, int currentPage)
-    : doc_(doc), keyword_(std::move(keyword)), scope_(scope), currentPage_(currentPage), targetsLeft_(doc),
-      results_(doc)
-{
+    : doc_(doc),
+      keyword_(std::move(keyword)),
+      scope_(scope),
+      currentPage_(currentPage),
+      targetsLeft_(doc),
+      results_(doc) {
     prepareKeywords();
     reserveRecords();
 }
 
-void SearchRun::reserveRecords()
-{
+void SearchRun::reserveRecords() {
     // Room for every record at once: the list growing by copies would move
     // tens of thousands of records in one step, long enough to be felt
     // between keys. Untouched room costs address space, not memory.
@@ -293,8 +282,7 @@ bool before(const MemoRef& a, const MemoRef& b) { return a.Page != b.Page ? a.Pa
 }  // namespace
 
 std::unique_ptr<SearchRun> SearchRun::extending(Document& doc, std::string keyword, Scope scope, int currentPage,
-                                                const SearchBasis& basis, const EditWatch& edits)
-{
+                                                const SearchBasis& basis, const EditWatch& edits) {
     if (scope != Scope::AllNotes && scope != Scope::CurrentNote) return nullptr;
     if (basis.keyword.empty() || basis.scope != scope || edits.structureChanged() || basis.encoding != doc.encoding())
         return nullptr;
@@ -326,8 +314,7 @@ std::unique_ptr<SearchRun> SearchRun::extending(Document& doc, std::string keywo
     return run;
 }
 
-SearchBasis SearchRun::basis() const
-{
+SearchBasis SearchRun::basis() const {
     SearchBasis b;
     b.keyword = keyword_.bytes();
     b.encoding = doc_.encoding();
@@ -342,34 +329,29 @@ SearchBasis SearchRun::basis() const
     return b;
 }
 
-EditWatch::EditWatch(Document& doc) : doc_(doc)
-{
+EditWatch::EditWatch(Document& doc) : doc_(doc) {
     doc_.addTreeObserver(this);
     doc_.addObserver(this);
     reset();
 }
 
-EditWatch::~EditWatch()
-{
+EditWatch::~EditWatch() {
     doc_.removeObserver(this);
     doc_.removeTreeObserver(this);
 }
 
-void EditWatch::reset()
-{
+void EditWatch::reset() {
     changed_ = false;
     touched_.clear();
     for (int i = 0; i < doc_.noteCount(); ++i)
         if (TreeNode* n = doc_.note(i).tree.Selected()) touched_.push_back(n);
 }
 
-void EditWatch::selectionChanged(TreeNode*, TreeNode* newNode)
-{
+void EditWatch::selectionChanged(TreeNode*, TreeNode* newNode) {
     if (newNode && std::find(touched_.begin(), touched_.end(), newNode) == touched_.end()) touched_.push_back(newNode);
 }
 
-TreeNode* SearchRun::resolve(Cursor& at) const
-{
+TreeNode* SearchRun::resolve(Cursor& at) const {
     for (; at.target < targets_.size(); ++at.target)
         if (targetsLeft_.alive(targets_[at.target])) return targets_[at.target];
     if (!walk_) return nullptr;
@@ -382,8 +364,7 @@ TreeNode* SearchRun::resolve(Cursor& at) const
     return nullptr;
 }
 
-TreeNode* SearchRun::advance(Cursor& at) const
-{
+TreeNode* SearchRun::advance(Cursor& at) const {
     // By index rather than by following the tree: the tree keeps its memos
     // in pre-order in one array, and reading that array lets the processor
     // fetch many memos at once instead of one pointer after another.
@@ -394,13 +375,11 @@ TreeNode* SearchRun::advance(Cursor& at) const
     return resolve(at);
 }
 
-MemoRef SearchRun::refAt(const Cursor& at) const
-{
+MemoRef SearchRun::refAt(const Cursor& at) const {
     return at.target < targets_.size() ? placeOf(doc_, *targets_[at.target]) : MemoRef{at.page, at.index};
 }
 
-bool SearchRun::step(std::size_t budget)
-{
+bool SearchRun::step(std::size_t budget) {
     std::size_t spent = 0;
     TreeNode* node = finished_ ? nullptr : resolve(cursor_);
     while (node) {
@@ -422,22 +401,19 @@ bool SearchRun::step(std::size_t budget)
     return true;
 }
 
-bool SearchRun::runFor(std::chrono::steady_clock::duration slice)
-{
+bool SearchRun::runFor(std::chrono::steady_clock::duration slice) {
     const auto deadline = std::chrono::steady_clock::now() + slice;
     while (!step(64 * 1024))
         if (std::chrono::steady_clock::now() >= deadline) return false;
     return true;
 }
 
-void SearchRun::run()
-{
+void SearchRun::run() {
     while (!step()) {
     }
 }
 
-std::int64_t SearchRun::searchprog() const
-{
+std::int64_t SearchRun::searchprog() const {
     if (searchprog_ < 0) {
         if (finished_) return 1 + indxgl_;
         // What is scanned already, and the memos still to come.
@@ -450,8 +426,7 @@ std::int64_t SearchRun::searchprog() const
     return searchprog_;
 }
 
-int SearchRun::gaugeByMemos(int maximum) const
-{
+int SearchRun::gaugeByMemos(int maximum) const {
     if (maximum <= 0) return 0;
     if (finished_) return maximum;
     std::int64_t left = 0;
@@ -468,8 +443,7 @@ int SearchRun::gaugeByMemos(int maximum) const
     return static_cast<int>(memoview::roundHalfEven(memosScanned_ * maximum, whole));
 }
 
-int SearchRun::gaugePosition(int maximum) const
-{
+int SearchRun::gaugePosition(int maximum) const {
     const std::int64_t whole = searchprog();
     if (whole <= 0 || maximum <= 0) return 0;
     const std::int64_t done = std::clamp<std::int64_t>(indxgl_, 0, whole);

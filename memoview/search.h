@@ -56,17 +56,17 @@ namespace bq {
 
 // One hit: row i of the result list shows SearchList[i].
 struct TSearchItem {
-    std::string Caption;      // the memo's caption at the time of the search (CP932)
-    std::string Texta;        // up to 100 bytes of text just before the hit
-    std::string Textb;        // the hit and the rest of the hit window
-    std::int32_t Line = 0;    // the memo's absolute index in its note's tree
-    std::int32_t br = 0;      // line of the hit within the memo, first line 1
-    std::int32_t SelItem = 0; // never set or read
-    std::int32_t Page = 0;    // page index of the note, first 0
+    std::string Caption;       // the memo's caption at the time of the search (CP932)
+    std::string Texta;         // up to 100 bytes of text just before the hit
+    std::string Textb;         // the hit and the rest of the hit window
+    std::int32_t Line = 0;     // the memo's absolute index in its note's tree
+    std::int32_t br = 0;       // line of the hit within the memo, first line 1
+    std::int32_t SelItem = 0;  // never set or read
+    std::int32_t Page = 0;     // page index of the note, first 0
     // The encoding of Texta and Textb: the memo's (a linked memo's is its
     // file's); the caption is in the document's.
     TextEncoding textEncoding = TextEncoding::Cp932;
-    bool hit = false;         // never set or read
+    bool hit = false;  // never set or read
     // The memo itself; only SearchResults::memoOf tells whether it still
     // exists. Line and Page say where it stood at the search.
     TreeNode* memo = nullptr;
@@ -86,8 +86,7 @@ inline constexpr std::size_t kWindowLength = 200;
 inline constexpr int kShift = 1;
 inline constexpr int kCtrl = 10;
 inline constexpr int kAlt = 100;
-constexpr int modifierNumber(bool shift, bool ctrl, bool alt)
-{
+constexpr int modifierNumber(bool shift, bool ctrl, bool alt) {
     return (shift ? kShift : 0) + (ctrl ? kCtrl : 0) + (alt ? kAlt : 0);
 }
 
@@ -269,8 +268,7 @@ public:
     // `previous` is the last search's results, whose memos that still exist
     // are scanned (taken over here, so the caller may replace them at once);
     // other scopes ignore it.
-    SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage,
-              const SearchResults& previous = {});
+    SearchRun(Document& doc, std::string keyword, Scope scope, int currentPage, const SearchResults& previous = {});
 
     // Scans about `budget` bytes' worth of memos (at least one); returns
     // true when the search is finished.

@@ -361,7 +361,6 @@ inline char* putUtf8(char* o, char32_t c) {
     return o;
 }
 
-
 }  // namespace
 
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -380,9 +379,7 @@ std::u16string toUtf16(std::string_view bytes) {
     });
 }
 
-std::string toUtf8(std::string_view bytes) {
-    return decodeString<std::string>(bytes, 3, putUtf8);
-}
+std::string toUtf8(std::string_view bytes) { return decodeString<std::string>(bytes, 3, putUtf8); }
 
 std::string fromUtf32(std::u32string_view text, std::vector<char32_t>* unmappable) {
     std::string out(text.size() * 2, '\0');
@@ -516,7 +513,8 @@ std::size_t findLineBreak(std::string_view text, std::size_t from) {
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        const auto hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
         if (hits) return i + static_cast<std::size_t>(std::countr_zero(hits));
     }
 #endif

@@ -245,8 +245,7 @@ bool IsFamily(const TreeNode* Parent, const TreeNode* Source) {
 void Expands(Document& doc) {
     for (int i = 0; i < doc.noteCount(); ++i) {
         TreeView& tv = doc.note(i).tree;
-        for (TreeNode* n = tv.GetFirstNode(); n; n = n->getNext())
-            n->setExpanded(n->data() && n->data()->Fexpand != 0);
+        for (TreeNode* n = tv.GetFirstNode(); n; n = n->getNext()) n->setExpanded(n->data() && n->data()->Fexpand != 0);
     }
 }
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <utility>
 
@@ -18,29 +18,25 @@ namespace bq {
 namespace {
 
 // A Japanese sentence, the path, and the system's own reason after them.
-std::string systemError(const char* sentence, const std::string& path, int err)
-{
+std::string systemError(const char* sentence, const std::string& path, int err) {
     return std::string(sentence) + ": " + path + " (" + std::strerror(err) + ")";
 }
 
-std::string folderOf(const std::string& path)
-{
+std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path)
-{
+std::string nameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Opens a regular file for reading and tells its size; false and the
 // reason otherwise.
-bool openForReading(const std::string& path, platform::File& file, std::size_t& size, std::string& error)
-{
+bool openForReading(const std::string& path, platform::File& file, std::size_t& size, std::string& error) {
     std::uint64_t length = 0;
     const int err = platform::File::openForReading(path, file, length);
     if (err == platform::kNotRegularFile) {
@@ -59,8 +55,7 @@ bool openForReading(const std::string& path, platform::File& file, std::size_t& 
 // left by a save that never finished.
 const std::int64_t kStartedAt = static_cast<std::int64_t>(std::time(nullptr));
 
-bool isTemporaryNameOf(std::string_view entry, std::string_view name)
-{
+bool isTemporaryNameOf(std::string_view entry, std::string_view name) {
     // "." name "." and the six letters or digits mkstemp puts there.
     if (entry.size() != name.size() + 8 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
         entry[name.size() + 1] != '.')
@@ -73,8 +68,7 @@ bool isTemporaryNameOf(std::string_view entry, std::string_view name)
 // Temporary files of an earlier save of `name` that was killed before it
 // could remove them: each as large as the document. One still being written
 // (by another copy of the program) is marked in use and stays.
-void removeStaleTemporaries(const std::string& folder, const std::string& name)
-{
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
     const std::int64_t me = platform::currentUser();
     for (const std::string& entry : platform::namesIn(folder)) {
         if (!isTemporaryNameOf(entry, name)) continue;
@@ -90,22 +84,21 @@ std::atomic<std::uint64_t> testLimit{0};
 
 }  // namespace
 
-std::uint64_t wholeFileLimit()
-{
+std::uint64_t wholeFileLimit() {
     const std::uint64_t t = testLimit.load(std::memory_order_relaxed);
     return t ? t : kMaxWholeFileBytes;
 }
 
 void setWholeFileLimitForTesting(std::uint64_t bytes) { testLimit.store(bytes, std::memory_order_relaxed); }
 
-FileReadResult readWholeFile(const std::string& path, std::uint64_t limit)
-{
+FileReadResult readWholeFile(const std::string& path, std::uint64_t limit) {
     FileReadResult result;
     std::size_t size = 0;
     platform::File file;
     if (!openForReading(path, file, size, result.error)) return result;
     auto tooLarge = [&](std::uint64_t bytes) {
-        result.error = std::string(msg::kFileTooLarge) + ": " + path + msg::kFileSizeIs + std::to_string(bytes) + msg::kBytes;
+        result.error =
+            std::string(msg::kFileTooLarge) + ": " + path + msg::kFileSizeIs + std::to_string(bytes) + msg::kBytes;
         result.bytes = std::string();
         return result;
     };
@@ -140,12 +133,9 @@ ReadOnceBuffer::ReadOnceBuffer(ReadOnceBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       mapped_(std::exchange(other.mapped_, 0)),
-      released_(std::exchange(other.released_, 0))
-{
-}
+      released_(std::exchange(other.released_, 0)) {}
 
-ReadOnceBuffer& ReadOnceBuffer::operator=(ReadOnceBuffer&& other) noexcept
-{
+ReadOnceBuffer& ReadOnceBuffer::operator=(ReadOnceBuffer&& other) noexcept {
     if (this != &other) {
         reset();
         data_ = std::exchange(other.data_, nullptr);
@@ -156,15 +146,13 @@ ReadOnceBuffer& ReadOnceBuffer::operator=(ReadOnceBuffer&& other) noexcept
     return *this;
 }
 
-void ReadOnceBuffer::reset()
-{
+void ReadOnceBuffer::reset() {
     if (mapped_) platform::releasePages(data_, mapped_);
     data_ = nullptr;
     size_ = mapped_ = released_ = 0;
 }
 
-void ReadOnceBuffer::releaseBefore(std::size_t offset)
-{
+void ReadOnceBuffer::releaseBefore(std::size_t offset) {
     if (!mapped_) return;
     // Whole large pages only: giving back part of one splits it, and the
     // rest of it then costs a fault per small page when the reader reaches
@@ -181,8 +169,7 @@ void ReadOnceBuffer::releaseBefore(std::size_t offset)
 // given back page by page as the reader moves on, and a file changed by
 // another program while it is read cannot pull the pages from under it, as
 // a mapping of the file itself could.
-ReadOnceResult readFileOnce(const std::string& path)
-{
+ReadOnceResult readFileOnce(const std::string& path) {
     ReadOnceResult result;
     std::size_t size = 0;
     platform::File file;
@@ -224,8 +211,7 @@ ReadOnceResult readFileOnce(const std::string& path)
     return result;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path)
-{
+AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : path_(path), target_(path) {
     // A link is followed, so that the file it points at gets the new content
     // and the link stays a link.
     if (links == LinkMode::kFollowLink && platform::isLink(path)) {
@@ -270,8 +256,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, LinkMode links) : pa
 // Copies the target aside, then opens it to be written from its start.
 // False, with nothing changed, when either cannot be done; the caller then
 // replaces the file by rename as usual.
-bool AtomicFileWriter::startInPlace()
-{
+bool AtomicFileWriter::startInPlace() {
     platform::File from;
     std::uint64_t size = 0;
     if (platform::File::openForReading(target_, from, size) != 0) return false;
@@ -309,8 +294,7 @@ bool AtomicFileWriter::startInPlace()
 
 // Puts the old content back after a failed write in place; the copy stays
 // when even that fails, and the error says where it is.
-void AtomicFileWriter::undoInPlace()
-{
+void AtomicFileWriter::undoInPlace() {
     file_.close();
     if (backup_.empty()) return;
     platform::File from;
@@ -321,9 +305,12 @@ void AtomicFileWriter::undoInPlace()
     char buffer[65536];
     while (restored) {
         std::size_t n = 0;
-        if (from.read(buffer, sizeof buffer, n) != 0) restored = false;
-        else if (n == 0) break;
-        else if (target.writeAll(std::string_view(buffer, n)) != 0) restored = false;
+        if (from.read(buffer, sizeof buffer, n) != 0)
+            restored = false;
+        else if (n == 0)
+            break;
+        else if (target.writeAll(std::string_view(buffer, n)) != 0)
+            restored = false;
     }
     if (restored && target.flushToDisk() == 0 && target.close() == 0) {
         platform::removeFile(backup_);
@@ -333,8 +320,7 @@ void AtomicFileWriter::undoInPlace()
     backup_.clear();
 }
 
-AtomicFileWriter::~AtomicFileWriter()
-{
+AtomicFileWriter::~AtomicFileWriter() {
     if (inPlace_) {
         undoInPlace();
         return;
@@ -343,19 +329,16 @@ AtomicFileWriter::~AtomicFileWriter()
     if (!temp_.empty()) platform::removeFile(temp_);
 }
 
-void AtomicFileWriter::fail(const char* what, int err)
-{
+void AtomicFileWriter::fail(const char* what, int err) {
     if (error_.empty()) error_ = systemError(what, path_, err);
 }
 
-void AtomicFileWriter::append(std::string_view bytes)
-{
+void AtomicFileWriter::append(std::string_view bytes) {
     if (!ok()) return;
     if (const int err = file_.writeAll(bytes)) fail(msg::kFileCannotWrite, err);
 }
 
-FileWriteResult AtomicFileWriter::commit()
-{
+FileWriteResult AtomicFileWriter::commit() {
     FileWriteResult result;
     if (inPlace_) {
         if (ok())
@@ -392,14 +375,12 @@ FileWriteResult AtomicFileWriter::commit()
     return result;
 }
 
-bool isReadOnlyFile(const std::string& path)
-{
+bool isReadOnlyFile(const std::string& path) {
     const platform::FileFacts facts = platform::factsOf(path);
     return facts.exists && platform::kindOf(path) == platform::FileKind::Regular && (facts.mode & 0222) == 0;
 }
 
-FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes, LinkMode links)
-{
+FileWriteResult writeFileAtomic(const std::string& path, std::string_view bytes, LinkMode links) {
     AtomicFileWriter writer(path, links);
     writer.append(bytes);
     return writer.commit();

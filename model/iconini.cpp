@@ -8,10 +8,9 @@ const std::array<std::string_view, 12> kFileToolbarItems = {
     "inew", "iopen", "fsep1", "isave", "isaveas", "ilayex", "ilayin", "iopmlex", "iopmlin", "imdex", "fsep2", "iexit"};
 
 const std::array<std::string_view, 25> kMemoToolbarItems = {
-    "imup",     "imdown",   "imleft",   "imright", "msep1",      "icup",     "icdown",
-    "icchild",  "msep6",    "ilinkup",  "ilinkdown", "ilinkright", "ilinkdel", "msep7",
-    "inoteadd", "inotedel", "msep2",    "iicon",   "msep3",      "idel",     "msep4",
-    "ieditor",  "icaption", "msep5",    "isetting"};
+    "imup",    "imdown",    "imleft",     "imright",  "msep1",    "icup",     "icdown",   "icchild", "msep6",
+    "ilinkup", "ilinkdown", "ilinkright", "ilinkdel", "msep7",    "inoteadd", "inotedel", "msep2",   "iicon",
+    "msep3",   "idel",      "msep4",      "ieditor",  "icaption", "msep5",    "isetting"};
 
 const std::array<std::string_view, 5> kViewToolbarItems = {"inotepre", "inotenex", "vseps1", "tvsearch", "tvmemo"};
 
@@ -29,21 +28,18 @@ constexpr std::string_view kViewMenuItemKey = "vview";
 constexpr std::string_view kMemoToolbarKey = "vtmemot";
 }  // namespace
 
-bool IconVisibility::itemVisible(std::string_view name) const
-{
+bool IconVisibility::itemVisible(std::string_view name) const {
     auto it = items.find(name);
     return it == items.end() || it->second;
 }
 
-IconVisibility allIconsVisible()
-{
+IconVisibility allIconsVisible() {
     IconVisibility visibility;
     for (std::string_view name : kToolbarItems) visibility.items.emplace(std::string(name), true);
     return visibility;
 }
 
-IconVisibility readIconIni(const IniFile& ini)
-{
+IconVisibility readIconIni(const IniFile& ini) {
     IconVisibility visibility;
     visibility.fileToolbar = ini.readBool(kIconIniToolbarSection, kFileToolbarKey, true);
     visibility.viewMenuItem = ini.readBool(kIconIniToolbarSection, kViewMenuItemKey, true);
@@ -53,16 +49,14 @@ IconVisibility readIconIni(const IniFile& ini)
     return visibility;
 }
 
-void writeIconIni(IniFile& ini, const IconVisibility& visibility)
-{
+void writeIconIni(IniFile& ini, const IconVisibility& visibility) {
     ini.writeBool(kIconIniToolbarSection, kFileToolbarKey, visibility.fileToolbar);
     ini.writeBool(kIconIniToolbarSection, kViewMenuItemKey, visibility.viewMenuItem);
     ini.writeBool(kIconIniToolbarSection, kMemoToolbarKey, visibility.memoToolbar);
     for (std::string_view name : kToolbarItems) ini.writeBool(kIconIniItemSection, name, visibility.itemVisible(name));
 }
 
-IconIniLoadResult loadIconIni(const std::string& path)
-{
+IconIniLoadResult loadIconIni(const std::string& path) {
     IconIniLoadResult result;
     IniLoadResult loaded = loadIniFile(path);
     if (!loaded.ok) {
@@ -75,8 +69,7 @@ IconIniLoadResult loadIconIni(const std::string& path)
     return result;
 }
 
-FileWriteResult saveIconIni(const std::string& path, const IconVisibility& visibility)
-{
+FileWriteResult saveIconIni(const std::string& path, const IconVisibility& visibility) {
     IniLoadResult loaded = loadIniFile(path);
     // An unreadable old file is replaced rather than left half-updated.
     IniFile ini = loaded.ok ? std::move(loaded.ini) : IniFile{};

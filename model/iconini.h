@@ -46,7 +46,7 @@ IconVisibility readIconIni(const IniFile& ini);
 void writeIconIni(IniFile& ini, const IconVisibility& visibility);
 
 struct IconIniLoadResult {
-    bool ok = false;  // false only when the file exists but cannot be read
+    bool ok = false;            // false only when the file exists but cannot be read
     IconVisibility visibility;  // all visible when !ok or the file is missing
     std::string error;
 };

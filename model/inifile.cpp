@@ -14,8 +14,7 @@ namespace {
 // The name as it is compared: ASCII letters in lower case, except the second
 // byte of a double-byte character, which may look like an ASCII letter and
 // is compared exactly. Two names match when their folded forms are equal.
-std::string folded(std::string_view name)
-{
+std::string folded(std::string_view name) {
     std::string out(name);
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (cp932::isLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
@@ -28,8 +27,7 @@ std::string folded(std::string_view name)
 }
 
 // The same comparison without making the folded forms.
-bool sameName(std::string_view a, std::string_view b)
-{
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -51,8 +49,7 @@ constexpr std::size_t kKeyIndexFrom = 16;
 // and a NUL byte ends the text, as in cp932::splitLines, without a list of
 // every line in between.
 template <class F>
-void forEachLine(std::string_view text, F&& f)
-{
+void forEachLine(std::string_view text, F&& f) {
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     std::size_t start = 0;
     while (start < text.size()) {
@@ -66,8 +63,7 @@ void forEachLine(std::string_view text, F&& f)
     }
 }
 
-std::string_view trim(std::string_view text)
-{
+std::string_view trim(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
@@ -76,8 +72,7 @@ std::string_view trim(std::string_view text)
 
 }  // namespace
 
-std::optional<std::int32_t> parseIniInteger(std::string_view text)
-{
+std::optional<std::int32_t> parseIniInteger(std::string_view text) {
     text = trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
@@ -116,8 +111,7 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-IniFile IniFile::parse(std::string_view text)
-{
+IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
     std::size_t current = npos;
     forEachLine(text, [&](std::string_view rawLine) {
@@ -140,8 +134,7 @@ IniFile IniFile::parse(std::string_view text)
     return ini;
 }
 
-std::string IniFile::toText() const
-{
+std::string IniFile::toText() const {
     std::size_t size = 0;
     for (const Section& section : sections_) {
         size += section.name.size() + 4;
@@ -156,19 +149,16 @@ std::string IniFile::toText() const
     return out;
 }
 
-IniFile::Section* IniFile::findSection(std::string_view name)
-{
+IniFile::Section* IniFile::findSection(std::string_view name) {
     const auto it = sectionIndex_.find(folded(name));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
-const IniFile::Section* IniFile::findSection(std::string_view name) const
-{
+const IniFile::Section* IniFile::findSection(std::string_view name) const {
     return const_cast<IniFile*>(this)->findSection(name);
 }
 
-IniFile::Section& IniFile::sectionFor(std::string_view name)
-{
+IniFile::Section& IniFile::sectionFor(std::string_view name) {
     const auto [it, added] = sectionIndex_.try_emplace(folded(name), sections_.size());
     if (added) {
         sections_.push_back(Section{std::string(name), {}});
@@ -177,8 +167,7 @@ IniFile::Section& IniFile::sectionFor(std::string_view name)
     return sections_[it->second];
 }
 
-std::size_t IniFile::entryIndex(std::size_t section, std::string_view key) const
-{
+std::size_t IniFile::entryIndex(std::size_t section, std::string_view key) const {
     const std::vector<Entry>& entries = sections_[section].entries;
     if (entries.size() < kKeyIndexFrom) {
         for (std::size_t j = 0; j < entries.size(); ++j)
@@ -191,8 +180,7 @@ std::size_t IniFile::entryIndex(std::size_t section, std::string_view key) const
 }
 
 // A key's first entry is the one that counts; the index keeps the first.
-void IniFile::addEntry(std::size_t section, std::string_view key, std::string_view value)
-{
+void IniFile::addEntry(std::size_t section, std::string_view key, std::string_view value) {
     std::vector<Entry>& entries = sections_[section].entries;
     entries.push_back({std::string(key), std::string(value)});
     if (entries.size() < kKeyIndexFrom) return;
@@ -204,8 +192,7 @@ void IniFile::addEntry(std::size_t section, std::string_view key, std::string_vi
     }
 }
 
-void IniFile::reindex()
-{
+void IniFile::reindex() {
     sectionIndex_.clear();
     keyIndex_.assign(sections_.size(), {});
     for (std::size_t i = 0; i < sections_.size(); ++i) {
@@ -220,16 +207,14 @@ bool IniFile::hasSection(std::string_view section) const { return findSection(se
 
 bool IniFile::hasKey(std::string_view section, std::string_view key) const { return get(section, key).has_value(); }
 
-std::vector<std::string> IniFile::keys(std::string_view section) const
-{
+std::vector<std::string> IniFile::keys(std::string_view section) const {
     std::vector<std::string> result;
     if (const Section* s = findSection(section))
         for (const Entry& entry : s->entries) result.push_back(entry.key);
     return result;
 }
 
-std::optional<std::string> IniFile::get(std::string_view section, std::string_view key) const
-{
+std::optional<std::string> IniFile::get(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
     if (!s) return std::nullopt;
     const std::size_t j = entryIndex(static_cast<std::size_t>(s - sections_.data()), key);
@@ -237,26 +222,22 @@ std::optional<std::string> IniFile::get(std::string_view section, std::string_vi
     return s->entries[j].value;
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const
-{
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const {
     auto value = get(section, key);
     return value ? *value : std::string(fallback);
 }
 
-std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
-{
+std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const {
     auto value = get(section, key);
     if (!value) return fallback;
     return parseIniInteger(*value).value_or(fallback);
 }
 
-bool IniFile::readBool(std::string_view section, std::string_view key, bool fallback) const
-{
+bool IniFile::readBool(std::string_view section, std::string_view key, bool fallback) const {
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::set(std::string_view section, std::string_view key, std::string_view value)
-{
+void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
     Section& s = sectionFor(section);
     const std::size_t index = static_cast<std::size_t>(&s - sections_.data());
     if (const std::size_t j = entryIndex(index, key); j != npos)
@@ -265,18 +246,15 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
         addEntry(index, key, value);
 }
 
-void IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value)
-{
+void IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {
     set(section, key, std::to_string(value));
 }
 
-void IniFile::writeBool(std::string_view section, std::string_view key, bool value)
-{
+void IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
     set(section, key, value ? "1" : "0");
 }
 
-bool IniFile::eraseKey(std::string_view section, std::string_view key)
-{
+bool IniFile::eraseKey(std::string_view section, std::string_view key) {
     Section* s = findSection(section);
     if (!s) return false;
     const auto before = s->entries.size();
@@ -286,15 +264,13 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key)
     return true;
 }
 
-bool IniFile::eraseSection(std::string_view section)
-{
+bool IniFile::eraseSection(std::string_view section) {
     if (std::erase_if(sections_, [&](const Section& s) { return sameName(s.name, section); }) == 0) return false;
     reindex();
     return true;
 }
 
-IniLoadResult loadIniFile(const std::string& path)
-{
+IniLoadResult loadIniFile(const std::string& path) {
     IniLoadResult result;
     // Only a missing file is an empty one: a FIFO or a device in its place
     // is refused by the reader, and said.
@@ -313,9 +289,6 @@ IniLoadResult loadIniFile(const std::string& path)
     return result;
 }
 
-FileWriteResult saveIniFile(const std::string& path, const IniFile& ini)
-{
-    return writeFileAtomic(path, ini.toText());
-}
+FileWriteResult saveIniFile(const std::string& path, const IniFile& ini) { return writeFileAtomic(path, ini.toText()); }
 
 }  // namespace bq

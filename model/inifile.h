@@ -79,9 +79,9 @@ private:
 std::optional<std::int32_t> parseIniInteger(std::string_view text);
 
 struct IniLoadResult {
-    bool ok = false;      // false only when the file exists but cannot be read
-    bool found = false;   // the file existed
-    IniFile ini;          // empty when the file is missing
+    bool ok = false;     // false only when the file exists but cannot be read
+    bool found = false;  // the file existed
+    IniFile ini;         // empty when the file is missing
     std::string error;
 };
 

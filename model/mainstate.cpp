@@ -9,9 +9,7 @@ namespace {
 const char kCaptionPrefix[] = "\u3000BranchQuill - ";
 }
 
-MainState::MainState() : BqnCaption(std::string(kCaptionPrefix) + "BlankNote") {
-    document.addTreeObserver(this);
-}
+MainState::MainState() : BqnCaption(std::string(kCaptionPrefix) + "BlankNote") { document.addTreeObserver(this); }
 
 MainState::~MainState() { document.removeTreeObserver(this); }
 

@@ -34,10 +34,10 @@ public:
     std::string SetFileDirUp;  // default settings folder, trailing separator
     std::string BqnCaption;    // UTF-8: the first half of the window caption
 
-    bool openflg = true;    // false while a load's selection must not move text
-    bool showflg = true;    // the first show is still to come
-    bool DefSet = false;    // settings were reset; do not store window state
-    int tabcount = 0;       // last note number given out
+    bool openflg = true;              // false while a load's selection must not move text
+    bool showflg = true;              // the first show is still to come
+    bool DefSet = false;              // settings were reset; do not store window state
+    int tabcount = 0;                 // last note number given out
     TreeNode* SelectNodes = nullptr;  // the memo whose text the memo view shows
     EditFlag editflg = EditFlag::none;
     std::vector<std::string> outlist;  // temporary files of external edits

@@ -119,9 +119,11 @@ void MemoLines::grow(std::size_t lines, std::size_t bytes, Keep&& keep) {
     }
     if (needBytes > kMaxBytes) throw std::length_error("memo text too long");
     const std::size_t lineCap =
-        needLines <= lineCap_ ? lineCap_ : std::min(kMaxBytes, std::max({needLines, std::size_t(lineCap_) * 2, std::size_t(4)}));
+        needLines <= lineCap_ ? lineCap_
+                              : std::min(kMaxBytes, std::max({needLines, std::size_t(lineCap_) * 2, std::size_t(4)}));
     const std::size_t byteCap =
-        needBytes <= byteCap_ ? byteCap_ : std::min(kMaxBytes, std::max({needBytes, std::size_t(byteCap_) * 2, std::size_t(64)}));
+        needBytes <= byteCap_ ? byteCap_
+                              : std::min(kMaxBytes, std::max({needBytes, std::size_t(byteCap_) * 2, std::size_t(64)}));
     char* const old = block_;
     const std::size_t oldSize = blockSize();
     const char* const oldText = text();
@@ -172,7 +174,8 @@ void MemoLines::push_back(std::string_view line) {
     std::size_t count = 0;
     forEachLine(line, false, [&](std::string_view) { ++count; });
     // Each piece is no longer than the whole, so this is room enough.
-    grow(count, line.size() + 2 * count, [&] { forEachLine(line, false, [&](std::string_view piece) { appendLine(piece); }); });
+    grow(count, line.size() + 2 * count,
+         [&] { forEachLine(line, false, [&](std::string_view piece) { appendLine(piece); }); });
 }
 
 void MemoLines::replace(std::size_t first, std::size_t count, std::span<const std::string_view> lines) {
@@ -218,9 +221,13 @@ void MemoLines::replace(std::size_t first, std::size_t count, std::span<const st
     char* outText = text();
     if (needLines > lineCap_ || needBytes > byteCap_) {
         const std::size_t lineCap =
-            needLines <= lineCap_ ? lineCap_ : std::min(kMaxBytes, std::max({needLines, std::size_t(lineCap_) * 2, std::size_t(4)}));
+            needLines <= lineCap_
+                ? lineCap_
+                : std::min(kMaxBytes, std::max({needLines, std::size_t(lineCap_) * 2, std::size_t(4)}));
         const std::size_t byteCap =
-            needBytes <= byteCap_ ? byteCap_ : std::min(kMaxBytes, std::max({needBytes, std::size_t(byteCap_) * 2, std::size_t(64)}));
+            needBytes <= byteCap_
+                ? byteCap_
+                : std::min(kMaxBytes, std::max({needBytes, std::size_t(byteCap_) * 2, std::size_t(64)}));
         char* fresh = static_cast<char*>(resource_->allocate(lineCap * sizeof(std::uint32_t) + byteCap, kAlign));
         outEnds = reinterpret_cast<std::uint32_t*>(fresh);
         outText = fresh + lineCap * sizeof(std::uint32_t);
@@ -234,7 +241,8 @@ void MemoLines::replace(std::size_t first, std::size_t count, std::span<const st
     } else {
         if (tailBytes && addBytes != to - from) std::memmove(outText + from + addBytes, outText + to, tailBytes);
         std::uint32_t* tail = outEnds + first + addLines;
-        if (tailLines && addLines != count) std::memmove(tail, outEnds + first + count, tailLines * sizeof(std::uint32_t));
+        if (tailLines && addLines != count)
+            std::memmove(tail, outEnds + first + count, tailLines * sizeof(std::uint32_t));
         if (shift)
             for (std::size_t i = 0; i < tailLines; ++i) tail[i] += shift;
     }

@@ -27,8 +27,8 @@
 #include <memory_resource>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace bq {
@@ -46,12 +46,32 @@ public:
         const_iterator() = default;
         std::string_view operator*() const { return (*lines_)[index_]; }
         std::string_view operator[](difference_type n) const { return (*lines_)[index_ + n]; }
-        const_iterator& operator++() { ++index_; return *this; }
-        const_iterator operator++(int) { auto t = *this; ++index_; return t; }
-        const_iterator& operator--() { --index_; return *this; }
-        const_iterator operator--(int) { auto t = *this; --index_; return t; }
-        const_iterator& operator+=(difference_type n) { index_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { index_ -= n; return *this; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto t = *this;
+            ++index_;
+            return t;
+        }
+        const_iterator& operator--() {
+            --index_;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            auto t = *this;
+            --index_;
+            return t;
+        }
+        const_iterator& operator+=(difference_type n) {
+            index_ += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) {
+            index_ -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
         friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
         friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
@@ -136,8 +156,9 @@ public:
         replace(first, count, std::span<const std::string_view>(lines.begin(), lines.size()));
     }
     template <class Range>
-        requires(!std::is_convertible_v<const Range&, std::span<const std::string_view>>)
-    void replace(std::size_t first, std::size_t count, const Range& lines) {
+    requires(!std::is_convertible_v<const Range&, std::span<const std::string_view>>) void replace(std::size_t first,
+                                                                                                   std::size_t count,
+                                                                                                   const Range& lines) {
         std::vector<std::string_view> views;
         for (const auto& line : lines) views.emplace_back(line);
         replace(first, count, std::span<const std::string_view>(views));

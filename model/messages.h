@@ -7,7 +7,8 @@ namespace bq::msg {
 inline constexpr const char* kNotBqnFormat = "BranchQuill形式ではありません";
 inline constexpr const char* kBqnTooOld = "BranchQuillのデータ形式が古いため読み込めません";
 inline constexpr const char* kBqnNoVersion =
-    "BranchQuill形式のファイルですが、2行目のバージョンがないため読み込めません。ファイルが途中で切れている可能性があります";
+    "BranchQuill形式のファイルですが、2行目のバージョンがないため読み込めません。ファイルが途中で切れている可能性があり"
+    "ます";
 inline constexpr const char* kSaveChanges = "メモが変更されています\r\n保存しますか？";
 inline constexpr const char* kEmptyNoteCannotBeSaved = "空のノートは保存できません";
 inline constexpr const char* kInvalidIndex = "不正なインデックス";
@@ -21,16 +22,20 @@ inline constexpr const char* kMemoDetailsCharsUnit = " 字";
 // Note file problems (each shown with its line number) and linked files.
 inline constexpr const char* kNoteFileNoActiveNote = "3行目（アクティブなノートの番号）がありません";
 inline constexpr const char* kNoteFileActiveNoteNotNumber = "アクティブなノートの番号が数値ではありません";
-inline constexpr const char* kNoteFileNoSeparator = "ノート番号とタイトルの区切り「-:::-」がないため、このメモは読み込みませんでした";
+inline constexpr const char* kNoteFileNoSeparator =
+    "ノート番号とタイトルの区切り「-:::-」がないため、このメモは読み込みませんでした";
 inline constexpr const char* kNoteFileNotNumber = "数値であるべき行が数値ではないため、このメモは読み込みませんでした";
-inline constexpr const char* kNoteFileLevelNotNumber = "メモのレベルが数値ではないため、前のメモと同じレベルに置きました";
+inline constexpr const char* kNoteFileLevelNotNumber =
+    "メモのレベルが数値ではないため、前のメモと同じレベルに置きました";
 inline constexpr const char* kNoteFileNumberBecameZero = "数値であるべき行が数値ではないため、0として読み込みました";
 inline constexpr const char* kNoteFileBlockTruncated =
     "ファイルがメモの途中で切れているため、このメモは読み込みませんでした";
 inline constexpr const char* kNoteFileEndMissingAtEof =
-    "ファイルがメモの本文の途中で切れています（「>>>EOM;」がありません）。ファイルの終わりまでをこのメモの本文としました";
+    "ファイルがメモの本文の途中で切れています（「>>>EOM;"
+    "」がありません）。ファイルの終わりまでをこのメモの本文としました";
 inline constexpr const char* kNoteFileEndMissingBeforeNext =
-    "前のメモの終わり「>>>EOM;」がないまま、この行から次のメモが始まっています。前のメモの本文はこの行の前までとしました";
+    "前のメモの終わり「>>>EOM;"
+    "」がないまま、この行から次のメモが始まっています。前のメモの本文はこの行の前までとしました";
 inline constexpr const char* kNoteFileNoFinalLineBreak =
     "ファイルの最後の行に改行がありません。ファイルが途中で切れています";
 inline constexpr const char* kNoteFileEndsEarly =
@@ -45,7 +50,8 @@ inline constexpr const char* kNoteFileLinkUnreadable =
 // text, then the reason; the tooltip says what to do.
 inline constexpr const char* kViewReadOnly = "読み取り専用：";
 inline constexpr const char* kViewNoMemo = "メモ未選択";
-inline constexpr const char* kViewNoMemoTip = "メモが選択されていないため、入力できません。ノートのメモを選択してください。";
+inline constexpr const char* kViewNoMemoTip =
+    "メモが選択されていないため、入力できません。ノートのメモを選択してください。";
 inline constexpr const char* kViewUnreadLink = "リンク先を読み込めません";
 inline constexpr const char* kViewUnreadLinkTip =
     "リンク先のファイルを読み込めなかったため、このメモは表示・編集できません。";
@@ -53,7 +59,8 @@ inline constexpr const char* kViewMemoPad = "メモパッド";
 inline constexpr const char* kViewMemoPadTip =
     "メモパッドのメモは読むだけで、入力できません。ゴミ箱のメモは「ノートに戻す」と編集できます。";
 // The memo's linked file follows.
-inline constexpr const char* kMemoLinkUnread = "このメモのリンク先のファイルは読み込めなかったため、本文を表示・編集できません: ";
+inline constexpr const char* kMemoLinkUnread =
+    "このメモのリンク先のファイルは読み込めなかったため、本文を表示・編集できません: ";
 inline constexpr const char* kLinkedFileUnreadNotWritten =
     "リンク先のファイルを読み込めなかったメモのため、リンク先には書き込みませんでした";
 // Text lines a save writes but the next load cannot give back.
@@ -110,7 +117,8 @@ inline constexpr const char* kSettingsNotSaved =
 // The settings folder (the folder and the system's reason follow).
 inline constexpr const char* kSettingsFolderNotCreated = "設定フォルダを作成できません";
 inline constexpr const char* kSettingsFolderNotWritable = "設定フォルダに書き込めません";
-inline constexpr const char* kSettingsFolderNone = "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
+inline constexpr const char* kSettingsFolderNone =
+    "設定フォルダの代わりになる場所がありません（HOMEが設定されていません）";
 // The per-user folder for temporary files (the folder and the reason follow).
 inline constexpr const char* kTempFolderNotCreated = "一時ファイル用のフォルダを作成できません";
 inline constexpr const char* kTempFolderNotOwn = "一時ファイル用のフォルダが他のユーザーのものです";
@@ -150,7 +158,8 @@ inline constexpr const char* kFileLinkedByOpen = "「";
 inline constexpr const char* kFileLinkedByClose = "」で使用されているファイルです";
 inline constexpr const char* kPasteLayeredAtEnd =
     "階層付きテキストを貼り付けます。\r\n階層を維持したまま新規メモとして貼り付ける場合は「はい」を、\r\n"
-    "階層を解除して選択メモの末尾に貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
+    "階層を解除して選択メモの末尾に貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください"
+    "。";
 inline constexpr const char* kPasteLayeredNewMemo =
     "階層付きテキストを貼り付けます。\r\n階層を維持したまま新規メモとして貼り付ける場合は「はい」を、\r\n"
     "階層を解除して新規メモに貼り付ける場合は「いいえ」を、\r\n貼り付けを取り消す場合は「取消」を選択してください。";
@@ -236,14 +245,14 @@ inline constexpr const char* kRecoveryOfferFile = "ファイル: ";
 inline constexpr const char* kRecoveryOfferUntitled = "（まだ保存されていない文書）";
 inline constexpr const char* kRecoveryOfferTime = "時刻: ";
 inline constexpr const char* kRecoveryOfferDeclined = "復元しない場合、この変更は次の場所に移します: ";
-inline constexpr const char* kRecoveryRestored =
-    "前回の変更を復元しました。元のファイルにはまだ保存されていません";
+inline constexpr const char* kRecoveryRestored = "前回の変更を復元しました。元のファイルにはまだ保存されていません";
 inline constexpr const char* kRecoveryNotWritten = "復元用のコピーを書き込めませんでした";
 
 // Written to standard error when a request to end the program could not
 // wait for a long operation.
 inline constexpr const char* kEndedDuringLongOperation =
-    "終了の要求を受けましたが、処理中のため、保存せずに終了します（最後に書き込んだ復元用のコピーは次回の起動時に復元できます）";
+    "終了の要求を受けましたが、処理中のため、保存せずに終了します（最後に書き込んだ復元用のコピーは次回の起動時に復元で"
+    "きます）";
 
 // Another running copy of the program, and another program's change to the
 // document's file. The path, then who holds the file, follow the first.
@@ -258,7 +267,8 @@ inline constexpr const char* kOpenHeldFile =
 inline constexpr const char* kFileChangedOnDisk =
     "このファイルは、読み込んだ後または保存した後に、ほかのプログラムで変更されています";
 inline constexpr const char* kReplaceChangedFile =
-    "上書きしますか？\r\nはい: 上書き保存する（ほかでの変更は失われます）\r\nいいえ: 別の名前で保存する\r\n取消: 保存しない";
+    "上書きしますか？\r\nはい: 上書き保存する（ほかでの変更は失われます）\r\nいいえ: 別の名前で保存する\r\n取消: "
+    "保存しない";
 inline constexpr const char* kReplaceChangedFileAs = "上書きしますか？（ほかでの変更は失われます）";
 
 // A window restored from the settings that would not have been on a screen
@@ -269,7 +279,8 @@ inline constexpr const char* kMemoViewFitted = "メモビューが画面に収�
 // The external editor (the system's reason or the path follows where there
 // is one).
 inline constexpr const char* kEditTempNotWritten =
-    "外部エディタに渡す一時ファイルを作れませんでした。\r\nメモのタイトルを変えるか、テンポラリフォルダの設定を見直してください。";
+    "外部エディタに渡す一時ファイルを作れませんでした。\r\nメモのタイトルを変えるか、テンポラリフォルダの設定を見直して"
+    "ください。";
 inline constexpr const char* kEditTempNotRead =
     "外部エディタで編集したファイルを読み込めませんでした。メモは元のままです。";
 inline constexpr const char* kEditorNotStarted = "外部エディタを起動できませんでした。\r\n設定を見直してください。";

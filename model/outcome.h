@@ -15,10 +15,10 @@ struct Outcome {
     // The document changed: set edittree, so that leaving the program asks
     // first (pasted text would otherwise be lost, a cut branch come back).
     bool modified = false;
-    bool refitTree = false;      // memos were added or removed: scrolls(-1)
-    bool refitMemoPad = false;   // the Memo Pad's memos changed: scrolls2
-    bool clearHits = false;      // memo positions moved: empty the hit list
-    bool repaintTree = false;    // icons changed
+    bool refitTree = false;     // memos were added or removed: scrolls(-1)
+    bool refitMemoPad = false;  // the Memo Pad's memos changed: scrolls2
+    bool clearHits = false;     // memo positions moved: empty the hit list
+    bool repaintTree = false;   // icons changed
     // The memo Editor1 showed lost its text (or is gone): the editor shows
     // the note's selected memo now, never an emptied editor over another
     // memo, which the next keystroke would overwrite.

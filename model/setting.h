@@ -44,8 +44,8 @@ struct NamedColor {
     TColor value;
 };
 extern const std::array<NamedColor, 20> kNamedColors;
-std::optional<std::string_view> colorName(TColor value);        // exact value match
-std::optional<TColor> colorFromName(std::string_view name);     // ASCII case-insensitive
+std::optional<std::string_view> colorName(TColor value);     // exact value match
+std::optional<TColor> colorFromName(std::string_view name);  // ASCII case-insensitive
 
 // "#RRGGBB" (a colour value with a non-zero high byte gets its full
 // hexadecimal value appended, so nothing is hidden).
@@ -146,13 +146,8 @@ struct TSetting {
 // One stored property of TSetting. The table below is the only place that
 // knows the properties, their order in the stream and their fields.
 struct SettingProperty {
-    using Field = std::variant<bool TSetting::*,
-                               std::int32_t TSetting::*,
-                               TColor TSetting::*,
-                               TAlign TSetting::*,
-                               TFileTypes TSetting::*,
-                               std::string TSetting::*,
-                               std::vector<std::string> TSetting::*>;
+    using Field = std::variant<bool TSetting::*, std::int32_t TSetting::*, TColor TSetting::*, TAlign TSetting::*,
+                               TFileTypes TSetting::*, std::string TSetting::*, std::vector<std::string> TSetting::*>;
     enum class Type : std::uint8_t { Boolean, Integer, Color, Align, FileType, String, StringList };
 
     std::string_view name;  // property name as published, "P" + field name

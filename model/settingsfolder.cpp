@@ -1,8 +1,8 @@
 #include "model/settingsfolder.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/fileio.h"
 #include "model/messages.h"
@@ -218,9 +218,8 @@ SettingsFolders prepareSettingsFolder(const SettingsPlaces& places) {
 }
 
 std::string findDefaultEditor() {
-    static const char* const editors[] = {"gnome-text-editor", "gedit", "kate",  "kwrite", "mousepad",
-                                          "xed",               "pluma", "featherpad", "leafpad", "geany",
-                                          "gvim"};
+    static const char* const editors[] = {"gnome-text-editor", "gedit",   "kate",  "kwrite", "mousepad", "xed", "pluma",
+                                          "featherpad",        "leafpad", "geany", "gvim"};
     const char* path = std::getenv("PATH");
     if (!path) return {};
     std::string p = path;

@@ -27,12 +27,12 @@
 namespace bq {
 
 struct SettingsFolders {
-    std::string SetFileDir;    // where settings are kept, with a trailing separator
-    std::string SetFileDirUp;  // the default (seed) folder, with a trailing separator
-    std::string tempDir;       // default folder for temporary files; empty when there is none
-    bool installed = false;    // an installed copy: the shipped defaults are in its data folder
-    bool usedFallback = false; // the per-user base folder was used
-    bool created = false;      // the settings folder was created (and seeded) now
+    std::string SetFileDir;     // where settings are kept, with a trailing separator
+    std::string SetFileDirUp;   // the default (seed) folder, with a trailing separator
+    std::string tempDir;        // default folder for temporary files; empty when there is none
+    bool installed = false;     // an installed copy: the shipped defaults are in its data folder
+    bool usedFallback = false;  // the per-user base folder was used
+    bool created = false;       // the settings folder was created (and seeded) now
     // SetFileDir exists and files can be created in it. When false, nothing
     // the program writes into it will be kept.
     bool writable = false;

@@ -23,20 +23,17 @@ void putByte(std::string& out, unsigned value) { out.push_back(static_cast<char>
 
 void putTag(std::string& out, StreamTag tag) { putByte(out, static_cast<unsigned>(tag)); }
 
-void putLittleEndian(std::string& out, std::uint32_t value, int bytes)
-{
+void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) putByte(out, value >> (8 * i));
 }
 
-void putShortString(std::string& out, std::string_view text)
-{
+void putShortString(std::string& out, std::string_view text) {
     // Only names and identifiers of our own go here, all far below 256 bytes.
     putByte(out, static_cast<unsigned>(text.size()));
     out += text;
 }
 
-void putInteger(std::string& out, std::int32_t value)
-{
+void putInteger(std::string& out, std::int32_t value) {
     if (value >= -128 && value <= 127) {
         putTag(out, StreamTag::Int8);
         putLittleEndian(out, static_cast<std::uint32_t>(value), 1);
@@ -49,21 +46,18 @@ void putInteger(std::string& out, std::int32_t value)
     }
 }
 
-void putIdent(std::string& out, std::string_view name)
-{
+void putIdent(std::string& out, std::string_view name) {
     putTag(out, StreamTag::Ident);
     putShortString(out, name);
 }
 
-bool isAscii(std::string_view text)
-{
+bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Unicode text in whichever of the stream's two kinds is shorter (the wide
 // one only where `wideAllowed`).
-void putUnicode(std::string& out, const std::u16string& wide, std::string_view utf8, bool wideAllowed)
-{
+void putUnicode(std::string& out, const std::u16string& wide, std::string_view utf8, bool wideAllowed) {
     if (wideAllowed && utf8.size() >= 2 * wide.size()) {
         putTag(out, StreamTag::WideString);
         putLittleEndian(out, static_cast<std::uint32_t>(wide.size()), 4);
@@ -78,8 +72,7 @@ void putUnicode(std::string& out, const std::u16string& wide, std::string_view u
 // Text of only ASCII goes out as its bytes; any other text is converted to
 // Unicode first, since the stream's string kinds for it are Unicode ones.
 // List entries never use the wide form.
-void putString(std::string& out, std::string_view text, bool listEntry)
-{
+void putString(std::string& out, std::string_view text, bool listEntry) {
     if (isAscii(text)) {
         if (text.size() <= 255) {
             putTag(out, StreamTag::String);
@@ -100,8 +93,7 @@ void putString(std::string& out, std::string_view text, bool listEntry)
 // bytes. The stream's Unicode kinds hold it as it is when those bytes are
 // UTF-8; bytes that are not cannot be stored without changing them, and are
 // left out (false).
-bool putSystemString(std::string& out, std::string_view bytes)
-{
+bool putSystemString(std::string& out, std::string_view bytes) {
     if (isAscii(bytes)) {
         putString(out, bytes, false);
         return true;
@@ -121,36 +113,30 @@ struct PropertyWriter {
 
     void begin(std::string_view streamName) const { putShortString(out, streamName); }
 
-    void operator()(bool TSetting::*f) const
-    {
+    void operator()(bool TSetting::*f) const {
         begin(name);
         putTag(out, s.*f ? StreamTag::True : StreamTag::False);
     }
-    void operator()(std::int32_t TSetting::*f) const
-    {
+    void operator()(std::int32_t TSetting::*f) const {
         begin(name);
         putInteger(out, s.*f);
     }
-    void operator()(TColor TSetting::*f) const
-    {
+    void operator()(TColor TSetting::*f) const {
         begin(name);
         if (auto named = colorName(s.*f))
             putIdent(out, *named);
         else
             putInteger(out, static_cast<std::int32_t>(s.*f));
     }
-    void operator()(TAlign TSetting::*f) const
-    {
+    void operator()(TAlign TSetting::*f) const {
         begin(name);
         putIdent(out, alignName(s.*f));
     }
-    void operator()(TFileTypes TSetting::*f) const
-    {
+    void operator()(TFileTypes TSetting::*f) const {
         begin(name);
         putIdent(out, fileTypeName(s.*f));
     }
-    void operator()(std::string TSetting::*f) const
-    {
+    void operator()(std::string TSetting::*f) const {
         if ((s.*f).empty()) return;
         if (!systemText) {
             begin(name);
@@ -164,8 +150,7 @@ struct PropertyWriter {
         else if (notStored)
             notStored->emplace_back(name);
     }
-    void operator()(std::vector<std::string> TSetting::*f) const
-    {
+    void operator()(std::vector<std::string> TSetting::*f) const {
         if ((s.*f).empty()) return;
         begin(std::string(name) + std::string(kListSuffix));
         putTag(out, StreamTag::List);
@@ -178,74 +163,81 @@ struct PropertyWriter {
 
 using Kind = SettingStreamProblem::Kind;
 
-bool isKnownTag(unsigned tag)
-{
+bool isKnownTag(unsigned tag) {
     switch (static_cast<StreamTag>(tag)) {
-    case StreamTag::End:
-    case StreamTag::List:
-    case StreamTag::Int8:
-    case StreamTag::Int16:
-    case StreamTag::Int32:
-    case StreamTag::String:
-    case StreamTag::Ident:
-    case StreamTag::False:
-    case StreamTag::True:
-    case StreamTag::LongString:
-    case StreamTag::WideString:
-    case StreamTag::Utf8String:
-        return true;
+        case StreamTag::End:
+        case StreamTag::List:
+        case StreamTag::Int8:
+        case StreamTag::Int16:
+        case StreamTag::Int32:
+        case StreamTag::String:
+        case StreamTag::Ident:
+        case StreamTag::False:
+        case StreamTag::True:
+        case StreamTag::LongString:
+        case StreamTag::WideString:
+        case StreamTag::Utf8String:
+            return true;
     }
     return false;
 }
 
-bool isIntegerTag(StreamTag tag)
-{
+bool isIntegerTag(StreamTag tag) {
     return tag == StreamTag::Int8 || tag == StreamTag::Int16 || tag == StreamTag::Int32;
 }
 
-bool isStringTag(StreamTag tag)
-{
+bool isStringTag(StreamTag tag) {
     return tag == StreamTag::String || tag == StreamTag::LongString || tag == StreamTag::WideString ||
            tag == StreamTag::Utf8String;
 }
 
-std::string_view tagDescription(StreamTag tag)
-{
+std::string_view tagDescription(StreamTag tag) {
     switch (tag) {
-    case StreamTag::End: return "値なし（タグ0）";
-    case StreamTag::List: return "リスト";
-    case StreamTag::Int8:
-    case StreamTag::Int16:
-    case StreamTag::Int32: return "整数";
-    case StreamTag::Ident: return "識別子";
-    case StreamTag::False:
-    case StreamTag::True: return "真偽値";
-    case StreamTag::String:
-    case StreamTag::LongString:
-    case StreamTag::WideString:
-    case StreamTag::Utf8String: return "文字列";
+        case StreamTag::End:
+            return "値なし（タグ0）";
+        case StreamTag::List:
+            return "リスト";
+        case StreamTag::Int8:
+        case StreamTag::Int16:
+        case StreamTag::Int32:
+            return "整数";
+        case StreamTag::Ident:
+            return "識別子";
+        case StreamTag::False:
+        case StreamTag::True:
+            return "真偽値";
+        case StreamTag::String:
+        case StreamTag::LongString:
+        case StreamTag::WideString:
+        case StreamTag::Utf8String:
+            return "文字列";
     }
     return "未知の値";
 }
 
-std::string_view typeDescription(SettingProperty::Type type)
-{
+std::string_view typeDescription(SettingProperty::Type type) {
     switch (type) {
-    case SettingProperty::Type::Boolean: return "真偽値";
-    case SettingProperty::Type::Integer: return "整数";
-    case SettingProperty::Type::Color: return "色";
-    case SettingProperty::Type::Align: return "配置";
-    case SettingProperty::Type::FileType: return "ファイルの種類";
-    case SettingProperty::Type::String: return "文字列";
-    case SettingProperty::Type::StringList: return "文字列のリスト";
+        case SettingProperty::Type::Boolean:
+            return "真偽値";
+        case SettingProperty::Type::Integer:
+            return "整数";
+        case SettingProperty::Type::Color:
+            return "色";
+        case SettingProperty::Type::Align:
+            return "配置";
+        case SettingProperty::Type::FileType:
+            return "ファイルの種類";
+        case SettingProperty::Type::String:
+            return "文字列";
+        case SettingProperty::Type::StringList:
+            return "文字列のリスト";
     }
     return "値";
 }
 
 // Names and identifiers from a damaged file may hold anything; keep messages
 // printable.
-std::string quoted(std::string_view text)
-{
+std::string quoted(std::string_view text) {
     std::string out = "「";
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -260,12 +252,10 @@ std::string quoted(std::string_view text)
     return out + "」";
 }
 
-bool sameAsciiText(std::string_view a, std::string_view b)
-{
+bool sameAsciiText(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Thrown inside the reader only, when the bytes cannot be followed any
@@ -275,12 +265,9 @@ struct StopReading {};
 class StreamReader {
 public:
     StreamReader(std::string_view data, TSetting& into, SettingStreamResult& result, bool clamp)
-        : data_(data), into_(into), result_(result), clamp_(clamp)
-    {
-    }
+        : data_(data), into_(into), result_(result), clamp_(clamp) {}
 
-    void run()
-    {
+    void run() {
         if (data_.substr(0, kSignature.size()) != kSignature) {
             report(Kind::BadSignature, 0,
                    data_.empty() ? "ファイルが空です" : "設定ファイルではありません（先頭が「TPF0」ではありません）");
@@ -313,25 +300,22 @@ private:
         std::size_t offset;
     };
 
-    void report(Kind kind, std::size_t offset, std::string message)
-    {
+    void report(Kind kind, std::size_t offset, std::string message) {
         result_.problems.push_back({kind, offset, std::move(message)});
     }
 
-    [[noreturn]] void stopTruncated(std::size_t offset, std::string message)
-    {
+    [[noreturn]] void stopTruncated(std::size_t offset, std::string message) {
         report(Kind::Truncated, offset, std::move(message));
         result_.fatal = true;
         throw StopReading{};
     }
 
-    void need(std::size_t bytes, std::size_t elementStart, std::string_view what)
-    {
-        if (bytes > data_.size() - pos_) stopTruncated(elementStart, std::string(what) + "の途中でファイルが終わっています");
+    void need(std::size_t bytes, std::size_t elementStart, std::string_view what) {
+        if (bytes > data_.size() - pos_)
+            stopTruncated(elementStart, std::string(what) + "の途中でファイルが終わっています");
     }
 
-    std::uint32_t readLittleEndian(int bytes, std::size_t elementStart, std::string_view what)
-    {
+    std::uint32_t readLittleEndian(int bytes, std::size_t elementStart, std::string_view what) {
         need(static_cast<std::size_t>(bytes), elementStart, what);
         std::uint32_t value = 0;
         for (int i = 0; i < bytes; ++i)
@@ -340,16 +324,15 @@ private:
         return value;
     }
 
-    std::string readBytes(std::uint64_t count, std::size_t elementStart, std::string_view what)
-    {
-        if (count > data_.size() - pos_) stopTruncated(elementStart, std::string(what) + "の途中でファイルが終わっています");
+    std::string readBytes(std::uint64_t count, std::size_t elementStart, std::string_view what) {
+        if (count > data_.size() - pos_)
+            stopTruncated(elementStart, std::string(what) + "の途中でファイルが終わっています");
         std::string bytes(data_.substr(pos_, static_cast<std::size_t>(count)));
         pos_ += static_cast<std::size_t>(count);
         return bytes;
     }
 
-    std::string readShortString(std::string_view what)
-    {
+    std::string readShortString(std::string_view what) {
         const std::size_t start = pos_;
         const std::uint32_t length = readLittleEndian(1, start, what);
         return readBytes(length, start, what);
@@ -357,55 +340,56 @@ private:
 
     // The tag of the next value; an unknown one ends the reading, since the
     // size of what it introduces is unknown.
-    Value readTag(std::string_view what)
-    {
+    Value readTag(std::string_view what) {
         const std::size_t offset = pos_;
         const std::uint32_t tag = readLittleEndian(1, offset, what);
         if (!isKnownTag(tag)) {
             report(Kind::UnknownTag, offset,
-                   std::string(what) + "に未知の種類の値（タグ" + std::to_string(tag) + "）があるため、読み込みを中止しました");
+                   std::string(what) + "に未知の種類の値（タグ" + std::to_string(tag) +
+                       "）があるため、読み込みを中止しました");
             result_.fatal = true;
             throw StopReading{};
         }
         return {static_cast<StreamTag>(tag), offset};
     }
 
-    std::int32_t readIntegerPayload(const Value& v, std::string_view what)
-    {
+    std::int32_t readIntegerPayload(const Value& v, std::string_view what) {
         switch (v.tag) {
-        case StreamTag::Int8: return static_cast<std::int8_t>(readLittleEndian(1, v.offset, what));
-        case StreamTag::Int16: return static_cast<std::int16_t>(readLittleEndian(2, v.offset, what));
-        default: return static_cast<std::int32_t>(readLittleEndian(4, v.offset, what));
+            case StreamTag::Int8:
+                return static_cast<std::int8_t>(readLittleEndian(1, v.offset, what));
+            case StreamTag::Int16:
+                return static_cast<std::int16_t>(readLittleEndian(2, v.offset, what));
+            default:
+                return static_cast<std::int32_t>(readLittleEndian(4, v.offset, what));
         }
     }
 
     // Any string kind, as CP932 bytes. Strings of the byte kinds already are
     // CP932; the Unicode kinds are converted back, and characters CP932 has
     // no code for are reported.
-    std::string readStringPayload(const Value& v, std::string_view what)
-    {
+    std::string readStringPayload(const Value& v, std::string_view what) {
         std::vector<char32_t> unmappable;
         std::string text;
         switch (v.tag) {
-        case StreamTag::String:
-            text = readBytes(readLittleEndian(1, v.offset, what), v.offset, what);
-            break;
-        case StreamTag::LongString:
-            text = readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
-            break;
-        case StreamTag::WideString: {
-            const std::uint64_t units = readLittleEndian(4, v.offset, what);
-            const std::string raw = readBytes(units * 2, v.offset, what);
-            std::u16string wide(static_cast<std::size_t>(units), u'\0');
-            for (std::size_t i = 0; i < wide.size(); ++i)
-                wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                                (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-            text = cp932::fromUtf16(wide, &unmappable);
-            break;
-        }
-        default:
-            text = cp932::fromUtf8(readBytes(readLittleEndian(4, v.offset, what), v.offset, what), &unmappable);
-            break;
+            case StreamTag::String:
+                text = readBytes(readLittleEndian(1, v.offset, what), v.offset, what);
+                break;
+            case StreamTag::LongString:
+                text = readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
+                break;
+            case StreamTag::WideString: {
+                const std::uint64_t units = readLittleEndian(4, v.offset, what);
+                const std::string raw = readBytes(units * 2, v.offset, what);
+                std::u16string wide(static_cast<std::size_t>(units), u'\0');
+                for (std::size_t i = 0; i < wide.size(); ++i)
+                    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                                    (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+                text = cp932::fromUtf16(wide, &unmappable);
+                break;
+            }
+            default:
+                text = cp932::fromUtf8(readBytes(readLittleEndian(4, v.offset, what), v.offset, what), &unmappable);
+                break;
         }
         // No text of the program holds a NUL, the codec's Unicode forms
         // included: kept, it would make a file that does not read back.
@@ -426,75 +410,83 @@ private:
     // The system's text: the byte kinds as they are, the Unicode kinds as
     // UTF-8. A wide string with a lone surrogate has no UTF-8 form and is not
     // taken.
-    std::optional<std::string> readSystemStringPayload(const Value& v, std::string_view what)
-    {
+    std::optional<std::string> readSystemStringPayload(const Value& v, std::string_view what) {
         switch (v.tag) {
-        case StreamTag::String: return readBytes(readLittleEndian(1, v.offset, what), v.offset, what);
-        case StreamTag::WideString: {
-            const std::uint64_t units = readLittleEndian(4, v.offset, what);
-            const std::string raw = readBytes(units * 2, v.offset, what);
-            std::u16string wide(static_cast<std::size_t>(units), u'\0');
-            for (std::size_t i = 0; i < wide.size(); ++i)
-                wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                                (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-            bool whole = true;
-            std::string text = syspath::utf8FromUtf16(wide, &whole);
-            if (whole) return text;
-            report(Kind::BadValue, v.offset, std::string(what) + "のUTF-16が壊れているため、前の値のままにしました");
-            return std::nullopt;
-        }
-        default: return readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
+            case StreamTag::String:
+                return readBytes(readLittleEndian(1, v.offset, what), v.offset, what);
+            case StreamTag::WideString: {
+                const std::uint64_t units = readLittleEndian(4, v.offset, what);
+                const std::string raw = readBytes(units * 2, v.offset, what);
+                std::u16string wide(static_cast<std::size_t>(units), u'\0');
+                for (std::size_t i = 0; i < wide.size(); ++i)
+                    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                                    (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+                bool whole = true;
+                std::string text = syspath::utf8FromUtf16(wide, &whole);
+                if (whole) return text;
+                report(Kind::BadValue, v.offset,
+                       std::string(what) + "のUTF-16が壊れているため、前の値のままにしました");
+                return std::nullopt;
+            }
+            default:
+                return readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
         }
     }
 
     // Steps over one well-formed value of any known kind, lists included.
-    void skipValue(Value v, std::string_view what)
-    {
+    void skipValue(Value v, std::string_view what) {
         std::size_t depth = 0;
         for (;;) {
             switch (v.tag) {
-            case StreamTag::List: ++depth; break;
-            case StreamTag::End:
-                if (depth > 0) --depth;
-                break;
-            case StreamTag::Int8:
-            case StreamTag::Int16:
-            case StreamTag::Int32: readIntegerPayload(v, what); break;
-            case StreamTag::Ident: readShortString(what); break;
-            case StreamTag::False:
-            case StreamTag::True: break;
-            case StreamTag::String:
-            case StreamTag::LongString:
-                readBytes(readLittleEndian(v.tag == StreamTag::String ? 1 : 4, v.offset, what), v.offset, what);
-                break;
-            case StreamTag::WideString:
-                readBytes(std::uint64_t{readLittleEndian(4, v.offset, what)} * 2, v.offset, what);
-                break;
-            case StreamTag::Utf8String: readBytes(readLittleEndian(4, v.offset, what), v.offset, what); break;
+                case StreamTag::List:
+                    ++depth;
+                    break;
+                case StreamTag::End:
+                    if (depth > 0) --depth;
+                    break;
+                case StreamTag::Int8:
+                case StreamTag::Int16:
+                case StreamTag::Int32:
+                    readIntegerPayload(v, what);
+                    break;
+                case StreamTag::Ident:
+                    readShortString(what);
+                    break;
+                case StreamTag::False:
+                case StreamTag::True:
+                    break;
+                case StreamTag::String:
+                case StreamTag::LongString:
+                    readBytes(readLittleEndian(v.tag == StreamTag::String ? 1 : 4, v.offset, what), v.offset, what);
+                    break;
+                case StreamTag::WideString:
+                    readBytes(std::uint64_t{readLittleEndian(4, v.offset, what)} * 2, v.offset, what);
+                    break;
+                case StreamTag::Utf8String:
+                    readBytes(readLittleEndian(4, v.offset, what), v.offset, what);
+                    break;
             }
             if (depth == 0) return;
             v = readTag(what);
         }
     }
 
-    void wrongType(const SettingProperty& p, const Value& v)
-    {
+    void wrongType(const SettingProperty& p, const Value& v) {
         report(Kind::WrongType, v.offset,
                quoted(settingStreamName(p)) + "の値が" + std::string(typeDescription(p.type())) + "ではなく" +
                    std::string(tagDescription(v.tag)) + "のため、前の値のままにしました");
     }
 
-    void stored(std::size_t index)
-    {
+    void stored(std::size_t index) {
         auto& order = result_.readOrder;
         if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
     }
 
     // A list property is stored under its name + ".Strings"; the plain name
     // of a list (or the list form of a plain property) is not a property.
-    static std::optional<std::size_t> propertyNamed(const std::string& name)
-    {
-        const bool listForm = name.size() > kListSuffix.size() &&
+    static std::optional<std::size_t> propertyNamed(const std::string& name) {
+        const bool listForm =
+            name.size() > kListSuffix.size() &&
             sameAsciiText(std::string_view(name).substr(name.size() - kListSuffix.size()), kListSuffix);
         const std::string_view base =
             listForm ? std::string_view(name).substr(0, name.size() - kListSuffix.size()) : std::string_view(name);
@@ -505,8 +497,7 @@ private:
         return found;
     }
 
-    void readProperty(const std::string& name, std::size_t nameOffset)
-    {
+    void readProperty(const std::string& name, std::size_t nameOffset) {
         const std::string what = quoted(name) + "の値";
         const std::optional<std::size_t> index = propertyNamed(name);
 
@@ -521,117 +512,115 @@ private:
     }
 
     // Returns whether the value went into the record.
-    bool readKnownProperty(const SettingProperty& p, const Value& v, const std::string& what)
-    {
+    bool readKnownProperty(const SettingProperty& p, const Value& v, const std::string& what) {
         using Type = SettingProperty::Type;
         switch (p.type()) {
-        case Type::Boolean: {
-            auto field = std::get<bool TSetting::*>(p.field);
-            if (v.tag == StreamTag::False || v.tag == StreamTag::True) {
-                into_.*field = v.tag == StreamTag::True;
-                return true;
-            }
-            if (v.tag == StreamTag::Ident) {
-                const std::string ident = readShortString(what);
-                if (sameAsciiText(ident, "True") || sameAsciiText(ident, "False")) {
-                    into_.*field = sameAsciiText(ident, "True");
+            case Type::Boolean: {
+                auto field = std::get<bool TSetting::*>(p.field);
+                if (v.tag == StreamTag::False || v.tag == StreamTag::True) {
+                    into_.*field = v.tag == StreamTag::True;
                     return true;
                 }
-                badIdent(p, v, ident);
-                return false;
-            }
-            break;
-        }
-        case Type::Integer:
-            if (isIntegerTag(v.tag)) {
-                std::int32_t value = readIntegerPayload(v, what);
-                if (const auto range = integerRange(p); clamp_ && range && (value < range->min || value > range->max)) {
-                    const std::int32_t fitted = std::clamp(value, range->min, range->max);
-                    report(Kind::OutOfRange, v.offset,
-                           quoted(settingStreamName(p)) + "の値" + std::to_string(value) + "は範囲（" +
-                               std::to_string(range->min) + "～" + std::to_string(range->max) + "）の外のため、" +
-                               std::to_string(fitted) + "にしました");
-                    value = fitted;
+                if (v.tag == StreamTag::Ident) {
+                    const std::string ident = readShortString(what);
+                    if (sameAsciiText(ident, "True") || sameAsciiText(ident, "False")) {
+                        into_.*field = sameAsciiText(ident, "True");
+                        return true;
+                    }
+                    badIdent(p, v, ident);
+                    return false;
                 }
-                into_.*std::get<std::int32_t TSetting::*>(p.field) = value;
-                return true;
+                break;
             }
-            break;
-        case Type::Color: {
-            auto field = std::get<TColor TSetting::*>(p.field);
-            if (isIntegerTag(v.tag)) {
-                into_.*field = static_cast<TColor>(readIntegerPayload(v, what));
-                return true;
-            }
-            if (v.tag == StreamTag::Ident) {
-                const std::string ident = readShortString(what);
-                if (auto value = colorFromName(ident)) {
-                    into_.*field = *value;
+            case Type::Integer:
+                if (isIntegerTag(v.tag)) {
+                    std::int32_t value = readIntegerPayload(v, what);
+                    if (const auto range = integerRange(p);
+                        clamp_ && range && (value < range->min || value > range->max)) {
+                        const std::int32_t fitted = std::clamp(value, range->min, range->max);
+                        report(Kind::OutOfRange, v.offset,
+                               quoted(settingStreamName(p)) + "の値" + std::to_string(value) + "は範囲（" +
+                                   std::to_string(range->min) + "～" + std::to_string(range->max) + "）の外のため、" +
+                                   std::to_string(fitted) + "にしました");
+                        value = fitted;
+                    }
+                    into_.*std::get<std::int32_t TSetting::*>(p.field) = value;
                     return true;
                 }
-                badIdent(p, v, ident);
-                return false;
-            }
-            break;
-        }
-        case Type::Align:
-            if (v.tag == StreamTag::Ident) {
-                const std::string ident = readShortString(what);
-                if (auto value = alignFromName(ident)) {
-                    into_.*std::get<TAlign TSetting::*>(p.field) = *value;
+                break;
+            case Type::Color: {
+                auto field = std::get<TColor TSetting::*>(p.field);
+                if (isIntegerTag(v.tag)) {
+                    into_.*field = static_cast<TColor>(readIntegerPayload(v, what));
                     return true;
                 }
-                badIdent(p, v, ident);
-                return false;
+                if (v.tag == StreamTag::Ident) {
+                    const std::string ident = readShortString(what);
+                    if (auto value = colorFromName(ident)) {
+                        into_.*field = *value;
+                        return true;
+                    }
+                    badIdent(p, v, ident);
+                    return false;
+                }
+                break;
             }
-            break;
-        case Type::FileType:
-            if (v.tag == StreamTag::Ident) {
-                const std::string ident = readShortString(what);
-                if (auto value = fileTypeFromName(ident)) {
-                    into_.*std::get<TFileTypes TSetting::*>(p.field) = *value;
+            case Type::Align:
+                if (v.tag == StreamTag::Ident) {
+                    const std::string ident = readShortString(what);
+                    if (auto value = alignFromName(ident)) {
+                        into_.*std::get<TAlign TSetting::*>(p.field) = *value;
+                        return true;
+                    }
+                    badIdent(p, v, ident);
+                    return false;
+                }
+                break;
+            case Type::FileType:
+                if (v.tag == StreamTag::Ident) {
+                    const std::string ident = readShortString(what);
+                    if (auto value = fileTypeFromName(ident)) {
+                        into_.*std::get<TFileTypes TSetting::*>(p.field) = *value;
+                        return true;
+                    }
+                    badIdent(p, v, ident);
+                    return false;
+                }
+                break;
+            case Type::String:
+                if (isStringTag(v.tag)) {
+                    auto field = std::get<std::string TSetting::*>(p.field);
+                    if (!p.systemText) {
+                        into_.*field = readStringPayload(v, what);
+                        return true;
+                    }
+                    std::optional<std::string> text = readSystemStringPayload(v, what);
+                    if (!text) return false;
+                    into_.*field = std::move(*text);
                     return true;
                 }
-                badIdent(p, v, ident);
-                return false;
-            }
-            break;
-        case Type::String:
-            if (isStringTag(v.tag)) {
-                auto field = std::get<std::string TSetting::*>(p.field);
-                if (!p.systemText) {
-                    into_.*field = readStringPayload(v, what);
+                break;
+            case Type::StringList:
+                if (v.tag == StreamTag::List) {
+                    readStringList(p, what);
                     return true;
                 }
-                std::optional<std::string> text = readSystemStringPayload(v, what);
-                if (!text) return false;
-                into_.*field = std::move(*text);
-                return true;
-            }
-            break;
-        case Type::StringList:
-            if (v.tag == StreamTag::List) {
-                readStringList(p, what);
-                return true;
-            }
-            break;
+                break;
         }
         wrongType(p, v);
         skipValue(v, what);
         return false;
     }
 
-    void badIdent(const SettingProperty& p, const Value& v, const std::string& ident)
-    {
+    void badIdent(const SettingProperty& p, const Value& v, const std::string& ident) {
         report(Kind::BadValue, v.offset,
-               quoted(settingStreamName(p)) + "の識別子" + quoted(ident) + "は" + std::string(typeDescription(p.type())) +
-                   "ではないため、前の値のままにしました");
+               quoted(settingStreamName(p)) + "の識別子" + quoted(ident) + "は" +
+                   std::string(typeDescription(p.type())) + "ではないため、前の値のままにしました");
     }
 
     // The list replaces the old one only once it has been read to its end,
     // so a cut-off file never leaves half a toolbar layout behind.
-    void readStringList(const SettingProperty& p, const std::string& what)
-    {
+    void readStringList(const SettingProperty& p, const std::string& what) {
         std::vector<std::string> entries;
         for (;;) {
             const Value entry = readTag(what);
@@ -640,8 +629,9 @@ private:
                 entries.push_back(readStringPayload(entry, what));
             } else {
                 report(Kind::WrongType, entry.offset,
-                       quoted(settingStreamName(p)) + "の" + std::to_string(entries.size() + 1) + "番目の項目が文字列ではなく" +
-                           std::string(tagDescription(entry.tag)) + "のため、読み飛ばしました");
+                       quoted(settingStreamName(p)) + "の" + std::to_string(entries.size() + 1) +
+                           "番目の項目が文字列ではなく" + std::string(tagDescription(entry.tag)) +
+                           "のため、読み飛ばしました");
                 skipValue(entry, what);
             }
         }
@@ -655,8 +645,7 @@ private:
     const bool clamp_;
 };
 
-SettingStreamResult readStream(std::string_view bytes, TSetting& into, bool clamp)
-{
+SettingStreamResult readStream(std::string_view bytes, TSetting& into, bool clamp) {
     SettingStreamResult result;
     try {
         StreamReader(bytes, into, result, clamp).run();
@@ -668,15 +657,13 @@ SettingStreamResult readStream(std::string_view bytes, TSetting& into, bool clam
 
 }  // namespace
 
-std::string settingStreamName(const SettingProperty& property)
-{
+std::string settingStreamName(const SettingProperty& property) {
     std::string name(property.name);
     if (property.type() == SettingProperty::Type::StringList) name += kListSuffix;
     return name;
 }
 
-std::string writeSettingStream(const TSetting& setting, std::vector<std::string>* notStored)
-{
+std::string writeSettingStream(const TSetting& setting, std::vector<std::string>* notStored) {
     std::string out(kSignature);
     putShortString(out, kClassName);
     putShortString(out, "");
@@ -687,13 +674,9 @@ std::string writeSettingStream(const TSetting& setting, std::vector<std::string>
     return out;
 }
 
-SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into)
-{
-    return readStream(bytes, into, false);
-}
+SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into) { return readStream(bytes, into, false); }
 
-SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, const SettingEnvironment& env)
-{
+SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, const SettingEnvironment& env) {
     TSetting fresh;
     SettingStreamResult result = readStream(bytes, fresh, true);
     // A value brought into its range is used as it is now; only what could
@@ -717,7 +700,8 @@ SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, con
             std::visit(
                 [&](auto field) {
                     using Value = std::remove_reference_t<decltype(fresh.*field)>;
-                    if constexpr (!std::is_same_v<Value, std::string> && !std::is_same_v<Value, std::vector<std::string>>)
+                    if constexpr (!std::is_same_v<Value, std::string> &&
+                                  !std::is_same_v<Value, std::vector<std::string>>)
                         fresh.*field = defaults.*field;
                 },
                 kSettingProperties[i].field);
@@ -730,8 +714,7 @@ SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, con
     return readStream(bytes, out, true);
 }
 
-std::string describeProblem(const SettingStreamProblem& problem)
-{
+std::string describeProblem(const SettingStreamProblem& problem) {
     return problem.message + "（" + std::to_string(problem.offset) + "バイト目）";
 }
 

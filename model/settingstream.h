@@ -85,8 +85,7 @@ SettingStreamResult readSettingStream(std::string_view bytes, TSetting& into);
 // does not count as damage, nor does an integer out of its range: every
 // integer comes out within its range (integerRange) and the change is
 // reported.
-SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out,
-                                      const SettingEnvironment& env = {});
+SettingStreamResult loadSettingStream(std::string_view bytes, TSetting& out, const SettingEnvironment& env = {});
 
 // The message, then where: "message（Nバイト目）" (UTF-8).
 std::string describeProblem(const SettingStreamProblem& problem);

@@ -29,7 +29,6 @@ constexpr char32_t kIllFormed = 0x110000;
 inline bool isRaw(char32_t c) { return c >= kRawBase && c <= kRawBase + 0xFF; }
 inline bool isScalar(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
-
 // A character of a UTF-8 document's bytes as the decoder takes it.
 inline std::size_t documentChar(const unsigned char* p, std::size_t n, char32_t& c) {
     const std::size_t len = utf8::decode(p, n, c);
@@ -39,7 +38,6 @@ inline std::size_t documentChar(const unsigned char* p, std::size_t n, char32_t&
     }
     return len;
 }
-
 
 // Code points of UTF-16; a lone surrogate stands for itself (and is then
 // reported, being no scalar value).
@@ -94,9 +92,7 @@ public:
     std::string fromUtf16(std::u16string_view t, std::vector<char32_t>* u) const override {
         return cp932::fromUtf16(t, u);
     }
-    std::string fromUtf8(std::string_view t, std::vector<char32_t>* u) const override {
-        return cp932::fromUtf8(t, u);
-    }
+    std::string fromUtf8(std::string_view t, std::vector<char32_t>* u) const override { return cp932::fromUtf8(t, u); }
 };
 
 class Utf8Codec final : public TextCodec {
@@ -154,9 +150,11 @@ public:
             // Only a raw-block character needs the encoder's care.
             bool plain = true;
             for (std::size_t i = 0; i + 2 < text.size() && plain; ++i)
-                plain = !(static_cast<unsigned char>(text[i]) == 0xEF &&
-                          (static_cast<unsigned char>(text[i + 1]) == 0x9C || static_cast<unsigned char>(text[i + 1]) == 0x9D ||
-                           static_cast<unsigned char>(text[i + 1]) == 0x9E || static_cast<unsigned char>(text[i + 1]) == 0x9F));
+                plain =
+                    !(static_cast<unsigned char>(text[i]) == 0xEF && (static_cast<unsigned char>(text[i + 1]) == 0x9C ||
+                                                                      static_cast<unsigned char>(text[i + 1]) == 0x9D ||
+                                                                      static_cast<unsigned char>(text[i + 1]) == 0x9E ||
+                                                                      static_cast<unsigned char>(text[i + 1]) == 0x9F));
             if (plain) return std::string(text);
         }
         return encode(utf8ToCodePoints(text), unmappable);
@@ -289,7 +287,8 @@ bool isValidUtf8(std::string_view bytes) {
 
 DetectedEncoding detectEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) return {TextEncoding::Utf8, true};
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii && isValidUtf8(bytes)) return {TextEncoding::Utf8, false};
     return {TextEncoding::Cp932, false};
 }
@@ -303,9 +302,12 @@ LineEnd detectLineEnd(std::string_view bytes) {
 
 std::string_view lineEndBytes(LineEnd e) {
     switch (e) {
-    case LineEnd::Lf: return "\n";
-    case LineEnd::Cr: return "\r";
-    case LineEnd::CrLf: break;
+        case LineEnd::Lf:
+            return "\n";
+        case LineEnd::Cr:
+            return "\r";
+        case LineEnd::CrLf:
+            break;
     }
     return "\r\n";
 }

@@ -9,8 +9,7 @@
 
 namespace bq {
 
-TextFileRead readTextFile(const std::string& path)
-{
+TextFileRead readTextFile(const std::string& path) {
     TextFileRead out;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
@@ -35,8 +34,7 @@ TextFileRead readTextFile(const std::string& path)
     return out;
 }
 
-TextFileLines readTextFileLines(const std::string& path)
-{
+TextFileLines readTextFileLines(const std::string& path) {
     TextFileRead read = readTextFile(path);
     TextFileLines out;
     out.ok = read.ok;
@@ -52,8 +50,7 @@ TextFileLines readTextFileLines(const std::string& path)
     return out;
 }
 
-TextFileLines textFileLines(std::string_view bytes)
-{
+TextFileLines textFileLines(std::string_view bytes) {
     TextFileLines out;
     out.ok = true;
     const DetectedEncoding detected = detectEncoding(bytes);
@@ -65,8 +62,7 @@ TextFileLines textFileLines(std::string_view bytes)
     return out;
 }
 
-MemoLines linesIn(const TextFileLines& file, const TextCodec& to, std::vector<char32_t>* unmappable)
-{
+MemoLines linesIn(const TextFileLines& file, const TextCodec& to, std::vector<char32_t>* unmappable) {
     const TextCodec& from = codecFor(file.encoding);
     if (&from == &to) return file.lines;
     MemoLines out;
@@ -74,8 +70,7 @@ MemoLines linesIn(const TextFileLines& file, const TextCodec& to, std::vector<ch
     return out;
 }
 
-std::string textFileBytes(const MemoLines& lines, bool byteOrderMark, LineEnd lineEnd)
-{
+std::string textFileBytes(const MemoLines& lines, bool byteOrderMark, LineEnd lineEnd) {
     if (!byteOrderMark && lineEnd == LineEnd::CrLf) return std::string(lines.bytes());
     const std::string_view end = lineEndBytes(lineEnd);
     std::string out;

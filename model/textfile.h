@@ -21,9 +21,9 @@ inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{256} << 20;
 
 struct TextFileRead {
     bool ok = false;
-    std::string bytes;     // the whole content, when ok
-    std::string message;   // UTF-8, a Japanese sentence, when !ok
-    std::string detail;    // the system's reason and the path, when there is one
+    std::string bytes;    // the whole content, when ok
+    std::string message;  // UTF-8, a Japanese sentence, when !ok
+    std::string detail;   // the system's reason and the path, when there is one
 };
 
 // Reads the file at `path` (the file system's own bytes, never converted)
@@ -33,8 +33,8 @@ TextFileRead readTextFile(const std::string& path);
 
 struct TextFileLines {
     bool ok = false;
-    MemoLines lines;                 // in the file's encoding, without line ends or mark
-    std::string message;             // as for TextFileRead
+    MemoLines lines;      // in the file's encoding, without line ends or mark
+    std::string message;  // as for TextFileRead
     std::string detail;
     TextEncoding encoding = TextEncoding::Cp932;
     bool byteOrderMark = false;

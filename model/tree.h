@@ -39,7 +39,7 @@ struct TNodeText {
     // The linked file could not be read (a folder, a FIFO, too large ...):
     // FText is not its text, so a save never writes it there.
     bool FUnread = false;
-    std::string FFile;         // linked file path, empty for a plain memo
+    std::string FFile;  // linked file path, empty for a plain memo
     // A linked file's own encoding, byte-order mark and line ends, as read:
     // its memo keeps the file's bytes in that encoding and the file is
     // written back the same way, whatever the document's encoding is.
@@ -113,7 +113,7 @@ public:
     TreeNode* getPrevSibling() const;
     bool hasChildren() const { return !children_.empty(); }
     int count() const { return static_cast<int>(children_.size()); }
-    TreeNode* child(int i) const;  // nullptr when out of range
+    TreeNode* child(int i) const;       // nullptr when out of range
     int index() const { return row_; }  // position among its siblings
     int level() const;
     int absoluteIndex() const;
@@ -267,7 +267,8 @@ private:
     TreeNode* extendTo(std::size_t index) const;
     void forgetSelectionIn(const TreeNode* subtreeRoot);
     static int subtreeSize(const TreeNode* n);
-    template <class F> void notify(F&& f);
+    template <class F>
+    void notify(F&& f);
 
     std::string name_;
     // Every node of the tree and what it holds; on the heap, so that the
@@ -302,8 +303,7 @@ private:
 // node's children: true everywhere walks the whole tree, `n->expanded()`
 // walks only what a user can see.
 template <class Node, class Visit>
-void walkTree(const TreeView& tree, Visit&& visit)
-{
+void walkTree(const TreeView& tree, Visit&& visit) {
     int level = 0;
     Node* n = tree.GetFirstNode();
     while (n) {

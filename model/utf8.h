@@ -30,8 +30,7 @@ inline std::size_t decode(const unsigned char* p, std::size_t n, char32_t& c) {
     }
     if (b0 >= 0xF0 && b0 <= 0xF4) {
         if (!cont(1, b0 == 0xF0 ? 0x90 : 0x80, b0 == 0xF4 ? 0x8F : 0xBF) || !cont(2) || !cont(3)) return 0;
-        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
-            (p[3] & 0x3F);
+        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
         return 4;
     }
     return 0;

@@ -44,15 +44,13 @@ void appendHeading(std::string& out, std::size_t depth, const TreeNode& memo) {
 
 }  // namespace
 
-std::string copyText(const TreeNode& S)
-{
+std::string copyText(const TreeNode& S) {
     std::string out;
     appendHeading(out, 1, S);
     return out;
 }
 
-std::string treeCopyText(const TreeNode& S)
-{
+std::string treeCopyText(const TreeNode& S) {
     std::string out;
     const TreeNode* n = &S;
     std::size_t depth = 1;
@@ -73,8 +71,7 @@ std::string treeCopyText(const TreeNode& S)
     return out;
 }
 
-Kind classify(const std::vector<std::string>& lines)
-{
+Kind classify(const std::vector<std::string>& lines) {
     int headings = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!isHeading(lines[i])) continue;
@@ -84,16 +81,14 @@ Kind classify(const std::vector<std::string>& lines)
     return headings == 1 ? Kind::SingleHeading : Kind::Plain;
 }
 
-PasteText readPasteText(std::string_view bytes)
-{
+PasteText readPasteText(std::string_view bytes) {
     PasteText text;
     text.lines = cp932::splitLines(bytes);
     text.kind = classify(text.lines);
     return text;
 }
 
-const char* pasteQuestion(PasteCommand command)
-{
+const char* pasteQuestion(PasteCommand command) {
     switch (command) {
         case PasteCommand::AtEnd:
             return msg::kPasteLayeredAtEnd;
@@ -105,8 +100,7 @@ const char* pasteQuestion(PasteCommand command)
     return "";
 }
 
-std::string treeCut(TreeView& tree, Outcome& outcome)
-{
+std::string treeCut(TreeView& tree, Outcome& outcome) {
     TreeNode* s = tree.Selected();
     if (!s) return {};
     std::string text = treeCopyText(*s);
@@ -117,8 +111,7 @@ std::string treeCut(TreeView& tree, Outcome& outcome)
     return text;
 }
 
-TreeNode* rebuild(TreeView& tree, TreeNode* S, const std::vector<std::string>& lines, int k)
-{
+TreeNode* rebuild(TreeView& tree, TreeNode* S, const std::vector<std::string>& lines, int k) {
     const int startDepth = S->level();
     const int deepest = std::max(kDeepestDepth, startDepth + 1);
     // The last memo made at each depth. Memos are made in pre-order, so
@@ -158,8 +151,7 @@ TreeNode* rebuild(TreeView& tree, TreeNode* S, const std::vector<std::string>& l
     return first;
 }
 
-Outcome paste(TreeView& tree, PasteCommand command, const PasteText& text, Answer answer)
-{
+Outcome paste(TreeView& tree, PasteCommand command, const PasteText& text, Answer answer) {
     Outcome out;
     TreeNode* s = tree.Selected();
     if (!s || text.lines.empty()) return out;
@@ -184,8 +176,8 @@ Outcome paste(TreeView& tree, PasteCommand command, const PasteText& text, Answe
         // Flattened layered text starts as "no caption" and takes its first
         // heading's caption; the first line is always that heading.
         std::string caption(lineAt(0));
-        target = command == PasteCommand::Child ? tree.AddChild(s, std::move(caption))
-                                                : tree.Add(s, std::move(caption));
+        target =
+            command == PasteCommand::Child ? tree.AddChild(s, std::move(caption)) : tree.Add(s, std::move(caption));
         newMemo(target);
         out.created = target;
         out.refitTree = out.clearHits = true;

@@ -60,20 +60,17 @@ Outcome link(TreeView& tree, Place place, const std::string& path) {
 
 }  // namespace
 
-TreeNode* findLink(const TreeView& tree, const std::string& path)
-{
+TreeNode* findLink(const TreeView& tree, const std::string& path) {
     for (TreeNode* n = tree.GetFirstNode(); n; n = n->getNext())
         if (n->data() && !n->data()->FFile.empty() && n->data()->FFile == path) return n;
     return nullptr;
 }
 
-std::string linkedByMessage(const TreeNode& memo)
-{
+std::string linkedByMessage(const TreeNode& memo) {
     return std::string(msg::kFileLinkedByOpen) + memo.owner()->codec().toUtf8(memo.text()) + msg::kFileLinkedByClose;
 }
 
-void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
-{
+void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines) {
     memo.setText(syspath::captionFromFileName(path).text);
     memo.setImageIndex(kLinkIcon);
     memo.setSelectedIndex(kLinkIcon);
@@ -87,16 +84,14 @@ void fillLink(TreeNode& memo, const std::string& path, const MemoLines& lines)
     memo.data()->fileLineEnd = LineEnd::CrLf;
 }
 
-void fillLink(TreeNode& memo, const std::string& path, const TextFileLines& file)
-{
+void fillLink(TreeNode& memo, const std::string& path, const TextFileLines& file) {
     fillLink(memo, path, file.lines);
     memo.data()->fileEncoding = file.encoding;
     memo.data()->fileBom = file.byteOrderMark;
     memo.data()->fileLineEnd = file.lineEnd;
 }
 
-Outcome linkup(TreeView& tree, int tag, const std::string& path)
-{
+Outcome linkup(TreeView& tree, int tag, const std::string& path) {
     switch (tag) {
         case kLinkAbove:
             return link(tree, Place::Above, path);
@@ -111,8 +106,7 @@ Outcome linkup(TreeView& tree, int tag, const std::string& path)
 
 Outcome linkAtEnd(TreeView& tree, const std::string& path) { return link(tree, Place::End, path); }
 
-Outcome linkdel(TreeView& tree)
-{
+Outcome linkdel(TreeView& tree) {
     Outcome out;
     TreeNode* s = tree.Selected();
     if (!s || !s->data() || s->data()->FFile.empty()) return out;
@@ -130,8 +124,7 @@ Outcome linkdel(TreeView& tree)
     return out;
 }
 
-Outcome addFileMemo(TreeView& tree, const std::string& path)
-{
+Outcome addFileMemo(TreeView& tree, const std::string& path) {
     Outcome out;
     // Read first: a file that cannot be read makes no memo, as it makes no link.
     TextFileLines read = readTextFileLines(path);
@@ -150,8 +143,7 @@ Outcome addFileMemo(TreeView& tree, const std::string& path)
     return out;
 }
 
-DropKind dropKind(std::string_view path)
-{
+DropKind dropKind(std::string_view path) {
     const auto cut = path.find_last_of('/');
     const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
     const auto dot = name.rfind('.');
@@ -163,8 +155,7 @@ DropKind dropKind(std::string_view path)
     return DropKind::Ignored;
 }
 
-DropMenuItems dropMenuItems(DropKind kind, bool onMemo)
-{
+DropMenuItems dropMenuItems(DropKind kind, bool onMemo) {
     DropMenuItems m;
     switch (kind) {
         case DropKind::NoteFile:

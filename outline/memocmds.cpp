@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "model/cp932.h"
-#include "model/syspath.h"
 #include "model/fileio.h"
 #include "model/messages.h"
+#include "model/syspath.h"
 #include "model/textfile.h"
 
 namespace bq::memocmd {

@@ -4,8 +4,7 @@
 
 namespace bq {
 
-TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad)
-{
+TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad) {
     TreeFit f;
     if (extent.count == 0) {
         f.empty = true;
@@ -20,15 +19,13 @@ TreeFit fitTree(const VisibleExtent& extent, int itemHeight, bool memoPad)
     return f;
 }
 
-bool needsVerticalBar(const TreeFit& fit, int itemHeight, bool memoPad, int clientHeight)
-{
+bool needsVerticalBar(const TreeFit& fit, int itemHeight, bool memoPad, int clientHeight) {
     if (fit.empty) return fit.verticalRange > clientHeight;
     if (memoPad) return fit.treeHeight - itemHeight > clientHeight;
     return fit.verticalRange > clientHeight;
 }
 
-ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth, int clientHeight)
-{
+ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth, int clientHeight) {
     const ScrollPosition before = position;
     if (caption.top < before.vertical) position.vertical = caption.top;
     if (caption.bottom > before.vertical + clientHeight) position.vertical = caption.bottom - clientHeight;

@@ -36,16 +36,13 @@ bool needsVerticalBar(const TreeFit& fit, int itemHeight, bool memoPad, int clie
 
 // Scroll positions that bring a caption into the visible part of the box.
 // The horizontal rule leaves room for the icon left of the caption.
-ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth,
-                              int clientHeight);
+ScrollPosition scrollIntoView(const PixelRect& caption, ScrollPosition position, int clientWidth, int clientHeight);
 
 // A press on a memo becomes a drag once the pointer has moved more than this
 // many pixels in either direction.
 inline constexpr int kMemoDragThreshold = 6;
-inline bool memoDragStarts(int dx, int dy)
-{
-    return dx > kMemoDragThreshold || dx < -kMemoDragThreshold || dy > kMemoDragThreshold ||
-           dy < -kMemoDragThreshold;
+inline bool memoDragStarts(int dx, int dy) {
+    return dx > kMemoDragThreshold || dx < -kMemoDragThreshold || dy > kMemoDragThreshold || dy < -kMemoDragThreshold;
 }
 
 // The caption editor remembers the memo it edits by absolute index, kept

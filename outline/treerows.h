@@ -8,10 +8,10 @@
 #pragma once
 
 #include <array>
-#include <memory>
-#include <unordered_map>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/textcodec.h"

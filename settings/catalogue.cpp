@@ -36,8 +36,7 @@ struct Record {
 };
 
 // Reads the records up to the end or the stop; tells whether it stopped.
-bool readRecords(const std::vector<std::string>& lines, std::vector<Record>& records,
-                 std::vector<Problem>& problems) {
+bool readRecords(const std::vector<std::string>& lines, std::vector<Record>& records, std::vector<Problem>& problems) {
     for (std::size_t r = 0; r < lines.size(); r += kRecordLines) {
         const std::string_view head = trim(lines[r]);
         const int line = static_cast<int>(r) + 1;
@@ -98,7 +97,8 @@ std::vector<ChooserItem> buildChooser(const std::vector<Record>& records) {
             else
                 made = tree.Add(anchor, rec.name);
         }
-        if (lastAt.size() <= static_cast<std::size_t>(rec.level)) lastAt.resize(static_cast<std::size_t>(rec.level) + 1, 0);
+        if (lastAt.size() <= static_cast<std::size_t>(rec.level))
+            lastAt.resize(static_cast<std::size_t>(rec.level) + 1, 0);
         lastAt[static_cast<std::size_t>(rec.level)] = made->absoluteIndex();
         recordOf[made] = &rec;
         lo = rec.level;
@@ -115,7 +115,8 @@ std::vector<ChooserItem> buildChooser(const std::vector<Record>& records) {
         item.imageIndex = rec.set.Fmenu.empty() ? -1 : rec.image;
         item.selectedIndex = rec.image;
         item.data = rec.set;
-        if (itemAtLevel.size() <= static_cast<std::size_t>(level)) itemAtLevel.resize(static_cast<std::size_t>(level) + 1);
+        if (itemAtLevel.size() <= static_cast<std::size_t>(level))
+            itemAtLevel.resize(static_cast<std::size_t>(level) + 1);
         itemAtLevel[static_cast<std::size_t>(level)] = static_cast<int>(items.size());
         items.push_back(std::move(item));
         return true;
@@ -138,8 +139,7 @@ std::vector<ToolbarRow> buildToolbar(const std::vector<Record>& records) {
 
 std::string firstCategory() { return sj("ファイル"); }
 
-CommandCatalogue readCommandCatalogue(std::string_view bytes)
-{
+CommandCatalogue readCommandCatalogue(std::string_view bytes) {
     CommandCatalogue out;
     std::vector<Record> records;
     const bool stopped = readRecords(cp932::splitLines(bytes), records, out.problems);
@@ -148,8 +148,7 @@ CommandCatalogue readCommandCatalogue(std::string_view bytes)
     return out;
 }
 
-CommandCatalogue readCommandCatalogueFile(const std::string& path)
-{
+CommandCatalogue readCommandCatalogueFile(const std::string& path) {
     TextFileRead read = readTextFile(path);
     if (!read.ok) {
         CommandCatalogue out;

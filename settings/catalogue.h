@@ -47,11 +47,11 @@ namespace catalogue {
 
 // One item of the command chooser; the chooser is a list in pre-order.
 struct ChooserItem {
-    std::string name;        // CP932
-    int level = 0;           // 0 for a root
-    int parent = -1;         // index in the list of the item it lies under; -1 for a root
-    int imageIndex = -1;     // line 5 when Fmenu is not empty; -1 for no picture
-    int selectedIndex = 0;   // line 5
+    std::string name;       // CP932
+    int level = 0;          // 0 for a root
+    int parent = -1;        // index in the list of the item it lies under; -1 for a root
+    int imageIndex = -1;    // line 5 when Fmenu is not empty; -1 for no picture
+    int selectedIndex = 0;  // line 5
     TNodeSet data;
 };
 
@@ -74,8 +74,8 @@ struct CommandCatalogue {
     std::vector<ChooserItem> chooser;
     std::vector<ToolbarRow> toolbar;
     std::vector<Problem> problems;
-    std::string error;  // UTF-8: the file could not be read at all
-    std::string detail; // the system's reason, with the path
+    std::string error;   // UTF-8: the file could not be read at all
+    std::string detail;  // the system's reason, with the path
     bool ok() const { return error.empty() && problems.empty(); }
 };
 

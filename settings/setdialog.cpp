@@ -91,12 +91,16 @@ const DialogControl* findControl(std::string_view control) {
 
 bool holds(Holder holder, ControlKind kind) {
     switch (kind) {
-        case K::Check: return holder == Holder::Toggle;
+        case K::Check:
+            return holder == Holder::Toggle;
         case K::Number:
         case K::Text:
-        case K::SystemText: return holder == Holder::LineEdit;
-        case K::Spin: return holder == Holder::SpinBox;
-        case K::Colour: return holder == Holder::Swatch;
+        case K::SystemText:
+            return holder == Holder::LineEdit;
+        case K::Spin:
+            return holder == Holder::SpinBox;
+        case K::Colour:
+            return holder == Holder::Swatch;
     }
     return false;
 }
@@ -123,15 +127,35 @@ std::vector<std::string> bindingProblems(std::span<const BoundControl> bound) {
 
 DialogValues initialValues() {
     DialogValues v;
-    for (auto [name, on] : {std::pair{"Trad1", true}, {"Trad2", false}, {"Tch1", false},  {"Tch2", false},
-                            {"Tch13", false},        {"Tch3", true},   {"Tch4", true},   {"Tch5", false},
-                            {"Tch6", false},         {"Tch7", true},   {"Tch8", true},   {"Tch9", false},
-                            {"Tch12", false},        {"Tch10", true},  {"Tch11", false}, {"Tch14", true},
+    for (auto [name, on] : {std::pair{"Trad1", true},
+                            {"Trad2", false},
+                            {"Tch1", false},
+                            {"Tch2", false},
+                            {"Tch13", false},
+                            {"Tch3", true},
+                            {"Tch4", true},
+                            {"Tch5", false},
+                            {"Tch6", false},
+                            {"Tch7", true},
+                            {"Tch8", true},
+                            {"Tch9", false},
+                            {"Tch12", false},
+                            {"Tch10", true},
+                            {"Tch11", false},
+                            {"Tch14", true},
                             {"Tch15", false}})
         v.checks[name] = on;
-    for (auto [name, text] : {std::pair{"Edit1", "400"}, {"Edit2", "250"}, {"Edit3", "300"}, {"Edit4", "200"},
-                              {"Edit5", ""}, {"Edit7", "5"}, {"Edit14", "60"}, {"Edit10", ""}, {"Edit11", ""},
-                              {"Edit12", ""}, {"Edit13", ""}})
+    for (auto [name, text] : {std::pair{"Edit1", "400"},
+                              {"Edit2", "250"},
+                              {"Edit3", "300"},
+                              {"Edit4", "200"},
+                              {"Edit5", ""},
+                              {"Edit7", "5"},
+                              {"Edit14", "60"},
+                              {"Edit10", ""},
+                              {"Edit11", ""},
+                              {"Edit12", ""},
+                              {"Edit13", ""}})
         v.texts[name] = text;
     v.spins["SpinEdit1"] = 220;
     v.colours["Panel4"] = 0xFFFFFF;
@@ -146,12 +170,22 @@ DialogValues SetRead(const TSetting& s) {
     for (const DialogControl& c : kDialogControls) {
         const std::string name(c.control);
         switch (c.kind) {
-            case K::Check: v.checks[name] = field<bool>(s, c); break;
-            case K::Number: v.texts[name] = std::to_string(field<std::int32_t>(s, c)); break;
-            case K::Spin: v.spins[name] = field<std::int32_t>(s, c); break;
+            case K::Check:
+                v.checks[name] = field<bool>(s, c);
+                break;
+            case K::Number:
+                v.texts[name] = std::to_string(field<std::int32_t>(s, c));
+                break;
+            case K::Spin:
+                v.spins[name] = field<std::int32_t>(s, c);
+                break;
             case K::Text:
-            case K::SystemText: v.texts[name] = field<std::string>(s, c); break;
-            case K::Colour: v.colours[name] = field<TColor>(s, c); break;
+            case K::SystemText:
+                v.texts[name] = field<std::string>(s, c);
+                break;
+            case K::Colour:
+                v.colours[name] = field<TColor>(s, c);
+                break;
         }
     }
     // The three memo view boxes are one choice. A record holding more than
@@ -191,8 +225,7 @@ std::vector<NumberProblem> SetData(const DialogValues& values, TSetting& s) {
     for (const DialogControl& c : kDialogControls) {
         switch (c.kind) {
             case K::Check:
-                if (auto it = values.checks.find(c.control); it != values.checks.end())
-                    field<bool>(s, c) = it->second;
+                if (auto it = values.checks.find(c.control); it != values.checks.end()) field<bool>(s, c) = it->second;
                 break;
             case K::Number:
                 if (auto it = values.texts.find(c.control); it != values.texts.end() && !refused(c.control))
@@ -223,7 +256,8 @@ std::string clampTabSize(std::string_view text) {
         const std::string_view t = trim(text);
         const bool negative = !t.empty() && t.front() == '-';
         const std::string_view digits = t.substr(!t.empty() && (t.front() == '-' || t.front() == '+'));
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::string(text);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::string(text);
         n = negative ? -1 : 201;
     }
     if (*n > 200) return "200";

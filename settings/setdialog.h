@@ -25,7 +25,7 @@ enum class ControlKind {
 };
 
 struct DialogControl {
-    std::string_view control;   // component name, e.g. "Tch1", "Edit14"
+    std::string_view control;  // component name, e.g. "Tch1", "Edit14"
     ControlKind kind;
     std::string_view property;  // the record's property, e.g. "Psaved"
     std::string_view label;     // UTF-8: how messages name the field

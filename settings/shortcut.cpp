@@ -37,7 +37,8 @@ const KeyNames& keyNames() {
             set(static_cast<std::uint8_t>(vk::Digit0 + i), std::string(1, static_cast<char>('0' + i)), false);
             set(static_cast<std::uint8_t>(vk::Numpad0 + i), std::string(1, static_cast<char>('0' + i)), false);
         }
-        for (int i = 0; i < 26; ++i) set(static_cast<std::uint8_t>(vk::A + i), std::string(1, static_cast<char>('A' + i)), true);
+        for (int i = 0; i < 26; ++i)
+            set(static_cast<std::uint8_t>(vk::A + i), std::string(1, static_cast<char>('A' + i)), true);
         for (int i = 0; i < 24; ++i) set(static_cast<std::uint8_t>(vk::F1 + i), "F" + std::to_string(i + 1), i < 12);
         set(vk::Shift, "Shift", false);
         set(vk::Control, "Ctrl", false);

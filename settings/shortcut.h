@@ -40,8 +40,8 @@ inline constexpr std::uint8_t Right = 39;
 inline constexpr std::uint8_t Down = 40;
 inline constexpr std::uint8_t Insert = 45;
 inline constexpr std::uint8_t Delete = 46;
-inline constexpr std::uint8_t Digit0 = 48;  // ... Digit0 + 9
-inline constexpr std::uint8_t A = 65;       // ... A + 25
+inline constexpr std::uint8_t Digit0 = 48;   // ... Digit0 + 9
+inline constexpr std::uint8_t A = 65;        // ... A + 25
 inline constexpr std::uint8_t Numpad0 = 96;  // ... Numpad0 + 9
 inline constexpr std::uint8_t F1 = 112;      // ... F1 + 23 for F24
 }  // namespace vk

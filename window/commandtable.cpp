@@ -100,8 +100,7 @@ constexpr CommandRow kCommands[] = {
 };
 static_assert(std::size(kCommands) == kCommandCount);
 
-constexpr bool commandsInIdOrder()
-{
+constexpr bool commandsInIdOrder() {
     for (int i = 0; i < kCommandCount; ++i)
         if (static_cast<int>(kCommands[i].id) != i) return false;
     return true;
@@ -109,50 +108,42 @@ constexpr bool commandsInIdOrder()
 static_assert(commandsInIdOrder(), "kCommands must list the commands in CommandId order");
 
 constexpr CommandItem row(ItemId id, const char* name, const char* parent, ItemKind kind, const char* caption,
-                          const char* hint, CommandId command, int tag)
-{
+                          const char* hint, CommandId command, int tag) {
     const CommandRow& c = kCommands[static_cast<int>(command)];
-    return CommandItem{id, name, parent, kind, caption, hint, command, c.name, tag, true, true, false, 0, false,
-                       c.guard};
+    return CommandItem{id,  name, parent, kind,  caption, hint,  command, c.name,
+                       tag, true, true,   false, 0,       false, c.guard};
 }
 
 constexpr CommandItem item(ItemId id, const char* name, const char* parent, const char* caption, CommandId command,
-                           const char* hint = "", int tag = 0)
-{
+                           const char* hint = "", int tag = 0) {
     return row(id, name, parent, ItemKind::Item, caption, hint, command, tag);
 }
 
 constexpr CommandItem submenu(ItemId id, const char* name, const char* parent, const char* caption,
-                              const char* hint = "")
-{
+                              const char* hint = "") {
     return row(id, name, parent, ItemKind::Submenu, caption, hint, CommandId::none, 0);
 }
 
-constexpr CommandItem separator(ItemId id, const char* name, const char* parent)
-{
+constexpr CommandItem separator(ItemId id, const char* name, const char* parent) {
     return row(id, name, parent, ItemKind::Separator, "", "", CommandId::none, 0);
 }
 
 constexpr CommandItem ofKind(ItemKind kind, ItemId id, const char* name, const char* parent, const char* caption,
-                             CommandId command)
-{
+                             CommandId command) {
     return row(id, name, parent, kind, caption, "", command, 0);
 }
 
-constexpr CommandItem hidden(CommandItem c)
-{
+constexpr CommandItem hidden(CommandItem c) {
     c.visible = false;
     return c;
 }
 
-constexpr CommandItem disabled(CommandItem c)
-{
+constexpr CommandItem disabled(CommandItem c) {
     c.enabled = false;
     return c;
 }
 
-constexpr CommandItem checkable(CommandItem c, int group = 0, bool checked = false)
-{
+constexpr CommandItem checkable(CommandItem c, int group = 0, bool checked = false) {
     c.checkable = true;
     c.group = group;
     c.checked = checked;
@@ -179,206 +170,204 @@ constexpr const char* sopt = kSearchOptions.data();
 
 // In ItemId order, which is the order of each parent's items on screen.
 constexpr CommandItem kItems[] = {
-        // ---- menu bar
-        submenu(ID(FileMenu), bar, "ファイル(&F)"),
-        submenu(ID(MemoMenu), bar, "メモ(&M)"),
-        submenu(ID(ViewMenu), bar, "表示(&V)"),
-        submenu(ID(HelpMenu), bar, "ヘルプ(&H)"),
+    // ---- menu bar
+    submenu(ID(FileMenu), bar, "ファイル(&F)"),
+    submenu(ID(MemoMenu), bar, "メモ(&M)"),
+    submenu(ID(ViewMenu), bar, "表示(&V)"),
+    submenu(ID(HelpMenu), bar, "ヘルプ(&H)"),
 
-        // File menu: the same order as the file toolbar.
-        item(ID(NewFile), "FileMenu", "新規作成(&N)", CMD(NewFileClick)),
-        item(ID(Load), "FileMenu", "開く(&O)", CMD(LoadClick)),
-        item(ID(Save), "FileMenu", "上書き保存(&S)", CMD(SaveClick)),
-        item(ID(SaveAs), "FileMenu", "別名で保存(&A)", CMD(SaveAsClick)),
-        // Kept for its handler, which does what New does; never shown.
-        hidden(item(ID(CloseFile), "FileMenu", "閉じる(&C)", CMD(CloseFileClick))),
-        separator(ID(filesep1), "FileMenu"),
-        item(ID(layexpo), "FileMenu", "階層付きテキストで保存(&T)", CMD(layexpoClick)),
-        item(ID(layimpo), "FileMenu", "階層付きテキストを開く(&R)", CMD(layimpoClick)),
-        item(ID(opmlexpo), "FileMenu", "OPMLで保存(&P)", CMD(opmlexpoClick)),
-        item(ID(opmlimpo), "FileMenu", "OPMLを開く(&L)", CMD(opmlimpoClick)),
-        item(ID(mdexpo), "FileMenu", "Markdownで保存(&D)", CMD(mdexpoClick)),
-        separator(ID(filesep2), "FileMenu"),
-        item(ID(ExitApp), "FileMenu", "終了(&E)", CMD(ExitAppClick)),
+    // File menu: the same order as the file toolbar.
+    item(ID(NewFile), "FileMenu", "新規作成(&N)", CMD(NewFileClick)),
+    item(ID(Load), "FileMenu", "開く(&O)", CMD(LoadClick)),
+    item(ID(Save), "FileMenu", "上書き保存(&S)", CMD(SaveClick)),
+    item(ID(SaveAs), "FileMenu", "別名で保存(&A)", CMD(SaveAsClick)),
+    // Kept for its handler, which does what New does; never shown.
+    hidden(item(ID(CloseFile), "FileMenu", "閉じる(&C)", CMD(CloseFileClick))),
+    separator(ID(filesep1), "FileMenu"),
+    item(ID(layexpo), "FileMenu", "階層付きテキストで保存(&T)", CMD(layexpoClick)),
+    item(ID(layimpo), "FileMenu", "階層付きテキストを開く(&R)", CMD(layimpoClick)),
+    item(ID(opmlexpo), "FileMenu", "OPMLで保存(&P)", CMD(opmlexpoClick)),
+    item(ID(opmlimpo), "FileMenu", "OPMLを開く(&L)", CMD(opmlimpoClick)),
+    item(ID(mdexpo), "FileMenu", "Markdownで保存(&D)", CMD(mdexpoClick)),
+    separator(ID(filesep2), "FileMenu"),
+    item(ID(ExitApp), "FileMenu", "終了(&E)", CMD(ExitAppClick)),
 
-        // Memo menu: creation, movement, links and notes, then the memo itself.
-        item(ID(addup), "MemoMenu", "上に追加(&U)", CMD(addupClick)),
-        item(ID(adddown), "MemoMenu", "下に追加(&D)", CMD(adddownClick)),
-        item(ID(addright), "MemoMenu", "下の階層に追加(&T)", CMD(addrightClick)),
-        separator(ID(memosep1), "MemoMenu"),
-        item(ID(moveup), "MemoMenu", "メモを上に移動(&U)", CMD(moveupClick)),
-        item(ID(movedown), "MemoMenu", "メモを下に移動(&D)", CMD(movedownClick)),
-        item(ID(moveleft), "MemoMenu", "上の階層に移動(&L)", CMD(moveleftClick)),
-        item(ID(moveright), "MemoMenu", "下の階層に移動(&R)", CMD(moverightClick)),
-        separator(ID(memosep2), "MemoMenu"),
-        submenu(ID(linksub), "MemoMenu", "ファイルリンク(&H)"),
-        item(ID(linkup), "linksub", "上に追加(&U)", CMD(linkupClick), "", 21),
-        item(ID(linkdown), "linksub", "下に追加(&D)", CMD(linkupClick), "", 22),
-        item(ID(linkchild), "linksub", "子に追加(&C)", CMD(linkupClick), "", 23),
-        separator(ID(linksep1), "linksub"),
-        item(ID(linkdel), "linksub", "ファイルリンク解除(&R)", CMD(linkdelClick)),
-        submenu(ID(notesub), "MemoMenu", "ノート(&N)"),
-        item(ID(noteadd), "notesub", "ノートを追加(&A)", CMD(noteaddClick)),
-        item(ID(notedel), "notesub", "ノートを削除(&D)", CMD(notedelClick)),
-        separator(ID(memosep3), "MemoMenu"),
-        item(ID(del), "MemoMenu", "削除(&D)", CMD(delClick)),
-        item(ID(capset), "MemoMenu", "キャプション編集(&C)", CMD(capsetClick)),
-        submenu(ID(iconsub), "MemoMenu", "アイコン変更(&S)"),
-        ofKind(ItemKind::Palette, ID(ToolPalette), "iconsub", "", CMD(ToolPaletteCellClick)),
-        hidden(item(ID(prop), "MemoMenu", "メモの詳細(&P)", CMD(p_propatyClick))),
-        separator(ID(memosep4), "MemoMenu"),
-        item(ID(edits), "MemoMenu", "テキスト編集(&E)", CMD(editsClick)),
-        item(ID(setout), "MemoMenu", "編集保護を解除(&L)", CMD(setoutClick)),
-        separator(ID(memosep5), "MemoMenu"),
-        item(ID(settings), "MemoMenu", "環境設定(&F)", CMD(msettingClick)),
+    // Memo menu: creation, movement, links and notes, then the memo itself.
+    item(ID(addup), "MemoMenu", "上に追加(&U)", CMD(addupClick)),
+    item(ID(adddown), "MemoMenu", "下に追加(&D)", CMD(adddownClick)),
+    item(ID(addright), "MemoMenu", "下の階層に追加(&T)", CMD(addrightClick)),
+    separator(ID(memosep1), "MemoMenu"),
+    item(ID(moveup), "MemoMenu", "メモを上に移動(&U)", CMD(moveupClick)),
+    item(ID(movedown), "MemoMenu", "メモを下に移動(&D)", CMD(movedownClick)),
+    item(ID(moveleft), "MemoMenu", "上の階層に移動(&L)", CMD(moveleftClick)),
+    item(ID(moveright), "MemoMenu", "下の階層に移動(&R)", CMD(moverightClick)),
+    separator(ID(memosep2), "MemoMenu"),
+    submenu(ID(linksub), "MemoMenu", "ファイルリンク(&H)"),
+    item(ID(linkup), "linksub", "上に追加(&U)", CMD(linkupClick), "", 21),
+    item(ID(linkdown), "linksub", "下に追加(&D)", CMD(linkupClick), "", 22),
+    item(ID(linkchild), "linksub", "子に追加(&C)", CMD(linkupClick), "", 23),
+    separator(ID(linksep1), "linksub"),
+    item(ID(linkdel), "linksub", "ファイルリンク解除(&R)", CMD(linkdelClick)),
+    submenu(ID(notesub), "MemoMenu", "ノート(&N)"),
+    item(ID(noteadd), "notesub", "ノートを追加(&A)", CMD(noteaddClick)),
+    item(ID(notedel), "notesub", "ノートを削除(&D)", CMD(notedelClick)),
+    separator(ID(memosep3), "MemoMenu"),
+    item(ID(del), "MemoMenu", "削除(&D)", CMD(delClick)),
+    item(ID(capset), "MemoMenu", "キャプション編集(&C)", CMD(capsetClick)),
+    submenu(ID(iconsub), "MemoMenu", "アイコン変更(&S)"),
+    ofKind(ItemKind::Palette, ID(ToolPalette), "iconsub", "", CMD(ToolPaletteCellClick)),
+    hidden(item(ID(prop), "MemoMenu", "メモの詳細(&P)", CMD(p_propatyClick))),
+    separator(ID(memosep4), "MemoMenu"),
+    item(ID(edits), "MemoMenu", "テキスト編集(&E)", CMD(editsClick)),
+    item(ID(setout), "MemoMenu", "編集保護を解除(&L)", CMD(setoutClick)),
+    separator(ID(memosep5), "MemoMenu"),
+    item(ID(settings), "MemoMenu", "環境設定(&F)", CMD(msettingClick)),
 
-        // View menu.
-        submenu(ID(toolsub), "ViewMenu", "ツールバー(&T)"),
-        checkable(item(ID(vtfile), "toolsub", "ファイル(&F)", CMD(vtfileClick))),
-        checkable(item(ID(vview), "toolsub", "表示(&V)", CMD(vtfileClick))),
-        checkable(item(ID(vtmemo), "toolsub", "メモ(&M)", CMD(vtfileClick))),
-        separator(ID(toolsep1), "toolsub"),
-        checkable(item(ID(toolbarset), "toolsub", "ツールバーの固定(&S)", CMD(toolbarsetClick))),
-        submenu(ID(tabsub), "ViewMenu", "ノートタブ(&L)"),
-        item(ID(notepre), "tabsub", "前のノートを表示(&P)", CMD(notepreClick), "", 1),
-        item(ID(notenex), "tabsub", "次のノートを表示(&N)", CMD(notepreClick), "", 2),
-        separator(ID(tabsep1), "tabsub"),
-        checkable(item(ID(tabvis), "tabsub", "ノートタブを表示(&V)", CMD(tabvisClick)), 0, true),
-        separator(ID(tabsep2), "tabsub"),
-        checkable(item(ID(tabup), "tabsub", "上(&U)", CMD(tabupClick), "", 1), 1, true),
-        checkable(item(ID(tabdown), "tabsub", "下(&D)", CMD(tabupClick), "", 2), 1),
-        checkable(item(ID(tableft), "tabsub", "左(&L)", CMD(tabupClick), "", 3), 1),
-        checkable(item(ID(tabright), "tabsub", "右(&R)", CMD(tabupClick), "", 4), 1),
-        separator(ID(viewsep1), "ViewMenu"),
-        checkable(item(ID(vsearch), "ViewMenu", "Search Panel(&S)", CMD(vsearchClick))),
-        checkable(item(ID(vmemo), "ViewMenu", "Memo Pad(&M)", CMD(vmemoClick))),
-        hidden(checkable(item(ID(hmode), "ViewMenu", "AutoHide(&A)", CMD(hmodeClick)))),
+    // View menu.
+    submenu(ID(toolsub), "ViewMenu", "ツールバー(&T)"),
+    checkable(item(ID(vtfile), "toolsub", "ファイル(&F)", CMD(vtfileClick))),
+    checkable(item(ID(vview), "toolsub", "表示(&V)", CMD(vtfileClick))),
+    checkable(item(ID(vtmemo), "toolsub", "メモ(&M)", CMD(vtfileClick))),
+    separator(ID(toolsep1), "toolsub"),
+    checkable(item(ID(toolbarset), "toolsub", "ツールバーの固定(&S)", CMD(toolbarsetClick))),
+    submenu(ID(tabsub), "ViewMenu", "ノートタブ(&L)"),
+    item(ID(notepre), "tabsub", "前のノートを表示(&P)", CMD(notepreClick), "", 1),
+    item(ID(notenex), "tabsub", "次のノートを表示(&N)", CMD(notepreClick), "", 2),
+    separator(ID(tabsep1), "tabsub"),
+    checkable(item(ID(tabvis), "tabsub", "ノートタブを表示(&V)", CMD(tabvisClick)), 0, true),
+    separator(ID(tabsep2), "tabsub"),
+    checkable(item(ID(tabup), "tabsub", "上(&U)", CMD(tabupClick), "", 1), 1, true),
+    checkable(item(ID(tabdown), "tabsub", "下(&D)", CMD(tabupClick), "", 2), 1),
+    checkable(item(ID(tableft), "tabsub", "左(&L)", CMD(tabupClick), "", 3), 1),
+    checkable(item(ID(tabright), "tabsub", "右(&R)", CMD(tabupClick), "", 4), 1),
+    separator(ID(viewsep1), "ViewMenu"),
+    checkable(item(ID(vsearch), "ViewMenu", "Search Panel(&S)", CMD(vsearchClick))),
+    checkable(item(ID(vmemo), "ViewMenu", "Memo Pad(&M)", CMD(vmemoClick))),
+    hidden(checkable(item(ID(hmode), "ViewMenu", "AutoHide(&A)", CMD(hmodeClick)))),
 
-        // Help menu.
-        disabled(item(ID(TBXItem1), "HelpMenu", "BranchQuill ヘルプ(&H)", CommandId::none)),
-        separator(ID(helpsep1), "HelpMenu"),
-        item(ID(version), "HelpMenu", "バージョン情報(&V)", CMD(versionClick)),
+    // Help menu.
+    disabled(item(ID(TBXItem1), "HelpMenu", "BranchQuill ヘルプ(&H)", CommandId::none)),
+    separator(ID(helpsep1), "HelpMenu"),
+    item(ID(version), "HelpMenu", "バージョン情報(&V)", CMD(versionClick)),
 
-        // ---- file toolbar
-        item(ID(inew), fileTb, "新規作成(&N)", CMD(NewFileClick), "新しいファイルを作成します"),
-        item(ID(iopen), fileTb, "開く(&O)", CMD(LoadClick), "ファイルを開きます"),
-        separator(ID(fsep1), fileTb),
-        item(ID(isave), fileTb, "上書き保存(&S)", CMD(SaveClick), "ファイルを上書き保存します"),
-        item(ID(isaveas), fileTb, "別名で保存(&A)", CMD(SaveAsClick), "ファイルに名前を付けて保存します"),
-        item(ID(ilayex), fileTb, "階層付きテキストで保存(&L)", CMD(layexpoClick), "階層付きテキストで保存します"),
-        item(ID(ilayin), fileTb, "階層付きテキストを開く(&I)", CMD(layimpoClick), "階層付きテキストを開きます"),
-        item(ID(iopmlex), fileTb, "OPMLで保存(&P)", CMD(opmlexpoClick), "OPMLで保存します"),
-        item(ID(iopmlin), fileTb, "OPMLを開く(&U)", CMD(opmlimpoClick), "OPMLを開きます"),
-        item(ID(imdex), fileTb, "Markdownで保存(&D)", CMD(mdexpoClick), "Markdownで保存します"),
-        separator(ID(fsep2), fileTb),
-        item(ID(iexit), fileTb, "終了(&E)", CMD(ExitAppClick), "BranchQuillを終了します"),
+    // ---- file toolbar
+    item(ID(inew), fileTb, "新規作成(&N)", CMD(NewFileClick), "新しいファイルを作成します"),
+    item(ID(iopen), fileTb, "開く(&O)", CMD(LoadClick), "ファイルを開きます"),
+    separator(ID(fsep1), fileTb),
+    item(ID(isave), fileTb, "上書き保存(&S)", CMD(SaveClick), "ファイルを上書き保存します"),
+    item(ID(isaveas), fileTb, "別名で保存(&A)", CMD(SaveAsClick), "ファイルに名前を付けて保存します"),
+    item(ID(ilayex), fileTb, "階層付きテキストで保存(&L)", CMD(layexpoClick), "階層付きテキストで保存します"),
+    item(ID(ilayin), fileTb, "階層付きテキストを開く(&I)", CMD(layimpoClick), "階層付きテキストを開きます"),
+    item(ID(iopmlex), fileTb, "OPMLで保存(&P)", CMD(opmlexpoClick), "OPMLで保存します"),
+    item(ID(iopmlin), fileTb, "OPMLを開く(&U)", CMD(opmlimpoClick), "OPMLを開きます"),
+    item(ID(imdex), fileTb, "Markdownで保存(&D)", CMD(mdexpoClick), "Markdownで保存します"),
+    separator(ID(fsep2), fileTb),
+    item(ID(iexit), fileTb, "終了(&E)", CMD(ExitAppClick), "BranchQuillを終了します"),
 
-        // ---- memo toolbar
-        item(ID(imup), memoTb, "メモを上に移動(&U)", CMD(moveupClick), "上に移動します"),
-        item(ID(imdown), memoTb, "メモを下に移動(&D)", CMD(movedownClick), "下に移動します"),
-        item(ID(imleft), memoTb, "上の階層に移動(&L)", CMD(moveleftClick), "上の階層に移動します"),
-        item(ID(imright), memoTb, "下の階層に移動(&R)", CMD(moverightClick), "下の階層に移動します"),
-        separator(ID(msep1), memoTb),
-        item(ID(icup), memoTb, "上に追加(&U)", CMD(addupClick), "上に新規メモを作成します"),
-        item(ID(icdown), memoTb, "下に追加(&D)", CMD(adddownClick), "下に新規メモを作成します"),
-        item(ID(icchild), memoTb, "下の階層に追加(&T)", CMD(addrightClick), "子として新規メモを作成します"),
-        separator(ID(msep6), memoTb),
-        item(ID(ilinkup), memoTb, "上にリンクを追加(&O)", CMD(linkupClick), "上にファイルリンクを追加します", 21),
-        item(ID(ilinkdown), memoTb, "下にリンクを追加(&K)", CMD(linkupClick), "下にファイルリンクを追加します", 22),
-        item(ID(ilinkright), memoTb, "子にリンクを追加(&B)", CMD(linkupClick), "子にファイルリンクを追加します", 23),
-        item(ID(ilinkdel), memoTb, "リンクを解除(&H)", CMD(linkdelClick), "ファイルリンクを解除します"),
-        separator(ID(msep7), memoTb),
-        item(ID(inoteadd), memoTb, "ノートを追加(&N)", CMD(noteaddClick), "新しいノートを追加します"),
-        item(ID(inotedel), memoTb, "ノートを削除(&M)", CMD(notedelClick), "表示中のノートを削除します"),
-        separator(ID(msep2), memoTb),
-        submenu(ID(iicon), memoTb, "アイコン変更(&S)", "アイコンを変更します"),
-        ofKind(ItemKind::Palette, ID(ToolPalette2), "iicon", "", CMD(ToolPaletteCellClick)),
-        separator(ID(msep3), memoTb),
-        item(ID(idel), memoTb, "削除(&D)", CMD(delClick), "メモを削除します"),
-        separator(ID(msep4), memoTb),
-        item(ID(ieditor), memoTb, "テキスト編集(&E)", CMD(editsClick), "外部エディタで編集します"),
-        item(ID(icaption), memoTb, "キャプション編集(&C)", CMD(capsetClick), "メモのキャプションを編集します"),
-        separator(ID(msep5), memoTb),
-        item(ID(isetting), memoTb, "環境設定(&C)", CMD(msettingClick), "環境設定を行います"),
+    // ---- memo toolbar
+    item(ID(imup), memoTb, "メモを上に移動(&U)", CMD(moveupClick), "上に移動します"),
+    item(ID(imdown), memoTb, "メモを下に移動(&D)", CMD(movedownClick), "下に移動します"),
+    item(ID(imleft), memoTb, "上の階層に移動(&L)", CMD(moveleftClick), "上の階層に移動します"),
+    item(ID(imright), memoTb, "下の階層に移動(&R)", CMD(moverightClick), "下の階層に移動します"),
+    separator(ID(msep1), memoTb),
+    item(ID(icup), memoTb, "上に追加(&U)", CMD(addupClick), "上に新規メモを作成します"),
+    item(ID(icdown), memoTb, "下に追加(&D)", CMD(adddownClick), "下に新規メモを作成します"),
+    item(ID(icchild), memoTb, "下の階層に追加(&T)", CMD(addrightClick), "子として新規メモを作成します"),
+    separator(ID(msep6), memoTb),
+    item(ID(ilinkup), memoTb, "上にリンクを追加(&O)", CMD(linkupClick), "上にファイルリンクを追加します", 21),
+    item(ID(ilinkdown), memoTb, "下にリンクを追加(&K)", CMD(linkupClick), "下にファイルリンクを追加します", 22),
+    item(ID(ilinkright), memoTb, "子にリンクを追加(&B)", CMD(linkupClick), "子にファイルリンクを追加します", 23),
+    item(ID(ilinkdel), memoTb, "リンクを解除(&H)", CMD(linkdelClick), "ファイルリンクを解除します"),
+    separator(ID(msep7), memoTb),
+    item(ID(inoteadd), memoTb, "ノートを追加(&N)", CMD(noteaddClick), "新しいノートを追加します"),
+    item(ID(inotedel), memoTb, "ノートを削除(&M)", CMD(notedelClick), "表示中のノートを削除します"),
+    separator(ID(msep2), memoTb),
+    submenu(ID(iicon), memoTb, "アイコン変更(&S)", "アイコンを変更します"),
+    ofKind(ItemKind::Palette, ID(ToolPalette2), "iicon", "", CMD(ToolPaletteCellClick)),
+    separator(ID(msep3), memoTb),
+    item(ID(idel), memoTb, "削除(&D)", CMD(delClick), "メモを削除します"),
+    separator(ID(msep4), memoTb),
+    item(ID(ieditor), memoTb, "テキスト編集(&E)", CMD(editsClick), "外部エディタで編集します"),
+    item(ID(icaption), memoTb, "キャプション編集(&C)", CMD(capsetClick), "メモのキャプションを編集します"),
+    separator(ID(msep5), memoTb),
+    item(ID(isetting), memoTb, "環境設定(&C)", CMD(msettingClick), "環境設定を行います"),
 
-        // ---- view toolbar; its pad buttons show no check state.
-        item(ID(inotepre), viewTb, "前のノートを表示", CMD(notepreClick), "前のノートを表示します", 1),
-        item(ID(inotenex), viewTb, "次のノートを表示", CMD(notepreClick), "次のノートを表示します", 2),
-        separator(ID(vseps1), viewTb),
-        item(ID(tvsearch), viewTb, "Search Pad", CMD(vsearchClick), "Search Pad の表示/非表示を行います"),
-        item(ID(tvmemo), viewTb, "Memo Pad", CMD(vmemoClick), "Memo Pad の表示/非表示を行います"),
+    // ---- view toolbar; its pad buttons show no check state.
+    item(ID(inotepre), viewTb, "前のノートを表示", CMD(notepreClick), "前のノートを表示します", 1),
+    item(ID(inotenex), viewTb, "次のノートを表示", CMD(notepreClick), "次のノートを表示します", 2),
+    separator(ID(vseps1), viewTb),
+    item(ID(tvsearch), viewTb, "Search Pad", CMD(vsearchClick), "Search Pad の表示/非表示を行います"),
+    item(ID(tvmemo), viewTb, "Memo Pad", CMD(vmemoClick), "Memo Pad の表示/非表示を行います"),
 
-        // ---- memo context menu of the note trees
-        item(ID(p_cup), pop, "上に追加(&U)", CMD(addupClick)),
-        item(ID(p_cdown), pop, "下に追加(&D)", CMD(adddownClick)),
-        item(ID(p_cringht), pop, "下の階層に追加(&T)", CMD(addrightClick)),
-        separator(ID(psep1), pop),
-        item(ID(p_up), pop, "メモを上に移動(&U)", CMD(moveupClick)),
-        item(ID(p_down), pop, "メモを下に移動(&D)", CMD(movedownClick)),
-        item(ID(p_left), pop, "上の階層に移動(&L)", CMD(moveleftClick)),
-        item(ID(p_right), pop, "下の階層に移動(&R)", CMD(moverightClick)),
-        separator(ID(psep2), pop),
-        item(ID(p_copy), pop, "コピー(&C)", CMD(p_copyClick)),
-        submenu(ID(sub1), pop, "拡張(&P)"),
-        item(ID(p_treecopy), "sub1", "ツリーごとコピー(&T)", CMD(p_treecopyClick)),
-        item(ID(p_treecut), "sub1", "ツリーごと切り取り(&Y)", CMD(p_treecutClick)),
-        item(ID(p_paste), "sub1", "メモ末尾に張り付け(&V)", CMD(p_pasteClick)),
-        item(ID(p_addpaste), "sub1", "新規メモに貼り付け(&N)", CMD(p_addpasteClick)),
-        item(ID(p_addchild), "sub1", "子のメモを作成して張り付け(&C)", CMD(p_addchildClick)),
-        separator(ID(psep3), pop),
-        submenu(ID(p_linksub), pop, "ファイルリンク(&F)"),
-        item(ID(p_linkup), "p_linksub", "上に追加(&U)", CMD(linkupClick), "", 21),
-        item(ID(p_linkdown), "p_linksub", "下に追加(&D)", CMD(linkupClick), "", 22),
-        item(ID(p_linkchild), "p_linksub", "子に追加(&C)", CMD(linkupClick), "", 23),
-        separator(ID(plinksep1), "p_linksub"),
-        item(ID(p_linkdel), "p_linksub", "ファイルリンク解除(&R)", CMD(linkdelClick)),
-        separator(ID(psep4), pop),
-        item(ID(p_del), pop, "削除(&E)", CMD(delClick)),
-        item(ID(p_capset), pop, "キャプション編集(&K)", CMD(capsetClick)),
-        item(ID(p_edit), pop, "テキスト編集(&T)", CMD(editsClick)),
-        hidden(item(ID(p_propaty), pop, "メモの詳細(&P)", CMD(p_propatyClick))),
+    // ---- memo context menu of the note trees
+    item(ID(p_cup), pop, "上に追加(&U)", CMD(addupClick)),
+    item(ID(p_cdown), pop, "下に追加(&D)", CMD(adddownClick)),
+    item(ID(p_cringht), pop, "下の階層に追加(&T)", CMD(addrightClick)),
+    separator(ID(psep1), pop),
+    item(ID(p_up), pop, "メモを上に移動(&U)", CMD(moveupClick)),
+    item(ID(p_down), pop, "メモを下に移動(&D)", CMD(movedownClick)),
+    item(ID(p_left), pop, "上の階層に移動(&L)", CMD(moveleftClick)),
+    item(ID(p_right), pop, "下の階層に移動(&R)", CMD(moverightClick)),
+    separator(ID(psep2), pop),
+    item(ID(p_copy), pop, "コピー(&C)", CMD(p_copyClick)),
+    submenu(ID(sub1), pop, "拡張(&P)"),
+    item(ID(p_treecopy), "sub1", "ツリーごとコピー(&T)", CMD(p_treecopyClick)),
+    item(ID(p_treecut), "sub1", "ツリーごと切り取り(&Y)", CMD(p_treecutClick)),
+    item(ID(p_paste), "sub1", "メモ末尾に張り付け(&V)", CMD(p_pasteClick)),
+    item(ID(p_addpaste), "sub1", "新規メモに貼り付け(&N)", CMD(p_addpasteClick)),
+    item(ID(p_addchild), "sub1", "子のメモを作成して張り付け(&C)", CMD(p_addchildClick)),
+    separator(ID(psep3), pop),
+    submenu(ID(p_linksub), pop, "ファイルリンク(&F)"),
+    item(ID(p_linkup), "p_linksub", "上に追加(&U)", CMD(linkupClick), "", 21),
+    item(ID(p_linkdown), "p_linksub", "下に追加(&D)", CMD(linkupClick), "", 22),
+    item(ID(p_linkchild), "p_linksub", "子に追加(&C)", CMD(linkupClick), "", 23),
+    separator(ID(plinksep1), "p_linksub"),
+    item(ID(p_linkdel), "p_linksub", "ファイルリンク解除(&R)", CMD(linkdelClick)),
+    separator(ID(psep4), pop),
+    item(ID(p_del), pop, "削除(&E)", CMD(delClick)),
+    item(ID(p_capset), pop, "キャプション編集(&K)", CMD(capsetClick)),
+    item(ID(p_edit), pop, "テキスト編集(&T)", CMD(editsClick)),
+    hidden(item(ID(p_propaty), pop, "メモの詳細(&P)", CMD(p_propatyClick))),
 
-        // ---- Memo Pad menu (which items show is decided when it opens)
-        item(ID(t_rest), pad, "ノートに戻す(&R)", CMD(t_restClick)),
-        item(ID(t_delco), pad, "完全削除(&D)", CMD(t_delcoClick)),
-        item(ID(t_cli), pad, "ゴミ箱を空にする(&C)", CMD(t_cliClick)),
+    // ---- Memo Pad menu (which items show is decided when it opens)
+    item(ID(t_rest), pad, "ノートに戻す(&R)", CMD(t_restClick)),
+    item(ID(t_delco), pad, "完全削除(&D)", CMD(t_delcoClick)),
+    item(ID(t_cli), pad, "ゴミ箱を空にする(&C)", CMD(t_cliClick)),
 
-        // ---- drop menu (which items show is decided at each drop)
-        item(ID(d_open), drop, "ファイルを開く(&O)", CMD(d_openClick),
-             "現在のファイルを閉じて新しいファイルを開きます"),
-        item(ID(d_alladd), drop, "全てのメモを追加(&A)", CMD(d_alladdClick)),
-        item(ID(d_nil), drop, "ノートに追加(&N)", CMD(d_nilClick), "", 10),
-        item(ID(d_linkadd), drop, "ファイルリンクで追加(&L)", CMD(d_linkaddClick)),
-        separator(ID(dsep1), drop),
-        submenu(ID(dsub1), drop, "追加(&D)"),
-        item(ID(d_addup), "dsub1", "上に追加(&U)", CMD(addupClick), "", 10),
-        item(ID(d_adddown), "dsub1", "下に追加(&D)", CMD(adddownClick), "", 10),
-        item(ID(d_addchild), "dsub1", "子に追加(&C)", CMD(addrightClick), "", 10),
-        submenu(ID(dsub2), drop, "ファイルリンク(&F)"),
-        item(ID(d_linkup), "dsub2", "上に追加(&U)", CMD(linkupClick), "", 21),
-        item(ID(d_linkdown), "dsub2", "下に追加(&D)", CMD(linkupClick), "", 22),
-        item(ID(d_linkchild), "dsub2", "子に追加(&C)", CMD(linkupClick), "", 23),
+    // ---- drop menu (which items show is decided at each drop)
+    item(ID(d_open), drop, "ファイルを開く(&O)", CMD(d_openClick), "現在のファイルを閉じて新しいファイルを開きます"),
+    item(ID(d_alladd), drop, "全てのメモを追加(&A)", CMD(d_alladdClick)),
+    item(ID(d_nil), drop, "ノートに追加(&N)", CMD(d_nilClick), "", 10),
+    item(ID(d_linkadd), drop, "ファイルリンクで追加(&L)", CMD(d_linkaddClick)),
+    separator(ID(dsep1), drop),
+    submenu(ID(dsub1), drop, "追加(&D)"),
+    item(ID(d_addup), "dsub1", "上に追加(&U)", CMD(addupClick), "", 10),
+    item(ID(d_adddown), "dsub1", "下に追加(&D)", CMD(adddownClick), "", 10),
+    item(ID(d_addchild), "dsub1", "子に追加(&C)", CMD(addrightClick), "", 10),
+    submenu(ID(dsub2), drop, "ファイルリンク(&F)"),
+    item(ID(d_linkup), "dsub2", "上に追加(&U)", CMD(linkupClick), "", 21),
+    item(ID(d_linkdown), "dsub2", "下に追加(&D)", CMD(linkupClick), "", 22),
+    item(ID(d_linkchild), "dsub2", "子に追加(&C)", CMD(linkupClick), "", 23),
 
-        // ---- rename popup of the note tab strip; the edit box is filled with
-        // the title when the popup opens.
-        ofKind(ItemKind::Label, ID(plabel), ren, "ノートタイトルの編集", CommandId::none),
-        ofKind(ItemKind::Edit, ID(pedit), ren, "", CMD(peditAcceptText)),
+    // ---- rename popup of the note tab strip; the edit box is filled with
+    // the title when the popup opens.
+    ofKind(ItemKind::Label, ID(plabel), ren, "ノートタイトルの編集", CommandId::none),
+    ofKind(ItemKind::Edit, ID(pedit), ren, "", CMD(peditAcceptText)),
 
-        // ---- Search Pad: the search bar and the options panel
-        ofKind(ItemKind::Edit, ID(Edit1), sbar, "key words", CMD(Edit1KeyPress)),
-        item(ID(searchb), sbar, "検索", CMD(searchbClick)),
-        item(ID(searchsub), sbar, "▼", CMD(searchsubClick)),
-        checkable(item(ID(rb1), sopt, "全てのノートを検索", CMD(rb1Click)), 2, true),
-        checkable(item(ID(rb2), sopt, "編集中のノートを検索", CMD(rb2Change)), 2),
-        disabled(checkable(item(ID(rb3), sopt, "選択メモから", CMD(rb3Click)), 3)),
-        disabled(checkable(item(ID(rb4), sopt, "全てのメモから", CMD(rb3Click)), 3, true)),
-        checkable(item(ID(rb5), sopt, "検索結果の絞り込み", CMD(rb1Click)), 2),
-        ofKind(ItemKind::Label, ID(TBXLabel1), sopt, "閉じる　　▼", CMD(TBXLabel1Click)),
+    // ---- Search Pad: the search bar and the options panel
+    ofKind(ItemKind::Edit, ID(Edit1), sbar, "key words", CMD(Edit1KeyPress)),
+    item(ID(searchb), sbar, "検索", CMD(searchbClick)),
+    item(ID(searchsub), sbar, "▼", CMD(searchsubClick)),
+    checkable(item(ID(rb1), sopt, "全てのノートを検索", CMD(rb1Click)), 2, true),
+    checkable(item(ID(rb2), sopt, "編集中のノートを検索", CMD(rb2Change)), 2),
+    disabled(checkable(item(ID(rb3), sopt, "選択メモから", CMD(rb3Click)), 3)),
+    disabled(checkable(item(ID(rb4), sopt, "全てのメモから", CMD(rb3Click)), 3, true)),
+    checkable(item(ID(rb5), sopt, "検索結果の絞り込み", CMD(rb1Click)), 2),
+    ofKind(ItemKind::Label, ID(TBXLabel1), sopt, "閉じる　　▼", CMD(TBXLabel1Click)),
 };
 static_assert(std::size(kItems) == kItemCount);
 
-constexpr bool itemsInIdOrder()
-{
+constexpr bool itemsInIdOrder() {
     for (int i = 0; i < kItemCount; ++i)
         if (static_cast<int>(kItems[i].id) != i) return false;
     return true;
@@ -386,8 +375,7 @@ constexpr bool itemsInIdOrder()
 static_assert(itemsInIdOrder(), "kItems must list the items in ItemId order");
 
 // Every command some item runs.
-constexpr bool everyCommandRun()
-{
+constexpr bool everyCommandRun() {
     for (int c = 1; c < kCommandCount; ++c) {
         bool run = false;
         for (const CommandItem& i : kItems) run = run || static_cast<int>(i.command) == c;
@@ -406,8 +394,7 @@ struct Index {
     std::unordered_map<std::string_view, int> menuOrder;
 };
 
-const Index& index()
-{
+const Index& index() {
     static const Index idx = [] {
         Index built;
         for (const CommandItem& c : commandItems()) {
@@ -513,8 +500,7 @@ constexpr CatalogueSpec kCatalogue[] = {
 
 }  // namespace
 
-const std::vector<std::string_view>& rootContainers()
-{
+const std::vector<std::string_view>& rootContainers() {
     static const std::vector<std::string_view> roots{
         kMenuBar,      kFileToolbar, kViewToolbar, kMemoToolbar, kTreePopup,
         kMemoPadPopup, kDropPopup,   kRenamePopup, kSearchBar,   kSearchOptions,
@@ -522,30 +508,24 @@ const std::vector<std::string_view>& rootContainers()
     return roots;
 }
 
-const std::vector<CommandItem>& commandItems()
-{
+const std::vector<CommandItem>& commandItems() {
     static const std::vector<CommandItem> items(std::begin(kItems), std::end(kItems));
     return items;
 }
 
-bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection)
-{
+bool guardRefuses(CommandGuard guard, bool memoViewActive, bool editProtection) {
     const bool byMemoView = guard == CommandGuard::memoView || guard == CommandGuard::both;
     const bool byEditProtection = guard == CommandGuard::editProtection || guard == CommandGuard::both;
     return (byMemoView && memoViewActive) || (byEditProtection && editProtection);
 }
 
-std::string_view containerName(ContainerId id)
-{
-    return rootContainers().at(static_cast<std::size_t>(id));
-}
+std::string_view containerName(ContainerId id) { return rootContainers().at(static_cast<std::size_t>(id)); }
 
 const CommandRow& commandRow(CommandId id) { return kCommands[static_cast<int>(id)]; }
 
 CommandGuard handlerGuard(CommandId command) { return commandRow(command).guard; }
 
-CommandId commandOf(std::string_view handler)
-{
+CommandId commandOf(std::string_view handler) {
     for (const CommandRow& c : kCommands)
         if (c.id != CommandId::none && handler == c.name) return c.id;
     return CommandId::none;
@@ -553,32 +533,27 @@ CommandId commandOf(std::string_view handler)
 
 const CommandItem& commandItem(ItemId id) { return commandItems()[static_cast<std::size_t>(id)]; }
 
-std::vector<std::string_view> handlerNames()
-{
+std::vector<std::string_view> handlerNames() {
     std::vector<std::string_view> names;
     for (const CommandItem& c : commandItems())
-        if (*c.handler && std::find(names.begin(), names.end(), c.handler) == names.end())
-            names.push_back(c.handler);
+        if (*c.handler && std::find(names.begin(), names.end(), c.handler) == names.end()) names.push_back(c.handler);
     return names;
 }
 
-const CommandItem* findCommand(std::string_view name)
-{
+const CommandItem* findCommand(std::string_view name) {
     const auto& byName = index().byName;
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 
-std::vector<const CommandItem*> childrenOf(std::string_view parent)
-{
+std::vector<const CommandItem*> childrenOf(std::string_view parent) {
     std::vector<const CommandItem*> children;
     for (const CommandItem& c : commandItems())
         if (c.parent == parent) children.push_back(&c);
     return children;
 }
 
-std::string_view rootContainerOf(std::string_view name)
-{
+std::string_view rootContainerOf(std::string_view name) {
     const CommandItem* c = findCommand(name);
     if (!c) return {};
     // The table is a tree; the bound only guards against a broken edit.
@@ -590,38 +565,34 @@ std::string_view rootContainerOf(std::string_view name)
     return {};
 }
 
-int menuOrder(std::string_view name)
-{
+int menuOrder(std::string_view name) {
     const auto& order = index().menuOrder;
     auto it = order.find(name);
     return it == order.end() ? std::numeric_limits<int>::max() : it->second;
 }
 
-bool runsFromTextField(CommandId command)
-{
+bool runsFromTextField(CommandId command) {
     // Files, the view, the settings and stepping between notes: none of them
     // touches the memos, and each makes sense while typing a keyword (save
     // now, show the other pad, search in the next note). The external edit
     // counts too: its key is system-wide and works from anywhere anyway.
     using enum CommandId;
     static constexpr CommandId kFromTextField[] = {
-        NewFileClick, LoadClick,       SaveClick,    SaveAsClick, CloseFileClick,
-        layexpoClick, layimpoClick,    opmlexpoClick, opmlimpoClick, mdexpoClick, ExitAppClick, editsClick,  msettingClick,
-        vtfileClick,  toolbarsetClick, notepreClick, tabvisClick, tabupClick,
-        vsearchClick, vmemoClick,      hmodeClick,   versionClick,
+        NewFileClick,  LoadClick,     SaveClick,       SaveAsClick,  CloseFileClick, layexpoClick,
+        layimpoClick,  opmlexpoClick, opmlimpoClick,   mdexpoClick,  ExitAppClick,   editsClick,
+        msettingClick, vtfileClick,   toolbarsetClick, notepreClick, tabvisClick,    tabupClick,
+        vsearchClick,  vmemoClick,    hmodeClick,      versionClick,
     };
     return std::find(std::begin(kFromTextField), std::end(kFromTextField), command) != std::end(kFromTextField);
 }
 
-int toolbarImageIndex(std::string_view itemName)
-{
+int toolbarImageIndex(std::string_view itemName) {
     const auto& images = index().images;
     auto it = images.find(itemName);
     return it == images.end() ? -1 : it->second;
 }
 
-std::vector<CatalogueRecord> commandCatalogue()
-{
+std::vector<CatalogueRecord> commandCatalogue() {
     std::vector<CatalogueRecord> records;
     for (const CatalogueSpec& s : kCatalogue) {
         CatalogueRecord r{s.level, s.name, s.fkey, s.menu, s.tool, 0, ""};
@@ -638,8 +609,7 @@ std::vector<CatalogueRecord> commandCatalogue()
     return records;
 }
 
-std::string buildIconDat()
-{
+std::string buildIconDat() {
     std::vector<std::string> lines;
     for (const CatalogueRecord& r : commandCatalogue()) {
         lines.push_back(cp932::fromUtf8(std::string(r.level + 1, '.') + r.name));
@@ -659,37 +629,22 @@ std::string buildIconDat()
 // the tree nor an edit box uses. The text edit command becomes a system-wide
 // hot key and the key-binding page lets it take only a plain F1 ... F12, so it
 // gets F8, which few programs use (F5 would take refresh and Notepad's date).
-const std::vector<KeyBinding>& defaultKeyBindings()
-{
+const std::vector<KeyBinding>& defaultKeyBindings() {
     static const std::vector<KeyBinding> bindings{
-        {"NewFile", "Ctrl+N"},
-        {"Load", "Ctrl+O"},
-        {"Save", "Ctrl+S"},
-        {"SaveAs", "Shift+Ctrl+S"},
-        {"ExitApp", "Ctrl+Q"},
-        {"addup", "Shift+Ctrl+Enter"},
-        {"adddown", "Ctrl+Enter"},
-        {"addright", "Ins"},
-        {"moveup", "Alt+Up"},
-        {"movedown", "Alt+Down"},
-        {"moveleft", "Alt+Left"},
-        {"moveright", "Alt+Right"},
-        {"del", "Ctrl+Del"},
-        {"capset", "F2"},
-        {"edits", "F8"},
-        {"noteadd", "Ctrl+T"},
-        {"notepre", "Ctrl+PgUp"},
-        {"notenex", "Ctrl+PgDn"},
+        {"NewFile", "Ctrl+N"},      {"Load", "Ctrl+O"},       {"Save", "Ctrl+S"},
+        {"SaveAs", "Shift+Ctrl+S"}, {"ExitApp", "Ctrl+Q"},    {"addup", "Shift+Ctrl+Enter"},
+        {"adddown", "Ctrl+Enter"},  {"addright", "Ins"},      {"moveup", "Alt+Up"},
+        {"movedown", "Alt+Down"},   {"moveleft", "Alt+Left"}, {"moveright", "Alt+Right"},
+        {"del", "Ctrl+Del"},        {"capset", "F2"},         {"edits", "F8"},
+        {"noteadd", "Ctrl+T"},      {"notepre", "Ctrl+PgUp"}, {"notenex", "Ctrl+PgDn"},
         {"vsearch", "Ctrl+F"},
     };
     return bindings;
 }
 
-std::string defaultKeyIni()
-{
+std::string defaultKeyIni() {
     std::vector<std::string> lines{"[KeyBind]"};
-    for (const KeyBinding& b : defaultKeyBindings())
-        lines.push_back(std::string(b.item) + "=" + b.shortcut);
+    for (const KeyBinding& b : defaultKeyBindings()) lines.push_back(std::string(b.item) + "=" + b.shortcut);
     return cp932::joinLinesCrLf(lines);
 }
 

@@ -82,19 +82,19 @@ const CommandRow& commandRow(CommandId id);
 
 struct CommandItem {
     ItemId id;
-    const char* name;     // component name, e.g. "NewFile", "inew", "fsep1"
-    const char* parent;   // containing menu, submenu, toolbar, popup menu or panel
+    const char* name;    // component name, e.g. "NewFile", "inew", "fsep1"
+    const char* parent;  // containing menu, submenu, toolbar, popup menu or panel
     ItemKind kind;
-    const char* caption;  // UTF-8, exactly as the program shows it; "" for separators
-    const char* hint;     // UTF-8 hint text or ""
-    CommandId command;    // what choosing it runs; CommandId::none when nothing
-    const char* handler;  // the command's name, "" when none
-    int tag;              // tells apart items that share a handler; 0 by default
-    bool visible;         // false for items that exist but are never shown
-    bool enabled;         // false for items that exist but cannot be chosen
-    bool checkable;       // shows a check mark (toggles, radio items)
-    int group = 0;        // radio group: items of one group exclude each other; 0 none
-    bool checked = false; // check state before settings are applied
+    const char* caption;                      // UTF-8, exactly as the program shows it; "" for separators
+    const char* hint;                         // UTF-8 hint text or ""
+    CommandId command;                        // what choosing it runs; CommandId::none when nothing
+    const char* handler;                      // the command's name, "" when none
+    int tag;                                  // tells apart items that share a handler; 0 by default
+    bool visible;                             // false for items that exist but are never shown
+    bool enabled;                             // false for items that exist but cannot be chosen
+    bool checkable;                           // shows a check mark (toggles, radio items)
+    int group = 0;                            // radio group: items of one group exclude each other; 0 none
+    bool checked = false;                     // check state before settings are applied
     CommandGuard guard = CommandGuard::none;  // the guard of `command`, from its row
 };
 

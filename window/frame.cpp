@@ -47,11 +47,16 @@ EdgeCursor edgeCursor(int x, int y, int cw, int ch) {
 
 Border pressBorder(EdgeCursor cursor, int x, int y) {
     switch (cursor) {
-        case EdgeCursor::SizeWE: return x < 5 ? Border::Left : Border::Right;
-        case EdgeCursor::SizeNS: return y < 5 ? Border::Top : Border::Bottom;
-        case EdgeCursor::SizeNWSE: return x < 20 ? Border::TopLeft : Border::BottomRight;
-        case EdgeCursor::SizeNESW: return x < 20 ? Border::BottomLeft : Border::TopRight;
-        case EdgeCursor::Arrow: break;
+        case EdgeCursor::SizeWE:
+            return x < 5 ? Border::Left : Border::Right;
+        case EdgeCursor::SizeNS:
+            return y < 5 ? Border::Top : Border::Bottom;
+        case EdgeCursor::SizeNWSE:
+            return x < 20 ? Border::TopLeft : Border::BottomRight;
+        case EdgeCursor::SizeNESW:
+            return x < 20 ? Border::BottomLeft : Border::TopRight;
+        case EdgeCursor::Arrow:
+            break;
     }
     return Border::None;
 }
@@ -133,10 +138,12 @@ std::vector<ToolbarPlace> toolbarPlaces(const std::vector<std::string>& tooldock
 namespace {
 
 long long overlap(const Box& a, const Box& b) {
-    const long long w = std::min<long long>(static_cast<long long>(a.x) + a.width, static_cast<long long>(b.x) + b.width) -
-                        std::max(a.x, b.x);
-    const long long h = std::min<long long>(static_cast<long long>(a.y) + a.height, static_cast<long long>(b.y) + b.height) -
-                        std::max(a.y, b.y);
+    const long long w =
+        std::min<long long>(static_cast<long long>(a.x) + a.width, static_cast<long long>(b.x) + b.width) -
+        std::max(a.x, b.x);
+    const long long h =
+        std::min<long long>(static_cast<long long>(a.y) + a.height, static_cast<long long>(b.y) + b.height) -
+        std::max(a.y, b.y);
     return w > 0 && h > 0 ? w * h : 0;
 }
 
@@ -151,7 +158,8 @@ Fitted fitToScreens(WindowPlace place, FrameExtent frame, const std::vector<Box>
     Fitted f{place, false, false};
     if (screens.empty()) return f;
     const int extraW = frame.left + frame.right, extraH = frame.top + frame.bottom;
-    const Box outer{place.left, place.top, clampInt(static_cast<long long>(place.width) + extraW, 0, std::numeric_limits<int>::max()),
+    const Box outer{place.left, place.top,
+                    clampInt(static_cast<long long>(place.width) + extraW, 0, std::numeric_limits<int>::max()),
                     clampInt(static_cast<long long>(place.height) + extraH, 0, std::numeric_limits<int>::max())};
     const Box* screen = &screens.front();
     long long best = 0;

@@ -23,23 +23,23 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-inline constexpr int kTitleBarHeight = 20;   // Panel2
-inline constexpr int kGlyphSize = 14;        // Image1, Image2
+inline constexpr int kTitleBarHeight = 20;  // Panel2
+inline constexpr int kGlyphSize = 14;       // Image1, Image2
 inline constexpr int kGlyphTop = 3;
-inline constexpr int kBodyBorder = 2;        // the body panel's own border
+inline constexpr int kBodyBorder = 2;  // the body panel's own border
 inline constexpr int kMinWidth = 200;
 inline constexpr int kMinHeight = 300;
 inline constexpr int kDesignClientWidth = 297;
 inline constexpr int kDesignClientHeight = 434;
 
 struct MainLayout {
-    int margin;        // m: 2 with the window's own frame, 0 with the system's
-    Box titleBar;      // Panel2; zero-sized with the system frame
-    Box label1;        // in Panel2
-    int image2Left;    // close glyph, in Panel2
-    int image1Left;    // minimise glyph, in Panel2
-    Box body;          // the body panel, border included
-    Box content;       // inside the body's border: menus, toolbars, pads, status bar
+    int margin;      // m: 2 with the window's own frame, 0 with the system's
+    Box titleBar;    // Panel2; zero-sized with the system frame
+    Box label1;      // in Panel2
+    int image2Left;  // close glyph, in Panel2
+    int image1Left;  // minimise glyph, in Panel2
+    Box body;        // the body panel, border included
+    Box content;     // inside the body's border: menus, toolbars, pads, status bar
 };
 
 // The layout rule for a client size of cw x ch.
@@ -49,11 +49,11 @@ MainLayout mainLayout(int cw, int ch, bool ownFrame);
 
 // What the own frame's edge margin shows under the pointer.
 enum class EdgeCursor {
-    Arrow,      // inside: the normal arrow
-    SizeWE,     // left or right edge
-    SizeNS,     // top or bottom edge
-    SizeNWSE,   // diagonal, top-left to bottom-right
-    SizeNESW,   // diagonal, top-right to bottom-left
+    Arrow,     // inside: the normal arrow
+    SizeWE,    // left or right edge
+    SizeNS,    // top or bottom edge
+    SizeNWSE,  // diagonal, top-left to bottom-right
+    SizeNESW,  // diagonal, top-right to bottom-left
 };
 
 // The cursor at (x, y) in client coordinates of a cw x ch client area.
@@ -147,8 +147,7 @@ struct Fitted {
 // first): the screen holding most of it, or the primary when it lies on
 // none, takes it whole, shrunk to that screen when it is larger and never
 // below the minimum size.
-Fitted fitToScreens(WindowPlace place, FrameExtent frame, const std::vector<Box>& screens, int minWidth,
-                    int minHeight);
+Fitted fitToScreens(WindowPlace place, FrameExtent frame, const std::vector<Box>& screens, int minWidth, int minHeight);
 
 // "(left, top) width×height" for the messages that tell what was changed.
 std::string placeText(const WindowPlace& place);

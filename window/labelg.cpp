@@ -29,9 +29,15 @@ LabelTextPos labelTextPos(int width, int height, int textWidth, int textHeight, 
     LabelTextPos p{0, 0};
     if (layout == LabelLayout::Center) p.y = halfToEven(height - textHeight - 4);
     switch (align) {
-        case LabelAlign::Left: p.x = 0; break;
-        case LabelAlign::Right: p.x = width - textWidth; break;
-        case LabelAlign::Center: p.x = halfToEven(width - textWidth); break;
+        case LabelAlign::Left:
+            p.x = 0;
+            break;
+        case LabelAlign::Right:
+            p.x = width - textWidth;
+            break;
+        case LabelAlign::Center:
+            p.x = halfToEven(width - textWidth);
+            break;
     }
     return p;
 }

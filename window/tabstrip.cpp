@@ -13,11 +13,33 @@ namespace {
 // b = 0 and c = tabsize; the others are 3 px lower and 1 px narrower.
 Polygon topCorners(int b, int c, bool current) {
     if (current)
-        return {{{b + 2, 23}, {b + 2, 7}, {b + 3, 6}, {b + 3, 5}, {b + 4, 4}, {b + 5, 4}, {b + 6, 3},
-                 {b + c - 3, 3}, {b + c - 2, 4}, {b + c - 1, 4}, {b + c, 5}, {b + c, 6}, {b + c + 1, 7},
+        return {{{b + 2, 23},
+                 {b + 2, 7},
+                 {b + 3, 6},
+                 {b + 3, 5},
+                 {b + 4, 4},
+                 {b + 5, 4},
+                 {b + 6, 3},
+                 {b + c - 3, 3},
+                 {b + c - 2, 4},
+                 {b + c - 1, 4},
+                 {b + c, 5},
+                 {b + c, 6},
+                 {b + c + 1, 7},
                  {b + c + 1, 23}}};
-    return {{{b + 3, 23}, {b + 3, 10}, {b + 4, 9}, {b + 4, 8}, {b + 5, 7}, {b + 6, 7}, {b + 7, 6},
-             {b + c - 4, 6}, {b + c - 3, 7}, {b + c - 2, 7}, {b + c - 1, 8}, {b + c - 1, 9}, {b + c, 10},
+    return {{{b + 3, 23},
+             {b + 3, 10},
+             {b + 4, 9},
+             {b + 4, 8},
+             {b + 5, 7},
+             {b + 6, 7},
+             {b + 7, 6},
+             {b + c - 4, 6},
+             {b + c - 3, 7},
+             {b + c - 2, 7},
+             {b + c - 1, 8},
+             {b + c - 1, 9},
+             {b + c, 10},
              {b + c, 23}}};
 }
 
@@ -25,10 +47,14 @@ Polygon topCorners(int b, int c, bool current) {
 
 Side sideOf(TAlign al) {
     switch (al) {
-        case TAlign::alBottom: return Side::bottom;
-        case TAlign::alLeft: return Side::left;
-        case TAlign::alRight: return Side::right;
-        default: return Side::top;
+        case TAlign::alBottom:
+            return Side::bottom;
+        case TAlign::alLeft:
+            return Side::left;
+        case TAlign::alRight:
+            return Side::right;
+        default:
+            return Side::top;
     }
 }
 
@@ -77,10 +103,17 @@ Polygon tabPolygon(Side s, int slot, int tabsize, bool current) {
     for (TPoint& pt : p) {
         const int u = pt.x, v = pt.y;
         switch (s) {
-            case Side::top: break;
-            case Side::bottom: pt = {u, 22 - v}; break;
-            case Side::left: pt = {v, u}; break;
-            case Side::right: pt = {22 - v, u}; break;
+            case Side::top:
+                break;
+            case Side::bottom:
+                pt = {u, 22 - v};
+                break;
+            case Side::left:
+                pt = {v, u};
+                break;
+            case Side::right:
+                pt = {22 - v, u};
+                break;
         }
     }
     return p;
@@ -90,10 +123,14 @@ TitlePlace titlePlace(Side s, int slot, int tabsize, bool current, int mgWidth) 
     const int c = safeTabSize(tabsize);
     const int b = c * slot;
     switch (s) {
-        case Side::top: return {{b + 7, 8}, current ? c - 11 : c - 13, 0};
-        case Side::bottom: return {{b + 7, 2}, current ? c - 11 : c - 13, 0};
-        case Side::left: return {{8, b + c - 3}, c - 10, 90};
-        case Side::right: return {{mgWidth, b + 8}, c - 10, 270};
+        case Side::top:
+            return {{b + 7, 8}, current ? c - 11 : c - 13, 0};
+        case Side::bottom:
+            return {{b + 7, 2}, current ? c - 11 : c - 13, 0};
+        case Side::left:
+            return {{8, b + c - 3}, c - 10, 90};
+        case Side::right:
+            return {{mgWidth, b + 8}, c - 10, 270};
     }
     return {};
 }
@@ -106,10 +143,17 @@ Polygon createTabPolygon(Side s, int slot, int tabsize) {
         // The bottom form's open side lies one pixel outside the picture.
         const int flipped = v == 23 ? -1 : 23 - v;
         switch (s) {
-            case Side::top: break;
-            case Side::bottom: pt = {u, flipped}; break;
-            case Side::left: pt = {v, u}; break;
-            case Side::right: pt = {flipped, u}; break;
+            case Side::top:
+                break;
+            case Side::bottom:
+                pt = {u, flipped};
+                break;
+            case Side::left:
+                pt = {v, u};
+                break;
+            case Side::right:
+                pt = {flipped, u};
+                break;
         }
     }
     return p;
@@ -119,10 +163,14 @@ TitlePlace createTabTitle(Side s, int slot, int tabsize, int mgWidth) {
     const int c = safeTabSize(tabsize);
     const int b = c * slot;
     switch (s) {
-        case Side::top: return {{b + 7, 8}, c - 10, 0};
-        case Side::bottom: return {{b + 7, 2}, c - 10, 0};
-        case Side::left: return {{8, b + c - 3}, c - 7, 90};
-        case Side::right: return {{mgWidth, b + 8}, c - 7, 270};
+        case Side::top:
+            return {{b + 7, 8}, c - 10, 0};
+        case Side::bottom:
+            return {{b + 7, 2}, c - 10, 0};
+        case Side::left:
+            return {{8, b + c - 3}, c - 7, 90};
+        case Side::right:
+            return {{mgWidth, b + 8}, c - 7, 270};
     }
     return {};
 }
@@ -138,10 +186,14 @@ TRect pressRect(Side s, int slot, int tabsize) {
     const int c = safeTabSize(tabsize);
     const int from = c * slot + 3, to = c * slot + c;
     switch (s) {
-        case Side::top: return {from, 4, to, 23};
-        case Side::bottom: return {from, 0, to, 20};
-        case Side::left: return {4, from, 23, to};
-        case Side::right: return {0, from, 20, to};
+        case Side::top:
+            return {from, 4, to, 23};
+        case Side::bottom:
+            return {from, 0, to, 20};
+        case Side::left:
+            return {4, from, 23, to};
+        case Side::right:
+            return {0, from, 20, to};
     }
     return {};
 }
@@ -200,10 +252,14 @@ std::array<TPoint, 3> markerTriangle(Side s, int slot, int tabsize) {
     const int c = safeTabSize(tabsize);
     const int m = c * slot + c / 2;
     switch (s) {
-        case Side::top: return {{{m, 0}, {m + 6, 0}, {m + 3, 2}}};
-        case Side::bottom: return {{{m, 22}, {m + 6, 22}, {m + 3, 20}}};
-        case Side::left: return {{{0, m}, {0, m + 6}, {2, m + 3}}};
-        case Side::right: return {{{22, m}, {22, m + 6}, {20, m + 3}}};
+        case Side::top:
+            return {{{m, 0}, {m + 6, 0}, {m + 3, 2}}};
+        case Side::bottom:
+            return {{{m, 22}, {m + 6, 22}, {m + 3, 20}}};
+        case Side::left:
+            return {{{0, m}, {0, m + 6}, {2, m + 3}}};
+        case Side::right:
+            return {{{22, m}, {22, m + 6}, {20, m + 3}}};
     }
     return {};
 }
@@ -219,9 +275,7 @@ int wheelTarget(int current, int noteCount, int delta, bool tabwheel) {
     return current > 0 ? current - 1 : current;
 }
 
-std::size_t charBytes(std::string_view s, std::size_t i, const TextCodec& codec) {
-    return codec.charLength(s, i);
-}
+std::size_t charBytes(std::string_view s, std::size_t i, const TextCodec& codec) { return codec.charLength(s, i); }
 
 std::string TextFlip(std::string_view s, int limit, const Measure& width, const Measure& charWidth,
                      const TextCodec& codec) {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/textcodec.h"
 #include "model/geometry.h"
 #include "model/setting.h"
+#include "model/textcodec.h"
 
 namespace bq {
 

@@ -13,12 +13,12 @@
 // shown the memo and is idle again.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bq_bigtext_bench [runs]
+#include <time.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,11 +28,11 @@
 #include "app/form1.h"
 #include "app/forms.h"
 #include "bench/benchwindow.h"
-#include "outline/ui/treeviewnone.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/document.h"
 #include "model/mainstate.h"
+#include "outline/ui/treeviewnone.h"
 
 using namespace bq;
 
@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
     auto repaint = [&] {
         // What the window shows of the tree, painted anew.
         const QRect shown = view->visibleRegion().boundingRect();
-        return measure(runs * 4, [&] { return timed([&] { view->grab(shown.isEmpty() ? QRect(0, 0, 300, 400) : shown); }); });
+        return measure(runs * 4,
+                       [&] { return timed([&] { view->grab(shown.isEmpty() ? QRect(0, 0, 300, 400) : shown); }); });
     };
     captioned->setText("a short caption");
     idle();

@@ -101,8 +101,8 @@ QString textFile(const QTemporaryDir& dir, qint64 bytes, const QString& marker) 
 // serving it after this returns).
 bool offer(const QString& path) {
     const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-    return !xclip.isEmpty() &&
-           QProcess::execute(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), path}) == 0;
+    return !xclip.isEmpty() && QProcess::execute(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                         QStringLiteral("-i"), path}) == 0;
 }
 
 struct Window {
@@ -165,14 +165,18 @@ int mirrorFigures() {
     Window w;
     const QTemporaryDir& dir = w.dir;
     const Follow small = follow(w, textFile(dir, 1024, "bench-1k"), "bench-1k");
-    std::printf("clipboard category follows 1 KB:   %8.0f ms, %7.1f ms cpu on the window's thread, longest stall %6.1f ms (reference)\n",
-                small.ms, small.cpu, small.stall);
+    std::printf(
+        "clipboard category follows 1 KB:   %8.0f ms, %7.1f ms cpu on the window's thread, longest stall %6.1f ms "
+        "(reference)\n",
+        small.ms, small.cpu, small.stall);
     for (const qint64 size : {512 * 1024LL, 50 * kMB}) {
         const QString marker = QStringLiteral("bench-%1").arg(size);
         const Follow f = follow(w, textFile(dir, size, marker), marker);
         const double mb = static_cast<double>(size) / kMB;
-        std::printf("clipboard category follows %5.1f MB: %8.0f ms, %7.1f ms cpu on the window's thread, longest stall %6.1f ms\n",
-                    mb, f.ms, f.cpu, f.stall);
+        std::printf(
+            "clipboard category follows %5.1f MB: %8.0f ms, %7.1f ms cpu on the window's thread, longest stall %6.1f "
+            "ms\n",
+            mb, f.ms, f.cpu, f.stall);
         std::printf("  ratio to 1 KB: %.2f (time) %.2f (cpu); cpu %.1f ms per MB, budget 100: %s\n",
                     small.ms > 0 ? f.ms / small.ms : 0, small.cpu > 0 ? f.cpu / small.cpu : 0, f.cpu / mb,
                     f.ok && f.cpu / mb <= 100 ? "within" : "OVER");
@@ -204,10 +208,11 @@ int pasteFigures() {
     const long after = statusKiB(getpid(), "VmRSS");
     const long peak = statusKiB(getpid(), "VmHWM");
     const double text = static_cast<double>(size) / 1024;
-    std::printf("paste 50 MB into a memo: %.0f ms, %.0f ms cpu; memory kept %+.0f MiB (%.1fx the text), "
-                "peak %+.0f MiB (%.1fx the text); the memo has %zu lines\n",
-                ms, cpu, (after - before) / 1024.0, (after - before) / text, (peak - std::max(before, peakBefore)) / 1024.0,
-                (peak - std::max(before, peakBefore)) / text, memo->data()->FText.size());
+    std::printf(
+        "paste 50 MB into a memo: %.0f ms, %.0f ms cpu; memory kept %+.0f MiB (%.1fx the text), "
+        "peak %+.0f MiB (%.1fx the text); the memo has %zu lines\n",
+        ms, cpu, (after - before) / 1024.0, (after - before) / text, (peak - std::max(before, peakBefore)) / 1024.0,
+        (peak - std::max(before, peakBefore)) / text, memo->data()->FText.size());
     return 0;
 }
 

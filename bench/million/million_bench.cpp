@@ -163,13 +163,15 @@ int main(int argc, char** argv) {
         search(sj("蜜柑"));
         later.push_back(search(word));
         const auto g = Clock::now();
-        ok = spawn({"env", "LC_ALL=C", "grep", "-F", "-c", "--", word, path}, dir.path().toStdString() + "/grep.out") && ok;
+        ok = spawn({"env", "LC_ALL=C", "grep", "-F", "-c", "--", word, path}, dir.path().toStdString() + "/grep.out") &&
+             ok;
         grepMs.push_back(msSince(g));
     }
     const double l = median(later), g = median(grepMs);
-    std::printf("search:              grep -F -c %.0f ms, first %.0f ms (%.2fx grep), later %.0f ms (%.2fx grep); "
-                "first/later %.2fx (target at most 1.2x) %s\n",
-                g, first, first / g, l, l / g, first / l, verdict(first / l <= 1.2));
+    std::printf(
+        "search:              grep -F -c %.0f ms, first %.0f ms (%.2fx grep), later %.0f ms (%.2fx grep); "
+        "first/later %.2fx (target at most 1.2x) %s\n",
+        g, first, first / g, l, l / g, first / l, verdict(first / l <= 1.2));
 
     // Saving: the Save item, as Ctrl+S gives it.
     st.Setting.lastfile = path;

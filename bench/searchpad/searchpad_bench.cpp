@@ -23,8 +23,8 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
-#include "bench/benchwindow.h"
 #include "bench/benchdoc.h"
+#include "bench/benchwindow.h"
 #include "bench/searchbench.h"
 #include "files/notefile.h"
 #include "memoview/ui/searchpad.h"
@@ -95,7 +95,8 @@ void BM_SearchPadEnterToPaintedList(benchmark::State& state) {
         state.SetIterationTime(padTimes.back());
         hits = pad->lastSearch.Num;
     }
-    if (hits != planted) state.SkipWithError(("the pad found " + std::to_string(hits) + " of " + std::to_string(planted)).c_str());
+    if (hits != planted)
+        state.SkipWithError(("the pad found " + std::to_string(hits) + " of " + std::to_string(planted)).c_str());
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["pad_ms"] = median(padTimes) * 1e3;
     state.counters["grep_ms"] = median(grepTimes) * 1e3;
@@ -133,9 +134,8 @@ void BM_SearchPadTypingToFirstScreen(benchmark::State& state) {
         const char* text;
         bool fresh = false;
     };
-    const Key keys[] = {{"今", true}, {"週"}, {"の"}, {"予"}, {"定"}, {"\b"}, {"\b"}, {"件"},
-                        {"檸", true}, {"檬"}, {"x"}, {"\b"}, {"d", true}, {"r"}, {"a"}, {"f"},
-                        {"t"}, {" "}, {"r"}, {"e"}};
+    const Key keys[] = {{"今", true}, {"週"}, {"の"},      {"予"}, {"定"}, {"\b"}, {"\b"}, {"件"}, {"檸", true}, {"檬"},
+                        {"x"},        {"\b"}, {"d", true}, {"r"},  {"a"},  {"f"},  {"t"},  {" "},  {"r"},        {"e"}};
     constexpr auto kBetweenKeys = std::chrono::milliseconds(120);  // a brisk typist
     std::vector<double> firstScreen, complete, grepTimes;
     std::vector<std::string> keywords;

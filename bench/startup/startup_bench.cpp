@@ -39,8 +39,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,8 +60,8 @@ double mib(long kib) { return kib / 1024.0; }
 
 struct Run {
     double ms = 0;
-    double shownMs = 0;  // "new" only: when the document was shown, before New
-    long peakKiB = 0;     // over the whole life of the process
+    double shownMs = 0;    // "new" only: when the document was shown, before New
+    long peakKiB = 0;      // over the whole life of the process
     long residentKiB = 0;  // when it said it was idle ("hold" and "new" only)
     bool ok = false;
 };
@@ -280,10 +280,11 @@ int ratioFigures(const std::string& program, const std::string& tool, const std:
     std::printf("peak RSS:          no file %.1f MiB, with the file %.1f MiB: %.2fx (target at most 110 MiB) %s\n",
                 mib(emptyPeakMedian), mib(peak), double(peak) / emptyPeakMedian, verdict(mib(peak) <= 110));
     if (idle > 0 && afterNew > 0)
-        std::printf("RSS after New:     empty start %.1f MiB, after the file and New %.1f MiB: %.2fx, %+.1f MiB "
-                    "(target within 30 MiB) %s\n",
-                    mib(idle), mib(afterNew), double(afterNew) / idle, mib(afterNew - idle),
-                    verdict(mib(afterNew - idle) <= 30));
+        std::printf(
+            "RSS after New:     empty start %.1f MiB, after the file and New %.1f MiB: %.2fx, %+.1f MiB "
+            "(target within 30 MiB) %s\n",
+            mib(idle), mib(afterNew), double(afterNew) / idle, mib(afterNew - idle),
+            verdict(mib(afterNew - idle) <= 30));
     else
         std::printf("RSS after New:     unknown (no /proc)\n");
     std::printf("roundtrip:         cp + sync %.0f ms, bqtool roundtrip %.0f ms: %.2fx (target at most 3x) %s\n", c, t,
@@ -358,9 +359,10 @@ int idleFigures(const std::string& program, const std::string& file, int seconds
             ++failures;
             continue;
         }
-        std::printf("idle CPU over %d s: %s %.1f ms by the clock ticks, %.2f ms by the scheduler "
-                    "(target at most 5 ms) %s\n",
-                    seconds, f.empty() ? "no file" : f.c_str(), used, fine, verdict(used <= 5 && fine <= 5));
+        std::printf(
+            "idle CPU over %d s: %s %.1f ms by the clock ticks, %.2f ms by the scheduler "
+            "(target at most 5 ms) %s\n",
+            seconds, f.empty() ? "no file" : f.c_str(), used, fine, verdict(used <= 5 && fine <= 5));
     }
     if (failures) std::fprintf(stderr, "bq_startup_bench: %d idle runs failed\n", failures);
     std::system(("rm -rf '" + folder + "'").c_str());
@@ -371,14 +373,15 @@ int idleFigures(const std::string& program, const std::string& file, int seconds
 // a line or two of text, titles and captions in Japanese (CP932).
 bool writeManyNotes(const std::string& path, int notes) {
     const std::string note = "\x83\x6d\x81\x5b\x83\x67";  // ノート
-    const std::string memo = "\x83\x81\x83\x82";             // メモ
-    const std::string line = "\x96\x7b\x95\xb6";             // 本文
+    const std::string memo = "\x83\x81\x83\x82";          // メモ
+    const std::string line = "\x96\x7b\x95\xb6";          // 本文
     std::string out = "BranchQuill data\r\nv0.12\r\n0\r\n\r\n";
     for (int i = 0; i < notes; ++i)
         for (int j = 0; j < 3; ++j) {
             const std::string n = std::to_string(i), m = std::to_string(j);
             out += "::/memo/::\r\n" + n + "-:::-" + note + n + "\r\n" + (j ? "1" : "0") + "\r\n" + memo + n + "-" + m +
-                   "\r\n0\r\n" + (j ? "0" : "1") + "\r\n1\r\n\r\n\r\n\r\nset Begin<<<\r\n" + line + n + "\r\n>>>EOM;\r\n\r\n";
+                   "\r\n0\r\n" + (j ? "0" : "1") + "\r\n1\r\n\r\n\r\n\r\nset Begin<<<\r\n" + line + n +
+                   "\r\n>>>EOM;\r\n\r\n";
         }
     std::ofstream f(path, std::ios::binary);
     f << out;
@@ -412,16 +415,18 @@ int noteFigures(const std::string& program, int runs) {
         largeMs.push_back(start(large, &n20));
         smallNewMs.push_back(n5);
         largeNewMs.push_back(n20);
-        std::printf("run %d: no file %.0f ms, 5,000 notes %.0f ms (then New %.0f ms), 20,000 notes %.0f ms (then New %.0f ms)\n",
-                    i + 1, emptyMs.back(), smallMs.back(), n5, largeMs.back(), n20);
+        std::printf(
+            "run %d: no file %.0f ms, 5,000 notes %.0f ms (then New %.0f ms), 20,000 notes %.0f ms (then New %.0f "
+            "ms)\n",
+            i + 1, emptyMs.back(), smallMs.back(), n5, largeMs.back(), n20);
     }
     const double e = median(emptyMs), s5 = median(smallMs), s20 = median(largeMs);
     const double n5 = std::max(1.0, median(smallNewMs)), n20 = median(largeNewMs);
     std::printf("many notes, median of %d runs each\n", runs);
     std::printf("start-up to idle:  5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx (target at most 4x) %s\n", s5, s20,
                 s20 / s5, verdict(s20 / s5 <= 4));
-    std::printf("beyond an empty start (%.0f ms): 5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx\n", e, s5 - e, s20 - e,
-                (s20 - e) / std::max(1.0, s5 - e));
+    std::printf("beyond an empty start (%.0f ms): 5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx\n", e, s5 - e,
+                s20 - e, (s20 - e) / std::max(1.0, s5 - e));
     std::printf("New after them:    5,000 notes %.0f ms, 20,000 notes %.0f ms: %.2fx (target at most 4x) %s\n", n5, n20,
                 n20 / n5, verdict(n20 / n5 <= 4));
     if (failures) std::fprintf(stderr, "bq_startup_bench: %d starts of the program did not come up\n", failures);

@@ -19,7 +19,8 @@ using namespace bq;
 
 namespace {
 
-const int kMemos = qEnvironmentVariableIsSet("BQ_BENCH_MEMOS") ? qEnvironmentVariableIntValue("BQ_BENCH_MEMOS") : 100000;
+const int kMemos =
+    qEnvironmentVariableIsSet("BQ_BENCH_MEMOS") ? qEnvironmentVariableIntValue("BQ_BENCH_MEMOS") : 100000;
 
 struct Window {
     QTemporaryDir dir;

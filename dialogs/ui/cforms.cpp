@@ -233,7 +233,8 @@ bool TCForms::eventFilter(QObject* watched, QEvent* e) {
             case QEvent::MouseButtonRelease:
                 dragging_ = false;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return QDialog::eventFilter(watched, e);

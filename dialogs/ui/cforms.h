@@ -57,7 +57,7 @@ public:
     TGlyph* Image2;   // close
     QWidget* Panel1;  // title strip, hidden unless a dialog shows it
     QLabel* Label2;
-    TGlyph* Image3;   // small close
+    TGlyph* Image3;  // small close
 
     // A derived dialog's own content: it fills the client area below the
     // visible bar.

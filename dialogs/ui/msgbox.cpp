@@ -16,7 +16,8 @@ namespace bq::ui {
 namespace {
 
 std::vector<QString> linesOf(const QString& mes) {
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(mes.utf16()), static_cast<std::size_t>(mes.size()));
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(mes.utf16()),
+                                   static_cast<std::size_t>(mes.size()));
     std::vector<QString> out;
     for (const std::u16string& l : messageLines(view)) out.push_back(QString::fromStdU16String(l));
     return out;
@@ -139,10 +140,17 @@ void TCForms2::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier) {
         QPushButton* b = nullptr;
         switch (e->key()) {
-            case Qt::Key_Y: b = TBXButton1; break;
-            case Qt::Key_N: b = TBXButton2; break;
-            case Qt::Key_C: b = TBXButton3; break;
-            default: break;
+            case Qt::Key_Y:
+                b = TBXButton1;
+                break;
+            case Qt::Key_N:
+                b = TBXButton2;
+                break;
+            case Qt::Key_C:
+                b = TBXButton3;
+                break;
+            default:
+                break;
         }
         if (b && !b->isHidden()) {
             b->click();

@@ -17,8 +17,8 @@ public:
     // (the screen when there is none).
     int MsgBox(const QString& mes, int typ, QWidget* owner);
 
-    QWidget* Panel;        // content panel
-    QLabel* TBXLabel1;     // the message
+    QWidget* Panel;           // content panel
+    QLabel* TBXLabel1;        // the message
     QPushButton* TBXButton1;  // Yes
     QPushButton* TBXButton2;  // No
     QPushButton* TBXButton3;  // Cancel

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "host/mainhost.h"
 #include "files/notefile.h"
+#include "host/mainhost.h"
 #include "memoview/ui/view.h"
 #include "model/backgroundwriter.h"
 #include "model/cp932.h"
@@ -176,8 +176,9 @@ void FileCommands::adoptDocumentFile(const std::string& lastfile, const std::opt
 bool FileCommands::mayOpen(const std::string& path) {
     const std::optional<LockHolder> holder = docFile_.heldElsewhere(path);
     if (!holder) return true;
-    const QString m = u8(msg::kFileHeldByOtherCopy) + QStringLiteral("\r\n") + fsQString(path) + QStringLiteral("\r\n") +
-                      describeHolder(*holder) + QStringLiteral("\r\n") + u8(msg::kOpenHeldFile);
+    const QString m = u8(msg::kFileHeldByOtherCopy) + QStringLiteral("\r\n") + fsQString(path) +
+                      QStringLiteral("\r\n") + describeHolder(*holder) + QStringLiteral("\r\n") +
+                      u8(msg::kOpenHeldFile);
     return host_.MsgBox(m, 1) == 1;
 }
 
@@ -284,7 +285,8 @@ bool FileCommands::afterLoad(const LoadResult& r, TreeView* target, const std::s
         for (int i = 0; i < std::min(n, kMaxProblemsShown); ++i)
             m += QStringLiteral("\r\n") + QString::number(r.problems[i].line) + u8(msg::kNoteFileProblemLine) +
                  QString::fromStdString(r.problems[i].message);
-        if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
+        if (n > kMaxProblemsShown)
+            m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
         host_.MsgBox(m, 2);
     }
     if (replacedNote) host_.TabcChange();
@@ -318,10 +320,11 @@ bool FileCommands::beginWrite(const std::string& path, std::function<void(Saved)
         const int n = static_cast<int>(notKept.size());
         for (int i = 0; i < std::min(n, kMaxProblemsShown); ++i) {
             const TextLineNotKept& t = notKept[i];
-            m += QStringLiteral("\r\n「") + fromText(t.memo->owner()->codec(), t.memo->text()) + QStringLiteral("」 ") + QString::number(t.line) +
-                 u8(msg::kNoteFileProblemLine) + u8(textLineNotKeptMessage(t.kind));
+            m += QStringLiteral("\r\n「") + fromText(t.memo->owner()->codec(), t.memo->text()) + QStringLiteral("」 ") +
+                 QString::number(t.line) + u8(msg::kNoteFileProblemLine) + u8(textLineNotKeptMessage(t.kind));
         }
-        if (n > kMaxProblemsShown) m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
+        if (n > kMaxProblemsShown)
+            m += QStringLiteral("\r\n") + u8(msg::kNoteFileMoreProblems) + QString::number(n - kMaxProblemsShown);
         w.linesNotKept = m;
     }
     // The bytes are the document as it is now; typing and moving memos may
@@ -378,10 +381,13 @@ void FileCommands::finishWriting() {
             QString m = u8(msg::kLinkedFileNotWritten);
             for (const LinkedFileIssue& e : r.linkErrors) {
                 m += QStringLiteral("\r\n") + fsQString(e.path);
-                if (e.message != msg::kLinkedFileNotWritten) m += QStringLiteral(": ") + QString::fromStdString(e.message);
+                if (e.message != msg::kLinkedFileNotWritten)
+                    m += QStringLiteral(": ") + QString::fromStdString(e.message);
                 if (!e.memos.empty()) {
                     QStringList names;
-                    for (const TreeNode* memo : e.memos) names << QStringLiteral("「") + fromText(memo->owner()->codec(), memo->text()) + QStringLiteral("」");
+                    for (const TreeNode* memo : e.memos)
+                        names << QStringLiteral("「") + fromText(memo->owner()->codec(), memo->text()) +
+                                     QStringLiteral("」");
                     m += QStringLiteral(" ") + names.join(QString());
                 }
                 if (!e.detail.empty()) m += QStringLiteral(" (") + QString::fromStdString(e.detail) + ')';
@@ -422,17 +428,17 @@ void FileCommands::save(bool wait) {
     }
     const std::string path = fsPath(lastfile);
     switch (askReplaceChanged(path, true)) {
-    case Replace::Go:
-        break;
-    case Replace::Elsewhere:
-        SaveAsClick(nullptr);
-        // Not saved anywhere: whatever asked for the save must not go on
-        // and discard the changes.
-        if (st_.document.edittree) saveFailed_ = true;
-        return;
-    case Replace::Cancel:
-        saveFailed_ = true;
-        return;
+        case Replace::Go:
+            break;
+        case Replace::Elsewhere:
+            SaveAsClick(nullptr);
+            // Not saved anywhere: whatever asked for the save must not go on
+            // and discard the changes.
+            if (st_.document.edittree) saveFailed_ = true;
+            return;
+        case Replace::Cancel:
+            saveFailed_ = true;
+            return;
     }
     if (noteFile) {
         const bool started = beginWrite(path, [this, path](Saved saved) {

@@ -4,17 +4,17 @@
 #include <QFile>
 #include <QMainWindow>
 
-#include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
+#include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/textfile.h"
-#include "window/ui/tabstrip.h"
-#include "memoview/ui/encodingask.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::ui {
 

@@ -7,10 +7,10 @@
 
 #include <QObject>
 
-#include "model/textcodec.h"
 #include <optional>
 #include <string>
 #include <string_view>
+#include "model/textcodec.h"
 
 class QAction;
 

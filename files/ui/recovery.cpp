@@ -8,10 +8,10 @@
 #include <QMainWindow>
 #include <atomic>
 
-#include "host/mainhost.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
 #include "files/ui/filecommands.h"
+#include "host/mainhost.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "window/ui/tabstrip.h"
@@ -255,8 +255,7 @@ void Recovery::offerAtStartup() {
         if (!abandoned(lockPath)) continue;
         const QString docPath = dir.filePath(base + docExt);
         const FileReadResult infoBytes = readWholeFile(toFs(fi.filePath()));
-        const std::optional<recovery::Info> info =
-            infoBytes.ok ? recovery::parseInfo(infoBytes.bytes) : std::nullopt;
+        const std::optional<recovery::Info> info = infoBytes.ok ? recovery::parseInfo(infoBytes.bytes) : std::nullopt;
         const QString aside = declinedBase(dir);
         if (!info || !QFileInfo::exists(docPath)) {
             // Not a copy this program can use; put aside, never deleted.

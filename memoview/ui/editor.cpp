@@ -117,7 +117,8 @@ private:
         const int shown = width_();
         const qreal width = (shown > 0 ? qreal(shown) : qreal(INT_MAX)) - 2 * margin;
         const QString text = block.text();
-        const std::u16string_view t(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+        const std::u16string_view t(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
         qreal height = 0;
         tl->beginLayout();
         for (;;) {
@@ -130,9 +131,9 @@ private:
             // A row that ends a line inside the block ends there whatever
             // the next line begins with.
             const bool lineEnd = end > start && t[static_cast<std::size_t>(end - 1)] == memoview::kLineSeparator;
-            const int wanted =
-                lineEnd ? end
-                        : static_cast<int>(memoview::rowBreak(t, static_cast<std::size_t>(start), static_cast<std::size_t>(end)));
+            const int wanted = lineEnd ? end
+                                       : static_cast<int>(memoview::rowBreak(t, static_cast<std::size_t>(start),
+                                                                             static_cast<std::size_t>(end)));
             if (wanted < end) {
                 // The row is made exactly as wide as the characters it keeps.
                 const qreal kept = line.cursorToX(wanted) - line.cursorToX(start);
@@ -234,8 +235,10 @@ void TEditor::setWrapByte(int column) {
 
 void TEditor::recomputeWrapColumn() {
     const int c = memoview::wrapColumn(width(), LeftMargin(), FontWidth());
-    if (c >= 0) setWrapByte(c);
-    else updateMargins();
+    if (c >= 0)
+        setWrapByte(c);
+    else
+        updateMargins();
 }
 
 // Rows wrap at the column: whatever the text area has beyond it is kept as
@@ -512,9 +515,8 @@ void TEditor::onContentsChange(int position, int, int charsAdded) {
     while (first.previous().isValid() &&
            (continues(first) || blockLines_.continues(static_cast<std::size_t>(first.blockNumber()))))
         first = first.previous();
-    while (last.next().isValid() &&
-           (continues(last.next()) ||
-            blockLines_.continues(static_cast<std::size_t>(std::max(0, last.blockNumber() + 1 - delta)))))
+    while (last.next().isValid() && (continues(last.next()) || blockLines_.continues(static_cast<std::size_t>(
+                                                                   std::max(0, last.blockNumber() + 1 - delta)))))
         last = last.next();
     const int from = first.blockNumber();
     const int removed = last.blockNumber() - delta - from + 1;

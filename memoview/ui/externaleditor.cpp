@@ -8,15 +8,15 @@
 #include <QTimer>
 
 #include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
+#include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "model/syspath.h"
+#include "model/textfile.h"
 #include "platform/ui/desktop.h"
 #include "window/ui/qtext.h"
-#include "memoview/ui/encodingask.h"
-#include "model/textfile.h"
-#include "model/document.h"
 
 namespace bq::ui {
 
@@ -148,7 +148,8 @@ bool ExternalEditor::release(bool quiet) {
         offerUtf8(host_, lost, false)) {
         const TextFileRead again = readTextFile(edit_.editout);
         if (again.ok) {
-            extedit::ReadBack back = extedit::memoFromEditorFile(again.bytes, st.Setting.editcode, memoCodec(*ended.memo));
+            extedit::ReadBack back =
+                extedit::memoFromEditorFile(again.bytes, st.Setting.editcode, memoCodec(*ended.memo));
             ended.memo->data()->FText = std::move(back.lines);
             lost = std::move(back.unmappable);
             st.document.edittree = true;
@@ -166,8 +167,7 @@ bool ExternalEditor::release(bool quiet) {
     }
     if (!ended.message.empty()) report(ended.message, ended.detail);
     if (ended.notUtf8) host_.MsgBox(QString::fromUtf8(msg::kEditorTextNotUtf8), 2);
-    if (!lost.empty())
-        host_.MsgBox(QString::fromUtf8(msg::kEditorTextUnmappable) + describeUnmappable(lost), 2);
+    if (!lost.empty()) host_.MsgBox(QString::fromUtf8(msg::kEditorTextUnmappable) + describeUnmappable(lost), 2);
     return true;
 }
 
@@ -176,15 +176,15 @@ bool ExternalEditor::closing(bool ending) {
     if (st.editflg == EditFlag::running) {
         if (!ending) {
             switch (host_.MsgBox(QString::fromUtf8(msg::kEditorStillOpen), 3)) {
-            case 1:
-                closeAwaited_ = true;
-                host_.showStatus(QString::fromUtf8(msg::kEditorAwaited));
-                return false;
-            case 7:
-                break;
-            default:
-                closeAwaited_ = false;
-                return false;
+                case 1:
+                    closeAwaited_ = true;
+                    host_.showStatus(QString::fromUtf8(msg::kEditorAwaited));
+                    return false;
+                case 7:
+                    break;
+                default:
+                    closeAwaited_ = false;
+                    return false;
             }
         }
         closeAwaited_ = false;

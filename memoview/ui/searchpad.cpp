@@ -113,7 +113,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonPress && panel_->isVisible()) {
             auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() == Qt::LeftButton && !panel_->rect().contains(panel_->mapFromGlobal(me->globalPosition().toPoint())))
+            if (me->button() == Qt::LeftButton &&
+                !panel_->rect().contains(panel_->mapFromGlobal(me->globalPosition().toPoint())))
                 panel_->hide();
         }
         return QObject::eventFilter(watched, e);
@@ -172,8 +173,8 @@ public:
         const auto& list = pad_.shownResults().SearchList;
         if (static_cast<std::size_t>(index.row()) >= list.size()) return {};
         const TSearchItem& h = list[static_cast<std::size_t>(index.row())];
-        return fromText(doc_.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) +
-               QStringLiteral(" ") + textaShown(h.Texta, h.textEncoding) + textbShown(h.Textb, h.textEncoding);
+        return fromText(doc_.codec(), h.Caption) + QStringLiteral(" ") + QString::number(h.br) + QStringLiteral(" ") +
+               textaShown(h.Texta, h.textEncoding) + textbShown(h.Textb, h.textEncoding);
     }
     void setRows(int rows) {
         if (rows == rows_) return;
@@ -351,7 +352,8 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     Edit1 = new QLineEdit(QStringLiteral("key words"), client);
     Edit1->setObjectName("Edit1");
     Edit1->setGeometry(-1, -1, 82, 19);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #808080; background: white; padding: 0px 1px; }"));
+    Edit1->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #808080; background: white; padding: 0px 1px; }"));
     Edit1->installEventFilter(this);
     // Showing the pad is asking to search: focus given to the pad lands in
     // the keyword box.
@@ -365,8 +367,9 @@ void SearchPad::buildSearchBar(QWidget* pad) {
     Gauge1->setObjectName("Gauge1");
     Gauge1->setTextVisible(false);
     Gauge1->setGeometry(kGaugeLeft, 5, 100, 7);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: white; }"
-                                         "QProgressBar::chunk { background: #C0C0C0; }"));
+    Gauge1->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; background: white; }"
+                       "QProgressBar::chunk { background: #C0C0C0; }"));
     Gauge1->setRange(0, 100);
     Gauge1->hide();
 
@@ -450,9 +453,7 @@ void SearchPad::layOutSearchBar() {
     Label4->resize(std::max(0, searchb->x() - Label4->x()), 15);
 }
 
-void SearchPad::runItem(ItemId item) {
-    host_.action(item)->trigger();
-}
+void SearchPad::runItem(ItemId item) { host_.action(item)->trigger(); }
 
 // ------------------------------------------------------------- the search
 
@@ -740,13 +741,15 @@ void SearchPad::ListBox1DrawItem(QPainter& canvas, int index, const QRect& R, bo
         const TSearchItem& h = list[static_cast<std::size_t>(index)];
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         auto span = [&](int left, int right) { return QRect(left, R.top(), std::max(0, right - left), R.height()); };
-        canvas.drawText(span(Label5->x() + 8, Label5->width() - 3), flags | Qt::AlignLeft, fromText(host_.state().document.codec(), h.Caption));
+        canvas.drawText(span(Label5->x() + 8, Label5->width() - 3), flags | Qt::AlignLeft,
+                        fromText(host_.state().document.codec(), h.Caption));
         canvas.drawText(span(Label3->x() + 3, Label2->x() - 2), flags | Qt::AlignLeft, QString::number(h.br));
         // The keyword sits in the middle of the hit-text column, the text
         // before it ends where it begins.
         const int w5 = Label5->width(), w3 = Label3->width();
         const int c = w3 + w5 + 2 + (ListBox1->width() - w3 - w5 + 2) / 2 - searchlen;
-        canvas.drawText(span(c, ListBox1->viewport()->width() - 4), flags | Qt::AlignLeft, textbShown(h.Textb, h.textEncoding));
+        canvas.drawText(span(c, ListBox1->viewport()->width() - 4), flags | Qt::AlignLeft,
+                        textbShown(h.Textb, h.textEncoding));
         canvas.drawText(span(Label2->x() + 3, c), flags | Qt::AlignRight, textaShown(h.Texta, h.textEncoding));
     }
     if (rowHasFocus) {

@@ -1,7 +1,7 @@
 #include "memoview/ui/view.h"
 
-#include "model/document.h"
 #include "memoview/ui/encodingask.h"
+#include "model/document.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,8 +22,8 @@
 #include "model/messages.h"
 #include "outline/memopad.h"
 #include "window/ui/fonts.h"
-#include "window/ui/screens.h"
 #include "window/ui/qtext.h"
+#include "window/ui/screens.h"
 
 namespace bq::ui {
 
@@ -45,8 +45,8 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPoint pt = e->position().toPoint();
-        const bool grip = memoview::classifyGaugePress(pt.x(), pt.y(), height(), true) ==
-                          memoview::GaugePress::SizeGrip;
+        const bool grip =
+            memoview::classifyGaugePress(pt.x(), pt.y(), height(), true) == memoview::GaugePress::SizeGrip;
         setCursor(grip ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
         if (e->buttons() != Qt::NoButton) form_->PaintBox1MouseMove(pt.x(), pt.y(), e->globalPosition().toPoint());
     }
@@ -340,9 +340,9 @@ void TForm2::showPadMemo(TreeNode* memo) {
     Editor2->setLines(memo && memo->data() ? memo->data()->FText : none);
     const TreeNode* category = memopad::categoryOf(memo);
     // The hint is in Shift_JIS, whatever the Memo Pad's encoding.
-    hint2_ = memoview::readOnlyHint(memoview::ReadOnlyWhy::MemoPad,
-                                    category ? convertText(category->text(), category->owner()->codec(), cp932Codec())
-                                             : std::string());
+    hint2_ = memoview::readOnlyHint(
+        memoview::ReadOnlyWhy::MemoPad,
+        category ? convertText(category->text(), category->owner()->codec(), cp932Codec()) : std::string());
     showHint();
     Editor1Change();
 }
@@ -596,7 +596,8 @@ void TForm2::layoutPanels() {
     Image2->move(Panel1->width() - 12, 2);
     Image2->raise();
     PaintBox1->setGeometry(Panel3->width() - memoview::kGaugeWidth, 0, memoview::kGaugeWidth, Panel3->height());
-    for (TEditor* ed : {Editor1, Editor2}) ed->setGeometry(0, 0, Panel3->width() - memoview::kGaugeWidth, Panel3->height());
+    for (TEditor* ed : {Editor1, Editor2})
+        ed->setGeometry(0, 0, Panel3->width() - memoview::kGaugeWidth, Panel3->height());
     Image1->move(PaintBox1->x(), Image1->y());
 }
 
@@ -664,11 +665,20 @@ void TForm2::popupCommand(int item) {
     TEditor* ed = visibleEditor();
     if (ed->isReadOnly() && (item == 2 || item == 3)) return;
     switch (item) {
-        case 1: ed->copy(); break;
-        case 2: ed->asUser([ed] { ed->cut(); }); break;
-        case 3: ed->asUser([ed] { ed->paste(); }); break;
-        case 4: ed->selectAll(); break;
-        default: break;
+        case 1:
+            ed->copy();
+            break;
+        case 2:
+            ed->asUser([ed] { ed->cut(); });
+            break;
+        case 3:
+            ed->asUser([ed] { ed->paste(); });
+            break;
+        case 4:
+            ed->selectAll();
+            break;
+        default:
+            break;
     }
 }
 

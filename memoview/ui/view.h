@@ -31,8 +31,8 @@ public:
     QWidget* Panel2;  // grey frame
     QWidget* Panel1;  // title strip
     QLabel* Label1;
-    QWidget* Image2;  // close glyph
-    QWidget* Panel3;  // editors and gauge
+    QWidget* Image2;     // close glyph
+    QWidget* Panel3;     // editors and gauge
     QWidget* PaintBox1;  // scroll gauge
     QWidget* Image1;     // gauge thumb
     TEditor* Editor1;

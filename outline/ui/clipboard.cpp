@@ -10,18 +10,18 @@
 #include <functional>
 #include <utility>
 
-#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
+#include "model/document.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "model/document.h"
 #include "outline/memopad.h"
+#include "outline/ui/outcome.h"
 #include "outline/ui/treehandlers.h"
-#include "window/ui/qtext.h"
 #include "outline/ui/treeviewnone.h"
-#include "memoview/ui/encodingask.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 
@@ -94,7 +94,10 @@ void ClipboardCommands::WMDRAWCLIPBOARD() {
         // Its size as this program holds text: one byte for single-byte
         // characters, two for the others.
         qint64 bytes = 0;
-        for (const QChar c : *text) bytes += c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1 : c.isLowSurrogate() ? 0 : 2;
+        for (const QChar c : *text)
+            bytes += c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1
+                     : c.isLowSurrogate()                                                   ? 0
+                                                                                            : 2;
         t.wholeBytes = bytes;
     }
     mirror(t);

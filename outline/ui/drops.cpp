@@ -11,20 +11,20 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "host/mainhost.h"
 #include "files/layered.h"
 #include "files/ui/filecommands.h"
 #include "files/ui/interchangecommands.h"
 #include "files/ui/layeredcommands.h"
+#include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
 #include "outline/filelinks.h"
 #include "outline/ui/treehandlers.h"
-#include "window/ui/tabstrip.h"
 #include "outline/ui/treeviewnone.h"
-#include "memoview/ui/encodingask.h"
 #include "window/ui/qtext.h"
+#include "window/ui/tabstrip.h"
 
 namespace bq::ui {
 
@@ -120,8 +120,7 @@ bool Drops::Drop(const QMimeData& data, const QPoint& globalPos) {
     tree->setFocus();
     // Opened once the drop is over, so that the system's drag has let the
     // pointer go and the menu gets it.
-    if (PopupMenu3)
-        QTimer::singleShot(0, PopupMenu3, [menu = PopupMenu3, globalPos] { menu->popup(globalPos); });
+    if (PopupMenu3) QTimer::singleShot(0, PopupMenu3, [menu = PopupMenu3, globalPos] { menu->popup(globalPos); });
     return true;
 }
 
@@ -203,7 +202,7 @@ void Drops::d_alladdClick(QAction*) {
 }
 
 Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, InterchangeCommands& interchange,
-                   std::function<void()> addNote) {
+                    std::function<void()> addNote) {
     auto* d = new Drops(host, files, layered, interchange, std::move(addNote));
     host.setHandler(CommandId::d_openClick, [d](QAction* a) { d->d_openClick(a); });
     host.setHandler(CommandId::d_alladdClick, [d](QAction* a) { d->d_alladdClick(a); });

@@ -9,8 +9,8 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <QPoint>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -63,6 +63,6 @@ private:
 // Makes the main window a drop target for files, takes the drop menu and
 // installs d_openClick and d_alladdClick.
 Drops* installDrops(MainHost& host, FileCommands& files, LayeredCommands& layered, InterchangeCommands& interchange,
-                   std::function<void()> addNote);
+                    std::function<void()> addNote);
 
 }  // namespace bq::ui

@@ -4,16 +4,16 @@
 #include <QFile>
 #include <QMainWindow>
 
-#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
-#include "outline/ui/treehandlers.h"
-#include "window/ui/qtext.h"
-#include "outline/ui/treeviewnone.h"
-#include "memoview/ui/encodingask.h"
 #include "model/textfile.h"
+#include "outline/ui/outcome.h"
+#include "outline/ui/treehandlers.h"
+#include "outline/ui/treeviewnone.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 

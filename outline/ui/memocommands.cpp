@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -13,16 +13,16 @@
 #include <QWidgetAction>
 #include <vector>
 
-#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "model/textfile.h"
+#include "outline/ui/outcome.h"
 #include "outline/ui/treehandlers.h"
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
-#include "memoview/ui/encodingask.h"
-#include "model/textfile.h"
 
 namespace bq::ui {
 
@@ -80,10 +80,18 @@ void TToolPalette::focusInEvent(QFocusEvent* e) {
 void TToolPalette::keyPressEvent(QKeyEvent* e) {
     Cell c = hover_ ? *hover_ : (selected_ ? *selected_ : Cell{0, 0});
     switch (e->key()) {
-        case Qt::Key_Left: c.col = std::max(0, c.col - 1); break;
-        case Qt::Key_Right: c.col = std::min(kCols - 1, c.col + 1); break;
-        case Qt::Key_Up: c.row = std::max(0, c.row - 1); break;
-        case Qt::Key_Down: c.row = std::min(kRows - 1, c.row + 1); break;
+        case Qt::Key_Left:
+            c.col = std::max(0, c.col - 1);
+            break;
+        case Qt::Key_Right:
+            c.col = std::min(kCols - 1, c.col + 1);
+            break;
+        case Qt::Key_Up:
+            c.row = std::max(0, c.row - 1);
+            break;
+        case Qt::Key_Down:
+            c.row = std::min(kRows - 1, c.row + 1);
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
@@ -186,9 +194,7 @@ void MemoCommands::addupClick(QAction* sender) { add(sender, memocmd::addup); }
 void MemoCommands::adddownClick(QAction* sender) { add(sender, memocmd::adddown); }
 void MemoCommands::addrightClick(QAction* sender) { add(sender, memocmd::addright); }
 
-void MemoCommands::move(memocmd::Outcome (*fn)(TreeView&)) {
-    applyOutcome(host_, fn(tree()));
-}
+void MemoCommands::move(memocmd::Outcome (*fn)(TreeView&)) { applyOutcome(host_, fn(tree())); }
 
 void MemoCommands::moveupClick(QAction*) { move(memocmd::moveup); }
 void MemoCommands::movedownClick(QAction*) { move(memocmd::movedown); }

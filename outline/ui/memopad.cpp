@@ -7,19 +7,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "outline/ui/outcome.h"
 #include "host/mainhost.h"
+#include "memoview/ui/encodingask.h"
 #include "memoview/ui/view.h"
 #include "model/document.h"
 #include "model/mainstate.h"
+#include "model/messages.h"
 #include "outline/memopad.h"
 #include "outline/treefit.h"
+#include "outline/ui/outcome.h"
 #include "outline/ui/treehandlers.h"
+#include "outline/ui/treeviewnone.h"
 #include "window/ui/icons.h"
 #include "window/ui/qtext.h"
-#include "outline/ui/treeviewnone.h"
-#include "memoview/ui/encodingask.h"
-#include "model/messages.h"
 
 namespace bq::ui {
 
@@ -66,8 +66,8 @@ void MemoPad::TreeMemoPadChanging(TreeNode* node) {
     if (r.isEmpty()) return;
     QScrollBar* vb = box->verticalScrollBar();
     // Only the vertical rule: the pad is narrow and its captions short.
-    const ScrollPosition to = scrollIntoView({r.left(), r.top(), r.right() + 1, r.bottom() + 1},
-                                             {0, vb->value()}, box->viewport()->width(), box->viewport()->height());
+    const ScrollPosition to = scrollIntoView({r.left(), r.top(), r.right() + 1, r.bottom() + 1}, {0, vb->value()},
+                                             box->viewport()->width(), box->viewport()->height());
     vb->setValue(to.vertical);
 }
 
@@ -137,13 +137,9 @@ void MemoPad::t_restClick() {
     applyOutcome(host_, memopad::restore(menuNode_, *noteView->tree()));
 }
 
-void MemoPad::t_delcoClick() {
-    applyOutcome(host_, memopad::deleteCompletely(menuNode_));
-}
+void MemoPad::t_delcoClick() { applyOutcome(host_, memopad::deleteCompletely(menuNode_)); }
 
-void MemoPad::t_cliClick() {
-    applyOutcome(host_, memopad::emptyTrash(pad_, menuNode_));
-}
+void MemoPad::t_cliClick() { applyOutcome(host_, memopad::emptyTrash(pad_, menuNode_)); }
 
 // ------------------------------------------------------------- events
 

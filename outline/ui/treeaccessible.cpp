@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "window/ui/qtext.h"
 #include "outline/ui/treeviewnone.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 

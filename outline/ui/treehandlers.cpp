@@ -32,8 +32,7 @@ constexpr const char* kMemoMime = "application/x-branchquill-memo";
 
 }  // namespace
 
-TreeHandlers::TreeHandlers(MainHost& host)
-    : QObject(&host.mainWindow()), host_(host), st_(host.state()) {
+TreeHandlers::TreeHandlers(MainHost& host) : QObject(&host.mainWindow()), host_(host), st_(host.state()) {
     setObjectName(QStringLiteral("TreeHandlers"));
     Edit2 = new QLineEdit(&host.noteArea());
     Edit2->setObjectName("Edit2");
@@ -463,39 +462,39 @@ bool TreeHandlers::eventFilter(QObject* watched, QEvent* e) {
         }
         if (watched != view) return false;
         switch (e->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            TreeView0MouseDown(view, me->button(), me->position().toPoint());
-            return false;
-        }
-        case QEvent::MouseMove: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            TreeView0MouseMove(view, me->buttons(), me->position().toPoint());
-            return false;
-        }
-        case QEvent::MouseButtonRelease:
-            TreeView0MouseUp();
-            return false;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* de = static_cast<QDragMoveEvent*>(e);
-            const QString source = QString::fromUtf8(de->mimeData()->data(kMemoMime));
-            if (de->mimeData()->hasFormat(kMemoMime) && TreeView0DragOver(view, source))
+            case QEvent::MouseButtonPress: {
+                auto* me = static_cast<QMouseEvent*>(e);
+                TreeView0MouseDown(view, me->button(), me->position().toPoint());
+                return false;
+            }
+            case QEvent::MouseMove: {
+                auto* me = static_cast<QMouseEvent*>(e);
+                TreeView0MouseMove(view, me->buttons(), me->position().toPoint());
+                return false;
+            }
+            case QEvent::MouseButtonRelease:
+                TreeView0MouseUp();
+                return false;
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* de = static_cast<QDragMoveEvent*>(e);
+                const QString source = QString::fromUtf8(de->mimeData()->data(kMemoMime));
+                if (de->mimeData()->hasFormat(kMemoMime) && TreeView0DragOver(view, source))
+                    de->acceptProposedAction();
+                else
+                    de->ignore();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* de = static_cast<QDropEvent*>(e);
+                if (!de->mimeData()->hasFormat(kMemoMime)) return false;
+                TreeView0DragDrop(view, QString::fromUtf8(de->mimeData()->data(kMemoMime)), de->position().toPoint(),
+                                  de->modifiers() & Qt::ControlModifier);
                 de->acceptProposedAction();
-            else
-                de->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* de = static_cast<QDropEvent*>(e);
-            if (!de->mimeData()->hasFormat(kMemoMime)) return false;
-            TreeView0DragDrop(view, QString::fromUtf8(de->mimeData()->data(kMemoMime)), de->position().toPoint(),
-                              de->modifiers() & Qt::ControlModifier);
-            de->acceptProposedAction();
-            return true;
-        }
-        default:
-            return false;
+                return true;
+            }
+            default:
+                return false;
         }
     }
     return false;

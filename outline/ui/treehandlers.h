@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/mainhost.h"
 #include "model/tree.h"
 #include "outline/treefit.h"
-#include "host/mainhost.h"
 #include "outline/ui/treeviewnone.h"
 
 namespace bq {
@@ -46,7 +46,6 @@ public:
     void scrolls(int TabNo) override;
     void scrolls2() override;
     TreeFit lastFit(TTreeViewNone* view) const;
-
 
     // Handlers shared by every note tree.
     void TreeView0Changing(TTreeViewNone* view, TreeNode* node);
@@ -116,7 +115,7 @@ private:
     // By view: every event of every tree passes through a look-up here, so
     // with thousands of notes it must not grow with their number.
     std::unordered_map<const TTreeViewNone*, Attached> trees_;
-    QHash<const QObject*, TTreeViewNone*> owners_;  // what each watched object belongs to
+    QHash<const QObject*, TTreeViewNone*> owners_;     // what each watched object belongs to
     std::vector<QPointer<TTreeViewNone>> refitQueue_;  // trees waiting for their fit
     bool committing_ = false;
     bool loading_ = false;

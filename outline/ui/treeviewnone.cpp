@@ -13,8 +13,8 @@
 #include <QScrollArea>
 #include <algorithm>
 
-#include "window/ui/qtext.h"
 #include "outline/ui/treeaccessible.h"
+#include "window/ui/qtext.h"
 
 namespace bq::ui {
 
@@ -354,46 +354,64 @@ void TTreeViewNone::keyPressEvent(QKeyEvent* e) {
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!plain) return QWidget::keyPressEvent(e);
     switch (e->key()) {
-    case Qt::Key_Up: selectRow(row < 0 ? 0 : row - 1); break;
-    case Qt::Key_Down: selectRow(row < 0 ? 0 : row + 1); break;
-    case Qt::Key_Home: selectRow(0); break;
-    case Qt::Key_End: selectRow(rows_->count() - 1); break;
-    case Qt::Key_PageUp: selectRow(row < 0 ? 0 : row - pageRows()); break;
-    case Qt::Key_PageDown: selectRow(row < 0 ? 0 : row + pageRows()); break;
-    case Qt::Key_Left:
-        if (!s) selectRow(0);
-        else if (s->expanded() && s->hasChildren()) s->setExpanded(false);
-        else if (s->parent()) tree_->Select(s->parent());
-        break;
-    case Qt::Key_Right:
-        if (!s) selectRow(0);
-        else if (s->hasChildren() && !s->expanded()) s->setExpanded(true);
-        else if (s->hasChildren()) tree_->Select(s->getFirstChild());
-        break;
-    case Qt::Key_Plus:
-        if (s) s->setExpanded(true);
-        break;
-    case Qt::Key_Minus:
-        if (s) s->setExpanded(false);
-        break;
-    case Qt::Key_Asterisk:
-        if (s) {
-            // Everything below the selected memo opens, not more.
-            tree_->BeginUpdate();
-            std::vector<TreeNode*> stack{s};
-            while (!stack.empty()) {
-                TreeNode* n = stack.back();
-                stack.pop_back();
-                if (!n->hasChildren()) continue;
-                n->setExpanded(true);
-                for (int c = 0; c < n->count(); ++c) stack.push_back(n->child(c));
+        case Qt::Key_Up:
+            selectRow(row < 0 ? 0 : row - 1);
+            break;
+        case Qt::Key_Down:
+            selectRow(row < 0 ? 0 : row + 1);
+            break;
+        case Qt::Key_Home:
+            selectRow(0);
+            break;
+        case Qt::Key_End:
+            selectRow(rows_->count() - 1);
+            break;
+        case Qt::Key_PageUp:
+            selectRow(row < 0 ? 0 : row - pageRows());
+            break;
+        case Qt::Key_PageDown:
+            selectRow(row < 0 ? 0 : row + pageRows());
+            break;
+        case Qt::Key_Left:
+            if (!s)
+                selectRow(0);
+            else if (s->expanded() && s->hasChildren())
+                s->setExpanded(false);
+            else if (s->parent())
+                tree_->Select(s->parent());
+            break;
+        case Qt::Key_Right:
+            if (!s)
+                selectRow(0);
+            else if (s->hasChildren() && !s->expanded())
+                s->setExpanded(true);
+            else if (s->hasChildren())
+                tree_->Select(s->getFirstChild());
+            break;
+        case Qt::Key_Plus:
+            if (s) s->setExpanded(true);
+            break;
+        case Qt::Key_Minus:
+            if (s) s->setExpanded(false);
+            break;
+        case Qt::Key_Asterisk:
+            if (s) {
+                // Everything below the selected memo opens, not more.
+                tree_->BeginUpdate();
+                std::vector<TreeNode*> stack{s};
+                while (!stack.empty()) {
+                    TreeNode* n = stack.back();
+                    stack.pop_back();
+                    if (!n->hasChildren()) continue;
+                    n->setExpanded(true);
+                    for (int c = 0; c < n->count(); ++c) stack.push_back(n->child(c));
+                }
+                tree_->EndUpdate();
             }
-            tree_->EndUpdate();
-        }
-        break;
-    default:
-        if (!typeAhead(e->text())) return QWidget::keyPressEvent(e);
-        break;
+            break;
+        default:
+            if (!typeAhead(e->text())) return QWidget::keyPressEvent(e);
+            break;
     }
     e->accept();
 }
@@ -415,7 +433,8 @@ bool TTreeViewNone::typeAhead(const QString& text) {
         const int r = (start + i) % count;
         // Only as much of a caption as the typed characters can take.
         const std::string_view caption = rows_->node(r)->text();
-        const std::size_t prefix = std::min<std::size_t>(caption.size(), 2 * static_cast<std::size_t>(typed_.size()) + 2);
+        const std::size_t prefix =
+            std::min<std::size_t>(caption.size(), 2 * static_cast<std::size_t>(typed_.size()) + 2);
         if (fromText(tree_->codec(), caption.substr(0, prefix)).startsWith(typed_, Qt::CaseInsensitive)) {
             selectRow(r);
             return true;
@@ -428,8 +447,10 @@ void TTreeViewNone::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
     if (!tree_) return;
     // A tree with the focus always has a memo the keys act on.
-    if (!tree_->Selected() && !tree_->empty()) tree_->Select(tree_->GetFirstNode());
-    else if (tree_->Selected()) update(captionRect(tree_->Selected()));
+    if (!tree_->Selected() && !tree_->empty())
+        tree_->Select(tree_->GetFirstNode());
+    else if (tree_->Selected())
+        update(captionRect(tree_->Selected()));
 }
 
 void TTreeViewNone::focusOutEvent(QFocusEvent* e) {
@@ -440,10 +461,11 @@ void TTreeViewNone::focusOutEvent(QFocusEvent* e) {
 void TTreeViewNone::forgetMeasures() {
     if (meter_) meter_->reset();
     captionIndex_.clear();
-    if (tree_) walkTree<TreeNode>(*tree_, [](TreeNode* n, int) {
-        n->setCaptionMeasure(-1);
-        return true;
-    });
+    if (tree_)
+        walkTree<TreeNode>(*tree_, [](TreeNode* n, int) {
+            n->setCaptionMeasure(-1);
+            return true;
+        });
 }
 
 void TTreeViewNone::changeEvent(QEvent* e) {

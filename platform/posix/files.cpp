@@ -91,9 +91,7 @@ int File::writeAll(std::string_view bytes) {
     return 0;
 }
 
-int File::setPermissions(unsigned mode) {
-    return ::fchmod(fdOf(handle_), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
-}
+int File::setPermissions(unsigned mode) { return ::fchmod(fdOf(handle_), static_cast<mode_t>(mode)) == 0 ? 0 : errno; }
 
 int File::setOwner(std::int64_t owner, std::int64_t group) {
     return ::fchown(fdOf(handle_), static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0 ? 0 : errno;
@@ -140,7 +138,8 @@ int File::openToLook(const std::string& path, File& file) {
 }
 
 bool File::isAt(const std::string& path) const {
-    struct stat mine {}, there {};
+    struct stat mine {
+    }, there{};
     return ::fstat(fdOf(handle_), &mine) == 0 && ::lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
            mine.st_ino == there.st_ino;
 }

@@ -40,7 +40,8 @@ void* allocatePages(std::size_t bytes) {
     const auto start = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t aligned = (start + large - 1) & ~std::uintptr_t(large - 1);
     if (aligned > start) ::munmap(p, aligned - start);
-    if (const std::size_t tail = start + bytes + large - (aligned + bytes)) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    if (const std::size_t tail = start + bytes + large - (aligned + bytes))
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
     return reinterpret_cast<void*>(aligned);
 }
 

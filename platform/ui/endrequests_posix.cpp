@@ -1,13 +1,13 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/ui/endrequests.h"
 

@@ -1,5 +1,11 @@
 #include "platform/ui/process.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -8,15 +14,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <mutex>
-#include <spawn.h>
-#include <sys/types.h>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #ifdef __linux__
 #include <sys/syscall.h>
 #endif

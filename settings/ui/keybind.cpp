@@ -54,12 +54,18 @@ int qtKeyOfVk(std::uint8_t code, bool* keypad) {
 
 std::uint8_t vkOfQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     switch (qtKey) {
-        case Qt::Key_Backtab: return vk::Tab;
-        case Qt::Key_Enter: return vk::Return;
-        case Qt::Key_Shift: return vk::Shift;
-        case Qt::Key_Control: return vk::Control;
-        case Qt::Key_Alt: return vk::Menu;
-        default: break;
+        case Qt::Key_Backtab:
+            return vk::Tab;
+        case Qt::Key_Enter:
+            return vk::Return;
+        case Qt::Key_Shift:
+            return vk::Shift;
+        case Qt::Key_Control:
+            return vk::Control;
+        case Qt::Key_Alt:
+            return vk::Menu;
+        default:
+            break;
     }
     for (const KeyPair& k : kKeys)
         if (k.qt == qtKey) return k.vk;

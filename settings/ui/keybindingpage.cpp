@@ -298,11 +298,14 @@ void TKeyBindingPage::TBXButton5Click() {
     const keybinding::AddOutcome out =
         keybinding::addOrChange(rows_, noCommand, toSj(chosenCommand()), menu, Edit6->text().toStdString(), image);
     switch (out.kind) {
-        case keybinding::AddOutcome::Nothing: break;
+        case keybinding::AddOutcome::Nothing:
+            break;
         case keybinding::AddOutcome::Changed:
             markKeysThatRunOtherCommands();
             break;
-        case keybinding::AddOutcome::Conflict: msgBox_(fromSj(keybinding::keyUsedMessage(out.usedBy)), 2); break;
+        case keybinding::AddOutcome::Conflict:
+            msgBox_(fromSj(keybinding::keyUsedMessage(out.usedBy)), 2);
+            break;
         case keybinding::AddOutcome::Appended: {
             fillingRows_ = true;
             showRows();
@@ -317,9 +320,7 @@ void TKeyBindingPage::TBXButton5Click() {
 }
 
 void TKeyBindingPage::rebuildBindingList() {
-    rows_ = keybinding::rebuild(chooser_, [this](std::string_view menu) {
-        return shortCutOf(itemNamed(host_, menu));
-    });
+    rows_ = keybinding::rebuild(chooser_, [this](std::string_view menu) { return shortCutOf(itemNamed(host_, menu)); });
     fillingRows_ = true;
     showRows();
     fillingRows_ = false;
@@ -346,8 +347,8 @@ void TKeyBindingPage::markKeysThatRunOtherCommands() {
     for (std::size_t i = 0; i < rows_.size() && static_cast<int>(i) < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView1->topLevelItem(static_cast<int>(i));
         const bool shadowed = !winner[i].empty();
-        const QString shown = shadowed ? fromSj(keybinding::shadowedKeyText(rows_[i], winner[i]))
-                                       : QString::fromLatin1(rows_[i].keyText);
+        const QString shown =
+            shadowed ? fromSj(keybinding::shadowedKeyText(rows_[i], winner[i])) : QString::fromLatin1(rows_[i].keyText);
         item->setText(1, shown);
         item->setToolTip(1, shadowed ? shown : QString());
         item->setForeground(1, shadowed ? grey : normal);
@@ -360,8 +361,7 @@ std::string TKeyBindingPage::writeKeyIni() {
     IniLoadResult loaded = loadIniFile(folders.readPath("key.ini"));
     for (const catalogue::ChooserItem& c : chooser_)
         if (c.data.Fkey == 1) setShortCut(itemNamed(host_, c.data.Fmenu), 0);
-    for (const keybinding::Row& r : rows_)
-        setShortCut(itemNamed(host_, r.menu), TextToShortCut(r.keyText));
+    for (const keybinding::Row& r : rows_) setShortCut(itemNamed(host_, r.menu), TextToShortCut(r.keyText));
     settleKeys(host_);
     // The user was told at start that nothing can be kept; the bindings
     // still hold for this run.

@@ -53,8 +53,7 @@ class TKeyBindingPage : public QWidget {
     Q_OBJECT
 public:
     // `msgBox` is the dialog's message box routine.
-    TKeyBindingPage(MainHost& host, std::function<int(const QString& mes, int typ)> msgBox,
-                    QWidget* parent = nullptr);
+    TKeyBindingPage(MainHost& host, std::function<int(const QString& mes, int typ)> msgBox, QWidget* parent = nullptr);
 
     // The command chooser from the catalogue's commands, once, when the
     // dialog is created.

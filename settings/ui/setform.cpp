@@ -17,8 +17,8 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "host/mainhost.h"
 #include "dialogs/ui/msgbox.h"
+#include "host/mainhost.h"
 #include "model/fileio.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
@@ -154,7 +154,8 @@ TCForms1::TCForms1(MainHost& host, TCForms2* box, QWidget* parent) : TCForms(par
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(130, 27, 431, 280);
     for (int i = 0; i < 5; ++i) TabSheet[i] = new QWidget;
-    TabSheet[5] = keyPage = new TKeyBindingPage(host_, [this](const QString& mes, int typ) { return MsgBox(mes, typ); });
+    TabSheet[5] = keyPage =
+        new TKeyBindingPage(host_, [this](const QString& mes, int typ) { return MsgBox(mes, typ); });
     for (int i = 0; i < 6; ++i) {
         TabSheet[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         PageControl1->addWidget(TabSheet[i]);
@@ -221,8 +222,7 @@ W* TCForms1::bind(W* widget) {
 
 std::vector<std::string> TCForms1::bindingProblems() const {
     std::vector<setdialog::BoundControl> bound;
-    for (const Bound& b : bound_)
-        bound.push_back({b.control, std::visit(HolderOf{}, b.widget)});
+    for (const Bound& b : bound_) bound.push_back({b.control, std::visit(HolderOf{}, b.widget)});
     return setdialog::bindingProblems(bound);
 }
 
@@ -422,7 +422,7 @@ setdialog::DialogValues TCForms1::values() const {
                 if (auto* e = held<QLineEdit>(b)) {
                     auto it = systemText_.find(e);
                     v.texts[key] = it != systemText_.end() && it->second.second == e->text() ? it->second.first
-                                                                                              : e->text().toStdString();
+                                                                                             : e->text().toStdString();
                 }
                 break;
             case K::Colour:
@@ -563,7 +563,8 @@ void TCForms1::TBXButton1Click() {
     const std::string failed = keyPage->writeKeyIni();
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView2->topLevelItem(i);
-        if (QAction* a = itemNamed(host_, item->text(3).toStdString())) a->setVisible(item->checkState(0) == Qt::Checked);
+        if (QAction* a = itemNamed(host_, item->text(3).toStdString()))
+            a->setVisible(item->checkState(0) == Qt::Checked);
     }
     if (!failed.empty()) MsgBox(QString::fromUtf8(failed), 2);
     accept();
@@ -584,7 +585,8 @@ void TCForms1::TBXButton3Click() {
         // Without the shipped file the built-in defaults are the defaults.
         st.Setting = TSetting{};
         st.Setting.DefaulfConf(env);
-        MsgBox(QString::fromUtf8(msg::kDefaultSettingsNotRead) + QStringLiteral("\r\n") + QString::fromUtf8(r.error), 2);
+        MsgBox(QString::fromUtf8(msg::kDefaultSettingsNotRead) + QStringLiteral("\r\n") + QString::fromUtf8(r.error),
+               2);
     }
     st.DefSet = true;
     done(2);

@@ -165,7 +165,7 @@ private:
     // The widget on screen that holds a control's value.
     using Holder = std::variant<QAbstractButton*, QLineEdit*, QSpinBox*, TColourSwatch*>;
     struct Bound {
-        std::string control;                           // the widget's object name
+        std::string control;                            // the widget's object name
         const setdialog::DialogControl* row = nullptr;  // the control of that name
         Holder widget;
     };

@@ -1,11 +1,11 @@
 // bqtool's note-file verbs, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <sys/wait.h>
 
 #include "files/notefile.h"
 #include "model/cp932.h"
@@ -34,8 +34,8 @@ protected:
     ToolRun run(const std::string& arguments) {
         const std::string outPath = dir_ + "stdout.txt";
         const std::string errPath = dir_ + "stderr.txt";
-        const std::string command = std::string("timeout 20 '") + BQ_TEST_TOOL + "' " + arguments + " >'" +
-                                    outPath + "' 2>'" + errPath + "'";
+        const std::string command =
+            std::string("timeout 20 '") + BQ_TEST_TOOL + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
         const int status = std::system(command.c_str());
         ToolRun r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -79,9 +79,11 @@ TEST_F(BqtoolNoteFile, DumpListsEveryMemoOnItsOwnLine) {
     const ToolRun dumped = run("dump '" + file + "'");
     EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
     EXPECT_EQ(dumped.err, "");
-    EXPECT_EQ(dumped.out, "0\t0\t親\\x09タブ\t4\texpanded\t3\t\n"
-                          "0\t1\tb\\\\\t0\tselected\t0\t\n"
-                          "1\t0\tlink\t0\t-\t0\t" + fifo + "\n");
+    EXPECT_EQ(dumped.out,
+              "0\t0\t親\\x09タブ\t4\texpanded\t3\t\n"
+              "0\t1\tb\\\\\t0\tselected\t0\t\n"
+              "1\t0\tlink\t0\t-\t0\t" +
+                  fifo + "\n");
     const ToolRun checked = run("check '" + file + "'");
     EXPECT_EQ(checked.exitCode, 0) << checked.err;
     EXPECT_EQ(checked.out + checked.err, "");
@@ -91,8 +93,8 @@ TEST_F(BqtoolNoteFile, DumpListsEveryMemoOnItsOwnLine) {
 // captions go out as they are, not through the Shift_JIS decoder.
 TEST_F(BqtoolNoteFile, DumpShowsAUtf8DocumentsCaptionsAsTheyAre) {
     const std::string file =
-        put("utf8.bqn", crlf({"BranchQuill data", "v0.12 UTF-8", "0", "", "::/memo/::", "0-:::-t", "0",
-                              "café 😀 果物", "0", "0", "0", "", "", "", "set Begin<<<", ">>>EOM;", ""}));
+        put("utf8.bqn", crlf({"BranchQuill data", "v0.12 UTF-8", "0", "", "::/memo/::", "0-:::-t", "0", "café 😀 果物",
+                              "0", "0", "0", "", "", "", "set Begin<<<", ">>>EOM;", ""}));
     const ToolRun dumped = run("dump '" + file + "'");
     EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
     EXPECT_EQ(dumped.out, "0\t0\tcafé 😀 果物\t0\t-\t0\t\n");
@@ -109,8 +111,8 @@ TEST_F(BqtoolNoteFile, CheckReportsProblemsByLineAndRefusesWhatIsNoNoteFile) {
     };
     const Case cases[] = {
         {"sound", sound, ""},
-        {"bad icon", header + crlf({"::/memo/::", "0-:::-t", "0", "a", "x", "0", "0", "", "", "", "set Begin<<<",
-                                    ">>>EOM;", ""}),
+        {"bad icon",
+         header + crlf({"::/memo/::", "0-:::-t", "0", "a", "x", "0", "0", "", "", "", "set Begin<<<", ">>>EOM;", ""}),
          ":9: " + std::string(msg::kNoteFileNumberBecameZero) + "\n"},
         {"cut off", sound.substr(0, sound.size() - 5), ":5: " + std::string(msg::kNoteFileEndMissingAtEof) + "\n"},
         {"last line without its break", sound.substr(0, sound.size() - 2) + "x",

@@ -20,7 +20,7 @@ TEST(BranchTextTest, CopyWritesTheMemoAndCopyWithTheTreeStopsAtItsBranch) {
     TreeNode* a = addMemo(tv, r, "A", {"x", "y"});
     TreeNode* b = addMemo(tv, a, "B", {"b"});
     addMemo(tv, b, "C");
-    addMemo(tv, nullptr, "D", {"d"});  // after A's branch, shallower, while A is the last child
+    addMemo(tv, nullptr, "D", {"d"});   // after A's branch, shallower, while A is the last child
     TreeNode* e = addMemo(tv, r, "E");  // added after D: A is no longer the last child
     EXPECT_EQ(copyText(*a), ".A\r\nx\r\ny\r\n");
     EXPECT_EQ(copyText(*e), ".E\r\n");
@@ -64,15 +64,13 @@ TEST(BranchTextTest, PasteCommandsPlaceTheText) {
     } cases[] = {
         {"at end, plain", PasteCommand::AtEnd, "x\r\n.y\r\n", Answer::Yes, "S{s|x|.y}(K),T"},
         {"at end, single heading", PasteCommand::AtEnd, ".A\r\nb\r\n", Answer::Yes, "S{s|A|b}(K),T"},
-        {"at end, layered, No", PasteCommand::AtEnd, ".A\r\nb\r\n..C\r\n\r\n...D", Answer::No,
-         "S{s|A|b|C||D}(K),T"},
+        {"at end, layered, No", PasteCommand::AtEnd, ".A\r\nb\r\n..C\r\n\r\n...D", Answer::No, "S{s|A|b|C||D}(K),T"},
         {"at end, layered, Yes", PasteCommand::AtEnd, ".A\r\nb\r\n...C\r\nc", Answer::Yes, "S{s}(K),T,A{b}(C{c})"},
         {"at end, layered, Cancel", PasteCommand::AtEnd, ".A\r\n..B", Answer::Cancel, "S{s}(K),T"},
         {"new memo, plain", PasteCommand::NewMemo, "first\r\nsecond", Answer::Yes, "S{s}(K),T,first{first|second}"},
         {"new memo, empty first line", PasteCommand::NewMemo, "\r\nabc", Answer::Yes, "S{s}(K),T,{|abc}"},
         {"new memo, single heading", PasteCommand::NewMemo, ".A\r\nb", Answer::Yes, "S{s}(K),T,A{A|b}"},
-        {"new memo, layered, No", PasteCommand::NewMemo, ".A\r\nb\r\n..C\r\nc", Answer::No,
-         "S{s}(K),T,A{A|b|C|c}"},
+        {"new memo, layered, No", PasteCommand::NewMemo, ".A\r\nb\r\n..C\r\nc", Answer::No, "S{s}(K),T,A{A|b|C|c}"},
         {"new memo, layered, Yes", PasteCommand::NewMemo, ".A\r\n..B\r\n.C\r\n", Answer::Yes, "S{s}(K),T,A(B),C"},
         {"child, plain", PasteCommand::Child, "x", Answer::Yes, "S{s}(K,x{x}),T"},
         {"child, single heading", PasteCommand::Child, "..A\r\nb", Answer::Yes, "S{s}(K,.A{.A|b}),T"},

@@ -55,27 +55,49 @@ TEST(CatalogueTest, RecordsAreReadByTheLevelRules) {
         std::vector<std::string> toolbar;
         std::vector<int> problemLines;
     } cases[] = {
-        {"levels", record(".A", "0") + record("..x") + record("...y") + record("..z") + record(".B", "0") + record("..w"),
-         "A(x(y),z),B(w)", {}, {}},
+        {"levels",
+         record(".A", "0") + record("..x") + record("...y") + record("..z") + record(".B", "0") + record("..w"),
+         "A(x(y),z),B(w)",
+         {},
+         {}},
         {"Fkey 0 keeps a command off the chooser, not off the toolbar",
-         record(".A", "0") + record("..x", "0", "5") + record("..y"), "A(y)", {"x/A/5"}, {}},
+         record(".A", "0") + record("..x", "0", "5") + record("..y"),
+         "A(y)",
+         {"x/A/5"},
+         {}},
         {"a category's first command left out",
-         record(".A", "0") + record("..x") + record(".B", "0") + record("..p", "0", "6") + record("..q"), "A(x),B(q)",
-         {"p/B/6"}, {}},
-        {"a deeper command left out", record(".A", "0") + record("..x") + record("...y", "0") + record("...z"),
-         "A(x(z))", {}, {}},
+         record(".A", "0") + record("..x") + record(".B", "0") + record("..p", "0", "6") + record("..q"),
+         "A(x),B(q)",
+         {"p/B/6"},
+         {}},
+        {"a deeper command left out",
+         record(".A", "0") + record("..x") + record("...y", "0") + record("...z"),
+         "A(x(z))",
+         {},
+         {}},
         {"a deeper jump goes one level down", record(".A", "0") + record("....x"), "A(x)", {}, {}},
-        {"a command before any category", record("..x", "1", "3") + record(".A", "0", "0") + record("..y", "1", "4"),
-         "x,A(y)", {"x/ファイル/3", "y/A/4"}, {}},
+        {"a command before any category",
+         record("..x", "1", "3") + record(".A", "0", "0") + record("..y", "1", "4"),
+         "x,A(y)",
+         {"x/ファイル/3", "y/A/4"},
+         {}},
         {"images 0 and 32 give no toolbar row",
          record(".A", "0") + record("..x", "1", "0") + record("..y", "1", "32") + record("..z", "1", "7"),
-         "A(x,y,z)", {"z/A/7"}, {}},
+         "A(x,y,z)",
+         {"z/A/7"},
+         {}},
         {"spaces around the first line", record("  .A ", "0") + record(" ..x", "1", "2"), "A(x)", {"x/A/2"}, {}},
         {"an empty first line skips its record", record(".A", "0") + record(" ") + record("..x"), "A(x)", {}, {}},
         {"a line without a period stops the reading",
-         record(".A", "0") + record("..x", "1", "5") + record("x") + record(".B", "0"), "A(x)", {}, {13}},
-        {"not a number", record(".A", "0") + record("..x", "one") + record("..y", "1", "#3") + record("..z"), "A(z)",
-         {}, {8, 17}},
+         record(".A", "0") + record("..x", "1", "5") + record("x") + record(".B", "0"),
+         "A(x)",
+         {},
+         {13}},
+        {"not a number",
+         record(".A", "0") + record("..x", "one") + record("..y", "1", "#3") + record("..z"),
+         "A(z)",
+         {},
+         {8, 17}},
         {"a record short of six lines", record(".A", "0") + ".x\r\n1\r\n", "A", {}, {7}},
     };
     for (const auto& c : cases) {
@@ -90,8 +112,8 @@ TEST(CatalogueTest, RecordsAreReadByTheLevelRules) {
 }
 
 TEST(CatalogueTest, ItemsCarryTheirRecord) {
-    const CommandCatalogue cat =
-        readCommandCatalogue(record(".A", "0", "0", "") + record("..x", "1", "9", "NewFile") + record("..y", "1", "4", ""));
+    const CommandCatalogue cat = readCommandCatalogue(record(".A", "0", "0", "") + record("..x", "1", "9", "NewFile") +
+                                                      record("..y", "1", "4", ""));
     ASSERT_EQ(cat.chooser.size(), 3u);
     const ChooserItem& x = cat.chooser[1];
     EXPECT_EQ(x.parent, 0);
@@ -113,16 +135,18 @@ TEST(CatalogueTest, TheShippedCatalogueReadsBackAsWritten) {
     std::vector<std::string> chooser, toolbar;
     std::string category = "ファイル";
     for (const CatalogueRecord& r : commandCatalogue()) {
-        const std::string fields = r.name + "|" + r.menu + "|" + r.tool + "|" + r.description + "|" + std::to_string(r.image);
+        const std::string fields =
+            r.name + "|" + r.menu + "|" + r.tool + "|" + r.description + "|" + std::to_string(r.image);
         if (r.level == 0) category = r.name;
-        if (r.level == 0 || r.fkey != 0) chooser.push_back(std::to_string(r.level) + ":" + std::to_string(r.fkey) + ":" + fields);
+        if (r.level == 0 || r.fkey != 0)
+            chooser.push_back(std::to_string(r.level) + ":" + std::to_string(r.fkey) + ":" + fields);
         if (r.image != 0 && r.image != 32) toolbar.push_back(category + ":" + fields);
     }
     std::vector<std::string> readChooser, readToolbar;
     for (const ChooserItem& i : cat.chooser)
-        readChooser.push_back(std::to_string(i.level) + ":" + std::to_string(i.data.Fkey) + ":" + cp932::toUtf8(i.name) +
-                              "|" + i.data.Fmenu + "|" + i.data.Ftool + "|" + cp932::toUtf8(i.data.Fhint) + "|" +
-                              std::to_string(i.selectedIndex));
+        readChooser.push_back(std::to_string(i.level) + ":" + std::to_string(i.data.Fkey) + ":" +
+                              cp932::toUtf8(i.name) + "|" + i.data.Fmenu + "|" + i.data.Ftool + "|" +
+                              cp932::toUtf8(i.data.Fhint) + "|" + std::to_string(i.selectedIndex));
     for (const ToolbarRow& r : cat.toolbar)
         readToolbar.push_back(cp932::toUtf8(r.category) + ":" + cp932::toUtf8(r.name) + "|" + r.menu + "|" + r.tool +
                               "|" + cp932::toUtf8(r.hint) + "|" + std::to_string(r.image));

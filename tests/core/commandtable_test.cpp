@@ -16,27 +16,21 @@ using namespace bq;
 
 namespace {
 
-std::vector<std::string> namesOf(const std::vector<const CommandItem*>& items)
-{
+std::vector<std::string> namesOf(const std::vector<const CommandItem*>& items) {
     std::vector<std::string> names;
     for (const CommandItem* c : items) names.push_back(c->name);
     return names;
 }
 
-bool isMenuItem(std::string_view name)
-{
-    return rootContainerOf(name) == kMenuBar;
-}
+bool isMenuItem(std::string_view name) { return rootContainerOf(name) == kMenuBar; }
 
-bool isToolbar(std::string_view parent)
-{
+bool isToolbar(std::string_view parent) {
     return parent == kFileToolbar || parent == kMemoToolbar || parent == kViewToolbar;
 }
 
 // ---------------------------------------------------------------- the table
 
-TEST(CommandTable, NamesAreUniqueAndEveryParentExists)
-{
+TEST(CommandTable, NamesAreUniqueAndEveryParentExists) {
     std::set<std::string> seen;
     for (const CommandItem& c : commandItems()) {
         EXPECT_TRUE(seen.insert(c.name).second) << "duplicate " << c.name;
@@ -44,8 +38,7 @@ TEST(CommandTable, NamesAreUniqueAndEveryParentExists)
         const CommandItem* parent = findCommand(c.parent);
         const auto& roots = rootContainers();
         const bool isRoot = std::find(roots.begin(), roots.end(), c.parent) != roots.end();
-        EXPECT_TRUE(isRoot || (parent && parent->kind == ItemKind::Submenu))
-            << c.name << " sits in " << c.parent;
+        EXPECT_TRUE(isRoot || (parent && parent->kind == ItemKind::Submenu)) << c.name << " sits in " << c.parent;
         EXPECT_FALSE(rootContainerOf(c.name).empty()) << c.name;
     }
     EXPECT_EQ(findCommand("nosuchitem"), nullptr);
@@ -53,46 +46,48 @@ TEST(CommandTable, NamesAreUniqueAndEveryParentExists)
     EXPECT_TRUE(childrenOf("nosuchmenu").empty());
 }
 
-TEST(CommandTable, EveryContainerHoldsItemsAndEverySubmenuIsReached)
-{
-    for (std::string_view root : rootContainers())
-        EXPECT_FALSE(childrenOf(root).empty()) << root;
+TEST(CommandTable, EveryContainerHoldsItemsAndEverySubmenuIsReached) {
+    for (std::string_view root : rootContainers()) EXPECT_FALSE(childrenOf(root).empty()) << root;
     for (const CommandItem& c : commandItems())
-        if (c.kind == ItemKind::Submenu) { EXPECT_FALSE(childrenOf(c.name).empty()) << c.name; }
+        if (c.kind == ItemKind::Submenu) {
+            EXPECT_FALSE(childrenOf(c.name).empty()) << c.name;
+        }
 }
 
-TEST(CommandTable, KindsCarryConsistentFields)
-{
+TEST(CommandTable, KindsCarryConsistentFields) {
     for (const CommandItem& c : commandItems()) {
         std::string caption = c.caption;
         switch (c.kind) {
-        case ItemKind::Separator:
-            EXPECT_EQ(caption, "") << c.name;
-            EXPECT_STREQ(c.handler, "") << c.name;
-            EXPECT_FALSE(c.checkable) << c.name;
-            break;
-        case ItemKind::Palette:
-            EXPECT_STREQ(c.handler, "ToolPaletteCellClick") << c.name;
-            break;
-        case ItemKind::Item:
-            EXPECT_NE(caption, "") << c.name;
-            // Only the disabled help item has nothing to run.
-            EXPECT_TRUE(*c.handler || !c.enabled) << c.name;
-            break;
-        case ItemKind::Submenu:
-        case ItemKind::Label:
-            EXPECT_NE(caption, "") << c.name;
-            break;
-        case ItemKind::Edit:
-            break;
+            case ItemKind::Separator:
+                EXPECT_EQ(caption, "") << c.name;
+                EXPECT_STREQ(c.handler, "") << c.name;
+                EXPECT_FALSE(c.checkable) << c.name;
+                break;
+            case ItemKind::Palette:
+                EXPECT_STREQ(c.handler, "ToolPaletteCellClick") << c.name;
+                break;
+            case ItemKind::Item:
+                EXPECT_NE(caption, "") << c.name;
+                // Only the disabled help item has nothing to run.
+                EXPECT_TRUE(*c.handler || !c.enabled) << c.name;
+                break;
+            case ItemKind::Submenu:
+            case ItemKind::Label:
+                EXPECT_NE(caption, "") << c.name;
+                break;
+            case ItemKind::Edit:
+                break;
         }
-        if (c.group != 0) { EXPECT_TRUE(c.checkable) << c.name; }
-        if (c.checked) { EXPECT_TRUE(c.checkable) << c.name; }
+        if (c.group != 0) {
+            EXPECT_TRUE(c.checkable) << c.name;
+        }
+        if (c.checked) {
+            EXPECT_TRUE(c.checkable) << c.name;
+        }
     }
 }
 
-TEST(CommandTable, TextsAreWritableInTheProgramsCodePage)
-{
+TEST(CommandTable, TextsAreWritableInTheProgramsCodePage) {
     for (const CommandItem& c : commandItems()) {
         for (const char* text : {c.caption, c.hint}) {
             std::vector<char32_t> unmappable;
@@ -113,17 +108,15 @@ TEST(CommandTable, TextsAreWritableInTheProgramsCodePage)
 }
 
 // The item order of each toolbar is the key order of "icon.ini".
-TEST(CommandTable, ToolbarsHoldTheirItemsInIconIniOrder)
-{
+TEST(CommandTable, ToolbarsHoldTheirItemsInIconIniOrder) {
     const std::map<std::string_view, std::vector<std::string>> expected{
         {kFileToolbar,
          {"inew", "iopen", "fsep1", "isave", "isaveas", "ilayex", "ilayin", "iopmlex", "iopmlin", "imdex", "fsep2",
           "iexit"}},
-        {kMemoToolbar, {"imup",      "imdown",     "imleft",   "imright", "msep1",     "icup",
-                        "icdown",    "icchild",    "msep6",    "ilinkup", "ilinkdown", "ilinkright",
-                        "ilinkdel",  "msep7",      "inoteadd", "inotedel", "msep2",    "iicon",
-                        "msep3",     "idel",       "msep4",    "ieditor", "icaption",  "msep5",
-                        "isetting"}},
+        {kMemoToolbar,
+         {"imup",    "imdown",    "imleft",     "imright",  "msep1",    "icup",     "icdown",   "icchild", "msep6",
+          "ilinkup", "ilinkdown", "ilinkright", "ilinkdel", "msep7",    "inoteadd", "inotedel", "msep2",   "iicon",
+          "msep3",   "idel",      "msep4",      "ieditor",  "icaption", "msep5",    "isetting"}},
         {kViewToolbar, {"inotepre", "inotenex", "vseps1", "tvsearch", "tvmemo"}},
     };
     for (const auto& [bar, names] : expected) {
@@ -135,22 +128,18 @@ TEST(CommandTable, ToolbarsHoldTheirItemsInIconIniOrder)
     }
 }
 
-TEST(CommandTable, MenusAndPopupsInDisplayOrder)
-{
+TEST(CommandTable, MenusAndPopupsInDisplayOrder) {
     const std::map<std::string, std::vector<std::string>> expected{
         {"menu1", {"FileMenu", "MemoMenu", "ViewMenu", "HelpMenu"}},
         {"FileMenu",
-         {"NewFile", "Load", "Save", "SaveAs", "CloseFile", "filesep1", "layexpo", "layimpo", "opmlexpo",
-          "opmlimpo", "mdexpo", "filesep2", "ExitApp"}},
-        {"tabsub",
-         {"notepre", "notenex", "tabsep1", "tabvis", "tabsep2", "tabup", "tabdown", "tableft",
-          "tabright"}},
+         {"NewFile", "Load", "Save", "SaveAs", "CloseFile", "filesep1", "layexpo", "layimpo", "opmlexpo", "opmlimpo",
+          "mdexpo", "filesep2", "ExitApp"}},
+        {"tabsub", {"notepre", "notenex", "tabsep1", "tabvis", "tabsep2", "tabup", "tabdown", "tableft", "tabright"}},
         {"toolsub", {"vtfile", "vview", "vtmemo", "toolsep1", "toolbarset"}},
         {"HelpMenu", {"TBXItem1", "helpsep1", "version"}},
         {"sub1", {"p_treecopy", "p_treecut", "p_paste", "p_addpaste", "p_addchild"}},
         {"PopupMenu2", {"t_rest", "t_delco", "t_cli"}},
-        {"PopupMenu3",
-         {"d_open", "d_alladd", "d_nil", "d_linkadd", "dsep1", "dsub1", "dsub2"}},
+        {"PopupMenu3", {"d_open", "d_alladd", "d_nil", "d_linkadd", "dsep1", "dsub1", "dsub2"}},
         {"dsub1", {"d_addup", "d_adddown", "d_addchild"}},
         {"dsub2", {"d_linkup", "d_linkdown", "d_linkchild"}},
         {"PopupMenu6", {"plabel", "pedit"}},
@@ -174,14 +163,13 @@ struct ItemFacts {
 
 // Menu order: the menus from the left, a submenu's items where the submenu
 // stands, then the toolbars and the popups.
-TEST(CommandTable, MenuOrderWalksTheMenusThenTheOtherContainers)
-{
+TEST(CommandTable, MenuOrderWalksTheMenusThenTheOtherContainers) {
     const std::vector<std::string_view> inOrder = {
-        "FileMenu", "NewFile", "Load", "ExitApp",     // File
-        "MemoMenu", "addup", "linksub", "linkup",      // Memo, into its submenu
-        "linkdel", "notesub", "noteadd", "del",        // and out again
-        "settings", "ViewMenu", "toolsub", "notenex", "vsearch", "HelpMenu", "version",
-        "inew", "inotepre", "isetting", "p_cup",       // toolbars, then the tree's popup
+        "FileMenu", "NewFile",  "Load",     "ExitApp",  // File
+        "MemoMenu", "addup",    "linksub",  "linkup",   // Memo, into its submenu
+        "linkdel",  "notesub",  "noteadd",  "del",      // and out again
+        "settings", "ViewMenu", "toolsub",  "notenex",  "vsearch", "HelpMenu",
+        "version",  "inew",     "inotepre", "isetting", "p_cup",  // toolbars, then the tree's popup
     };
     for (std::size_t i = 1; i < inOrder.size(); ++i)
         EXPECT_LT(menuOrder(inOrder[i - 1]), menuOrder(inOrder[i])) << inOrder[i - 1] << " before " << inOrder[i];
@@ -192,8 +180,7 @@ TEST(CommandTable, MenuOrderWalksTheMenusThenTheOtherContainers)
 
 // What may run from a key typed in a text field: nothing that changes the
 // memos or the notes or acts on the selected memo.
-TEST(CommandTable, OnlyCommandsThatLeaveTheMemosRunFromATextField)
-{
+TEST(CommandTable, OnlyCommandsThatLeaveTheMemosRunFromATextField) {
     for (const char* h : {"SaveClick", "LoadClick", "NewFileClick", "ExitAppClick", "vsearchClick", "vmemoClick",
                           "notepreClick", "msettingClick", "editsClick"})
         EXPECT_TRUE(runsFromTextField(commandOf(h))) << h;
@@ -202,15 +189,15 @@ TEST(CommandTable, OnlyCommandsThatLeaveTheMemosRunFromATextField)
         EXPECT_FALSE(runsFromTextField(commandOf(h))) << h;
     // Every name it allows is a handler of the table.
     const std::vector<std::string_view> handlers = handlerNames();
-    for (const char* h : {"NewFileClick", "LoadClick", "SaveClick", "SaveAsClick", "CloseFileClick", "layexpoClick",
-                          "layimpoClick", "opmlexpoClick", "opmlimpoClick", "mdexpoClick", "ExitAppClick", "editsClick", "msettingClick", "vtfileClick",
-                          "toolbarsetClick", "notepreClick", "tabvisClick", "tabupClick", "vsearchClick",
-                          "vmemoClick", "hmodeClick", "versionClick"})
+    for (const char* h :
+         {"NewFileClick",  "LoadClick",     "SaveClick",       "SaveAsClick",  "CloseFileClick", "layexpoClick",
+          "layimpoClick",  "opmlexpoClick", "opmlimpoClick",   "mdexpoClick",  "ExitAppClick",   "editsClick",
+          "msettingClick", "vtfileClick",   "toolbarsetClick", "notepreClick", "tabvisClick",    "tabupClick",
+          "vsearchClick",  "vmemoClick",    "hmodeClick",      "versionClick"})
         EXPECT_NE(std::find(handlers.begin(), handlers.end(), h), handlers.end()) << h;
 }
 
-TEST(CommandTable, ItemsCarryTheirCaptionsHandlersAndStates)
-{
+TEST(CommandTable, ItemsCarryTheirCaptionsHandlersAndStates) {
     const ItemFacts facts[] = {
         {"NewFile", "FileMenu", "新規作成(&N)", "NewFileClick", 0, true, true, false},
         {"CloseFile", "FileMenu", "閉じる(&C)", "CloseFileClick", 0, false, true, false},
@@ -273,14 +260,13 @@ TEST(CommandTable, ItemsCarryTheirCaptionsHandlersAndStates)
 }
 
 // The guard rule itself: which guard refuses in which state.
-TEST(CommandGuards, RefuseOnlyInTheStatesTheyName)
-{
+TEST(CommandGuards, RefuseOnlyInTheStatesTheyName) {
     using G = CommandGuard;
     struct Row {
         G guard;
         bool byMemoView, byEditProtection;
-    } rows[] = {{G::none, false, false}, {G::memoView, true, false}, {G::editProtection, false, true},
-                {G::both, true, true}};
+    } rows[] = {
+        {G::none, false, false}, {G::memoView, true, false}, {G::editProtection, false, true}, {G::both, true, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.guard));
         EXPECT_FALSE(guardRefuses(r.guard, false, false));
@@ -292,18 +278,33 @@ TEST(CommandGuards, RefuseOnlyInTheStatesTheyName)
 
 // Most commands obey both guards; these are the ones that do not, and a few
 // that do, across every area of the window.
-TEST(CommandGuards, EachCommandCarriesItsOwnGuard)
-{
+TEST(CommandGuards, EachCommandCarriesItsOwnGuard) {
     using G = CommandGuard;
     const std::pair<const char*, G> expected[] = {
-        {"SaveClick", G::both},          {"ExitAppClick", G::both},         {"delClick", G::both},
-        {"capsetClick", G::memoView},    {"p_propatyClick", G::memoView},   {"ToolPaletteCellClick", G::editProtection},
-        {"noteaddClick", G::memoView},   {"notedelClick", G::both},         {"tabupClick", G::memoView},
-        {"tabvisClick", G::memoView},    {"notepreClick", G::none},         {"peditAcceptText", G::none},
-        {"toolbarsetClick", G::memoView}, {"vtfileClick", G::both},         {"versionClick", G::none},
-        {"p_copyClick", G::none},        {"p_addchildClick", G::none},      {"t_restClick", G::none},
-        {"d_openClick", G::memoView},    {"d_alladdClick", G::memoView},    {"d_nilClick", G::both},
-        {"linkupClick", G::both},        {"searchbClick", G::editProtection}, {"searchsubClick", G::none},
+        {"SaveClick", G::both},
+        {"ExitAppClick", G::both},
+        {"delClick", G::both},
+        {"capsetClick", G::memoView},
+        {"p_propatyClick", G::memoView},
+        {"ToolPaletteCellClick", G::editProtection},
+        {"noteaddClick", G::memoView},
+        {"notedelClick", G::both},
+        {"tabupClick", G::memoView},
+        {"tabvisClick", G::memoView},
+        {"notepreClick", G::none},
+        {"peditAcceptText", G::none},
+        {"toolbarsetClick", G::memoView},
+        {"vtfileClick", G::both},
+        {"versionClick", G::none},
+        {"p_copyClick", G::none},
+        {"p_addchildClick", G::none},
+        {"t_restClick", G::none},
+        {"d_openClick", G::memoView},
+        {"d_alladdClick", G::memoView},
+        {"d_nilClick", G::both},
+        {"linkupClick", G::both},
+        {"searchbClick", G::editProtection},
+        {"searchsubClick", G::none},
         {"setoutClick", G::none},
     };
     for (const auto& [handler, guard] : expected) EXPECT_EQ(handlerGuard(commandOf(handler)), guard) << handler;
@@ -313,8 +314,7 @@ TEST(CommandGuards, EachCommandCarriesItsOwnGuard)
 
 // Ids, rows and names agree: an item's id finds its own row, its command's
 // row carries the handler name and the guard the item runs under.
-TEST(CommandTable, IdsFindTheirOwnRows)
-{
+TEST(CommandTable, IdsFindTheirOwnRows) {
     ASSERT_EQ(static_cast<int>(commandItems().size()), kItemCount);
     for (const CommandItem& c : commandItems()) {
         EXPECT_EQ(&commandItem(c.id), &c) << c.name;
@@ -323,14 +323,12 @@ TEST(CommandTable, IdsFindTheirOwnRows)
         EXPECT_EQ(commandRow(c.command).guard, c.guard) << c.name;
         if (c.command != CommandId::none) EXPECT_EQ(commandOf(c.handler), c.command) << c.name;
     }
-    for (int i = 0; i < kCommandCount; ++i)
-        EXPECT_EQ(static_cast<int>(commandRow(static_cast<CommandId>(i)).id), i);
+    for (int i = 0; i < kCommandCount; ++i) EXPECT_EQ(static_cast<int>(commandRow(static_cast<CommandId>(i)).id), i);
     EXPECT_EQ(containerName(ContainerId::RenamePopup), kRenamePopup);
     EXPECT_EQ(containerName(ContainerId::SearchOptions), kSearchOptions);
 }
 
-TEST(CommandTable, HandlerNamesAreListedOnceEach)
-{
+TEST(CommandTable, HandlerNamesAreListedOnceEach) {
     const std::vector<std::string_view> names = handlerNames();
     const std::set<std::string_view> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());
@@ -340,8 +338,7 @@ TEST(CommandTable, HandlerNamesAreListedOnceEach)
 }
 
 // Items that share a handler are told apart by their tags.
-TEST(CommandTable, SharedHandlersUseTheirTags)
-{
+TEST(CommandTable, SharedHandlersUseTheirTags) {
     const std::map<std::string, std::set<int>> allowed{
         {"linkupClick", {21, 22, 23}},
         {"notepreClick", {1, 2}},
@@ -379,8 +376,7 @@ TEST(CommandTable, SharedHandlersUseTheirTags)
     EXPECT_TRUE(findCommand("tabup")->checked);
 }
 
-TEST(CommandTable, ToolbarImagesAreDistinctAndSkipTheNoneValues)
-{
+TEST(CommandTable, ToolbarImagesAreDistinctAndSkipTheNoneValues) {
     std::set<int> images;
     for (std::string_view bar : {kFileToolbar, kMemoToolbar, kViewToolbar}) {
         for (const CommandItem* c : childrenOf(bar)) {
@@ -411,8 +407,7 @@ struct ParsedRecord {
     std::string description;  // UTF-8
 };
 
-std::optional<int> decimal(const std::string& s)
-{
+std::optional<int> decimal(const std::string& s) {
     if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch); }))
         return std::nullopt;
     return std::stoi(s);
@@ -420,8 +415,7 @@ std::optional<int> decimal(const std::string& s)
 
 // Reads the file the way the settings dialog does, but strictly: every line
 // must be where the six-line form puts it.
-std::vector<ParsedRecord> parseIconDat(const std::string& bytes)
-{
+std::vector<ParsedRecord> parseIconDat(const std::string& bytes) {
     std::vector<ParsedRecord> records;
     const std::vector<std::string> lines = cp932::splitLines(bytes);
     EXPECT_EQ(lines.size() % 6, 0u);
@@ -434,21 +428,23 @@ std::vector<ParsedRecord> parseIconDat(const std::string& bytes)
         const auto fkey = decimal(lines[r + 1]);
         const auto image = decimal(lines[r + 4]);
         EXPECT_TRUE(fkey && image) << "record " << r / 6 << " has a line that is not a number";
-        records.push_back({static_cast<int>(periods) - 1, cp932::toUtf8(head.substr(periods)),
-                           fkey.value_or(-1), lines[r + 2], lines[r + 3], image.value_or(-1),
-                           cp932::toUtf8(lines[r + 5])});
+        records.push_back({static_cast<int>(periods) - 1, cp932::toUtf8(head.substr(periods)), fkey.value_or(-1),
+                           lines[r + 2], lines[r + 3], image.value_or(-1), cp932::toUtf8(lines[r + 5])});
     }
     return records;
 }
 
-TEST(IconDat, IsCp932WithCrLfLines)
-{
+TEST(IconDat, IsCp932WithCrLfLines) {
     const std::string bytes = buildIconDat();
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') { EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i; }
-        if (bytes[i] == '\r') { EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << i; }
+        if (bytes[i] == '\n') {
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i;
+        }
+        if (bytes[i] == '\r') {
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << i;
+        }
     }
     // Nothing in it is lost or replaced on the way to CP932.
     for (const CatalogueRecord& r : commandCatalogue()) {
@@ -461,8 +457,7 @@ TEST(IconDat, IsCp932WithCrLfLines)
     EXPECT_EQ(bytes.find("テキスト編集"), std::string::npos);
 }
 
-TEST(IconDat, RecordsParseBackToTheCatalogue)
-{
+TEST(IconDat, RecordsParseBackToTheCatalogue) {
     const std::vector<ParsedRecord> parsed = parseIconDat(buildIconDat());
     const std::vector<CatalogueRecord> catalogue = commandCatalogue();
     ASSERT_EQ(parsed.size(), catalogue.size());
@@ -479,8 +474,7 @@ TEST(IconDat, RecordsParseBackToTheCatalogue)
     EXPECT_EQ(parsed.front().level, 0) << "the first record must open a category";
 }
 
-TEST(IconDat, CategoriesAndCommandsAreWellFormed)
-{
+TEST(IconDat, CategoriesAndCommandsAreWellFormed) {
     const std::vector<ParsedRecord> records = parseIconDat(buildIconDat());
     for (const ParsedRecord& r : records) {
         EXPECT_FALSE(r.name.empty());
@@ -514,13 +508,16 @@ TEST(IconDat, CategoriesAndCommandsAreWellFormed)
     }
 }
 
-TEST(IconDat, NamesTheTextEditCommandAndEveryToolbarButton)
-{
+TEST(IconDat, NamesTheTextEditCommandAndEveryToolbarButton) {
     const std::vector<ParsedRecord> records = parseIconDat(buildIconDat());
     std::map<std::string, const ParsedRecord*> byMenu, byTool;
     for (const ParsedRecord& r : records) {
-        if (!r.menu.empty()) { EXPECT_TRUE(byMenu.emplace(r.menu, &r).second) << r.menu; }
-        if (!r.tool.empty()) { EXPECT_TRUE(byTool.emplace(r.tool, &r).second) << r.tool; }
+        if (!r.menu.empty()) {
+            EXPECT_TRUE(byMenu.emplace(r.menu, &r).second) << r.menu;
+        }
+        if (!r.tool.empty()) {
+            EXPECT_TRUE(byTool.emplace(r.tool, &r).second) << r.tool;
+        }
     }
     ASSERT_TRUE(byMenu.count("edits"));
     EXPECT_EQ(byMenu["edits"]->name, "テキスト編集");
@@ -530,22 +527,22 @@ TEST(IconDat, NamesTheTextEditCommandAndEveryToolbarButton)
     EXPECT_EQ(namedTextEdit, 1);
 
     for (const char* menu :
-         {"NewFile", "Load", "Save", "SaveAs", "layexpo", "layimpo", "opmlexpo", "opmlimpo", "mdexpo", "ExitApp",
-          "addup", "adddown",
-          "addright", "moveup", "movedown", "moveleft", "moveright", "linkup", "linkdown", "linkchild",
-          "linkdel", "noteadd", "notedel", "del", "capset", "edits", "settings", "notepre", "notenex",
-          "vsearch", "vmemo"})
+         {"NewFile",   "Load",    "Save",     "SaveAs",    "layexpo",  "layimpo", "opmlexpo", "opmlimpo",
+          "mdexpo",    "ExitApp", "addup",    "adddown",   "addright", "moveup",  "movedown", "moveleft",
+          "moveright", "linkup",  "linkdown", "linkchild", "linkdel",  "noteadd", "notedel",  "del",
+          "capset",    "edits",   "settings", "notepre",   "notenex",  "vsearch", "vmemo"})
         EXPECT_TRUE(byMenu.count(menu)) << menu;
     // The toolbar page lists every button, so that each can be shown or hidden.
     for (std::string_view bar : {kFileToolbar, kMemoToolbar, kViewToolbar})
         for (const CommandItem* c : childrenOf(bar))
-            if (c->kind != ItemKind::Separator) { EXPECT_TRUE(byTool.count(c->name)) << c->name; }
+            if (c->kind != ItemKind::Separator) {
+                EXPECT_TRUE(byTool.count(c->name)) << c->name;
+            }
 }
 
 // The key-binding page finds a command's row by the start of its caption,
 // ignoring letter case, so no bindable name may begin another.
-TEST(IconDat, NoBindableNameStartsAnother)
-{
+TEST(IconDat, NoBindableNameStartsAnother) {
     std::vector<std::string> names;
     for (const ParsedRecord& r : parseIconDat(buildIconDat()))
         if (r.level > 0 && r.fkey == 1) {
@@ -556,17 +553,18 @@ TEST(IconDat, NoBindableNameStartsAnother)
         }
     for (const std::string& a : names)
         for (const std::string& b : names)
-            if (&a != &b) { EXPECT_NE(b.rfind(a, 0), 0u) << a << " begins " << b; }
+            if (&a != &b) {
+                EXPECT_NE(b.rfind(a, 0), 0u) << a << " begins " << b;
+            }
 }
 
 // -------------------------------------------------------------- key.ini
 
 const std::vector<std::string> kKeyNames = {
-    "BkSp", "Tab", "Enter", "Esc", "Space", "PgUp", "PgDn", "End",  "Home", "Left", "Up",
-    "Right", "Down", "Ins", "Del", "F1",   "F2",   "F3",   "F4",   "F5",   "F6",   "F7",
-    "F8",   "F9",  "F10", "F11", "F12",  "A",    "B",    "C",    "D",    "E",    "F",
-    "G",    "H",   "I",   "J",   "K",    "L",    "M",    "N",    "O",    "P",    "Q",
-    "R",    "S",   "T",   "U",   "V",    "W",    "X",    "Y",    "Z",
+    "BkSp", "Tab", "Enter", "Esc", "Space", "PgUp", "PgDn", "End", "Home", "Left", "Up",  "Right", "Down", "Ins",
+    "Del",  "F1",  "F2",    "F3",  "F4",    "F5",   "F6",   "F7",  "F8",   "F9",   "F10", "F11",   "F12",  "A",
+    "B",    "C",   "D",     "E",   "F",     "G",    "H",    "I",   "J",    "K",    "L",   "M",     "N",    "O",
+    "P",    "Q",   "R",     "S",   "T",     "U",    "V",    "W",   "X",    "Y",    "Z",
 };
 
 struct Shortcut {
@@ -576,8 +574,7 @@ struct Shortcut {
 
 // Parses a shortcut text in the form the key-capture fields write it: the
 // prefixes in the order Shift, Ctrl, Alt, then a key name they can produce.
-std::optional<Shortcut> parseShortcut(std::string text)
-{
+std::optional<Shortcut> parseShortcut(std::string text) {
     Shortcut s;
     auto take = [&](const char* prefix, bool& flag) {
         const std::string p = prefix;
@@ -594,8 +591,7 @@ std::optional<Shortcut> parseShortcut(std::string text)
     return s;
 }
 
-std::vector<std::pair<std::string, std::string>> parseKeyIni(const std::string& bytes)
-{
+std::vector<std::pair<std::string, std::string>> parseKeyIni(const std::string& bytes) {
     std::vector<std::pair<std::string, std::string>> entries;
     const std::vector<std::string> lines = cp932::splitLines(bytes);
     EXPECT_FALSE(lines.empty());
@@ -610,8 +606,7 @@ std::vector<std::pair<std::string, std::string>> parseKeyIni(const std::string& 
     return entries;
 }
 
-TEST(DefaultKeyIni, IsOneKeyBindSectionWithCrLfLines)
-{
+TEST(DefaultKeyIni, IsOneKeyBindSectionWithCrLfLines) {
     const std::string bytes = defaultKeyIni();
     EXPECT_EQ(bytes.rfind("[KeyBind]\r\n", 0), 0u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -624,8 +619,7 @@ TEST(DefaultKeyIni, IsOneKeyBindSectionWithCrLfLines)
     }
 }
 
-TEST(DefaultKeyIni, BindsOnlyCataloguedMenuCommandsWithoutClashes)
-{
+TEST(DefaultKeyIni, BindsOnlyCataloguedMenuCommandsWithoutClashes) {
     std::set<std::string> bindable;
     for (const CatalogueRecord& r : commandCatalogue())
         if (r.level > 0 && r.fkey == 1) bindable.insert(r.menu);
@@ -639,21 +633,18 @@ TEST(DefaultKeyIni, BindsOnlyCataloguedMenuCommandsWithoutClashes)
         EXPECT_TRUE(isMenuItem(item)) << item;
         EXPECT_TRUE(parseShortcut(text).has_value()) << item << "=" << text;
     }
-    for (const char* expected :
-         {"NewFile", "Load", "Save", "adddown", "addright", "del", "moveup", "movedown",
-          "moveleft", "moveright", "capset", "edits"})
+    for (const char* expected : {"NewFile", "Load", "Save", "adddown", "addright", "del", "moveup", "movedown",
+                                 "moveleft", "moveright", "capset", "edits"})
         EXPECT_TRUE(items.count(expected)) << expected;
 }
 
-TEST(DefaultKeyIni, LeavesTheTreeEditBoxesAndMenusTheirKeys)
-{
+TEST(DefaultKeyIni, LeavesTheTreeEditBoxesAndMenusTheirKeys) {
     // Keys a focused tree or edit box of the main window needs for itself.
-    const std::set<std::string> navigation = {"Up", "Down", "Left", "Right", "Enter", "Space",
-                                              "Home", "End", "PgUp", "PgDn", "Tab", "Esc",
-                                              "BkSp", "Del"};
-    const std::set<std::string> editing = {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+A", "Ctrl+Z",
-                                           "Ctrl+Ins", "Shift+Ins", "Shift+Del", "Ctrl+Tab",
-                                           "Shift+Ctrl+Tab", "Alt+F4", "F10", "F1"};
+    const std::set<std::string> navigation = {"Up",  "Down", "Left", "Right", "Enter", "Space", "Home",
+                                              "End", "PgUp", "PgDn", "Tab",   "Esc",   "BkSp",  "Del"};
+    const std::set<std::string> editing = {"Ctrl+C",   "Ctrl+X",    "Ctrl+V",    "Ctrl+A",   "Ctrl+Z",
+                                           "Ctrl+Ins", "Shift+Ins", "Shift+Del", "Ctrl+Tab", "Shift+Ctrl+Tab",
+                                           "Alt+F4",   "F10",       "F1"};
     // Alt with a letter opens the menu of that access key.
     std::set<char> menuKeys;
     for (const CommandItem* top : childrenOf(kMenuBar)) {
@@ -664,7 +655,9 @@ TEST(DefaultKeyIni, LeavesTheTreeEditBoxesAndMenusTheirKeys)
         const auto s = parseShortcut(b.shortcut);
         ASSERT_TRUE(s.has_value()) << b.shortcut;
         const bool plain = !s->shift && !s->ctrl && !s->alt;
-        if (plain) { EXPECT_FALSE(navigation.count(s->key)) << b.item << "=" << b.shortcut; }
+        if (plain) {
+            EXPECT_FALSE(navigation.count(s->key)) << b.item << "=" << b.shortcut;
+        }
         if (plain && s->key.size() == 1) ADD_FAILURE() << "plain letter: " << b.shortcut;
         EXPECT_FALSE(editing.count(b.shortcut)) << b.item << "=" << b.shortcut;
         if (s->alt && !s->ctrl && !s->shift && s->key.size() == 1) {
@@ -676,8 +669,7 @@ TEST(DefaultKeyIni, LeavesTheTreeEditBoxesAndMenusTheirKeys)
 // The text edit command's key becomes a system-wide hot key; the key-binding
 // page gives it only a plain function key, and the default must be one the
 // page could have produced.
-TEST(DefaultKeyIni, TextEditTakesAPlainFunctionKey)
-{
+TEST(DefaultKeyIni, TextEditTakesAPlainFunctionKey) {
     std::optional<std::string> editsKey;
     for (const KeyBinding& b : defaultKeyBindings())
         if (std::string(b.item) == "edits") editsKey = b.shortcut;

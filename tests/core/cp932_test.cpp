@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iconv.h>
+#include <algorithm>
 
 #include <bit>
 #include <cerrno>
@@ -99,7 +99,8 @@ public:
         std::size_t inLeft = sizeof c;
         char* outPtr = out;
         std::size_t outLeft = sizeof out;
-        if (iconv(fromUnicode_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (iconv(fromUnicode_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+            return std::nullopt;
         return std::string(out, sizeof out - outLeft);
     }
 
@@ -118,7 +119,6 @@ struct DecodeCase {
     std::u32string out;
 };
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
-
 
 const std::vector<DecodeCase>& decodeCases() {
     static const std::vector<DecodeCase> cases = {
@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Cp932, Cp932Decode, testing::ValuesIn(decodeCases()),
 
 TEST(Cp932DecodeUtf8, KnownText) {
     EXPECT_EQ(cp932::toUtf8(bytes({0x82, 0xA0, 0x82, 0xA2})), "\xE3\x81\x82\xE3\x81\x84");
-    EXPECT_EQ(cp932::toUtf8(bytes({0x81, 0x60})), "\xEF\xBD\x9E");        // U+FF5E
-    EXPECT_EQ(cp932::toUtf8(bytes({0x80})), "\xEF\x9E\x80");              // U+F780
+    EXPECT_EQ(cp932::toUtf8(bytes({0x81, 0x60})), "\xEF\xBD\x9E");  // U+FF5E
+    EXPECT_EQ(cp932::toUtf8(bytes({0x80})), "\xEF\x9E\x80");        // U+F780
     EXPECT_EQ(cp932::toUtf8("abc"), "abc");
 }
 
@@ -274,9 +274,9 @@ TEST(Cp932RoundTrip, DoubleByteCodesDecodeToOneCharOrRawBytes) {
 TEST(Cp932RoundTrip, RandomByteStrings) {
     std::mt19937 rng(0xB0A7C932u);
     // Bias towards the interesting bytes: leads, trails, CR/LF, invalid singles.
-    const std::vector<int> interesting = {0x00, 0x0A, 0x0D, 0x20, 0x40, 0x5C, 0x7E, 0x7F, 0x80, 0x81, 0x82,
-                                          0x87, 0x9F, 0xA0, 0xA1, 0xB1, 0xDF, 0xE0, 0xED, 0xEE, 0xEF, 0xF0,
-                                          0xF9, 0xFA, 0xFC, 0xFD, 0xFE, 0xFF};
+    const std::vector<int> interesting = {0x00, 0x0A, 0x0D, 0x20, 0x40, 0x5C, 0x7E, 0x7F, 0x80, 0x81,
+                                          0x82, 0x87, 0x9F, 0xA0, 0xA1, 0xB1, 0xDF, 0xE0, 0xED, 0xEE,
+                                          0xEF, 0xF0, 0xF9, 0xFA, 0xFC, 0xFD, 0xFE, 0xFF};
     std::uniform_int_distribution<int> lengthDist(0, 48);
     std::uniform_int_distribution<int> byteDist(0, 255);
     std::uniform_int_distribution<std::size_t> pickDist(0, interesting.size() - 1);
@@ -310,7 +310,6 @@ struct EncodeCase {
     std::string out;
 };
 void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
-
 
 const std::vector<EncodeCase>& encodeCases() {
     static const std::vector<EncodeCase> cases = {
@@ -373,8 +372,9 @@ TEST(Cp932Encode, JisStyleFromUtf8) {
     // "〜‖−¢£¬—¦" as a Linux input method would produce them.
     const std::string jis = "\xE3\x80\x9C\xE2\x80\x96\xE2\x88\x92\xC2\xA2\xC2\xA3\xC2\xAC\xE2\x80\x94\xC2\xA6";
     std::vector<char32_t> unmappable;
-    EXPECT_EQ(hex(cp932::fromUtf8(jis, &unmappable)),
-              hex(bytes({0x81, 0x60, 0x81, 0x61, 0x81, 0x7C, 0x81, 0x91, 0x81, 0x92, 0x81, 0xCA, 0x81, 0x5C, 0xFA, 0x55})));
+    EXPECT_EQ(
+        hex(cp932::fromUtf8(jis, &unmappable)),
+        hex(bytes({0x81, 0x60, 0x81, 0x61, 0x81, 0x7C, 0x81, 0x91, 0x81, 0x92, 0x81, 0xCA, 0x81, 0x5C, 0xFA, 0x55})));
     EXPECT_TRUE(unmappable.empty());
 }
 
@@ -385,7 +385,6 @@ struct UnmappableCase {
     std::vector<char32_t> reported;
 };
 void PrintTo(const UnmappableCase& c, std::ostream* os) { *os << c.name; }
-
 
 const std::vector<UnmappableCase>& unmappableCases() {
     static const std::vector<UnmappableCase> cases = {
@@ -427,7 +426,9 @@ TEST_P(Cp932Unmappable, ReportedInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cp932, Cp932Unmappable, testing::ValuesIn(unmappableCases()),
-                         [](const testing::TestParamInfo<UnmappableCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<UnmappableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Cp932Unmappable, EmojiFromUtf8) {
     std::vector<char32_t> unmappable;
@@ -463,7 +464,6 @@ struct InvalidUtf8Case {
     std::size_t reported;  // number of U+FFFD
 };
 void PrintTo(const InvalidUtf8Case& c, std::ostream* os) { *os << c.name; }
-
 
 class Cp932InvalidUtf8 : public testing::TestWithParam<InvalidUtf8Case> {};
 
@@ -518,11 +518,15 @@ TEST(Cp932RawBytes, TypedRawCodePointsCannotChangeTheTextAroundThem) {
         std::vector<char32_t> reported;
     };
     const Case cases[] = {
-        {"lone CR, LF and NUL bytes", {U'a', kPua + 0x0D, kPua + 0x0A, kPua + 0x00, U'b'}, "a???b",
+        {"lone CR, LF and NUL bytes",
+         {U'a', kPua + 0x0D, kPua + 0x0A, kPua + 0x00, U'b'},
+         "a???b",
          {kPua + 0x0D, kPua + 0x0A, kPua + 0x00}},
         {"NUL itself", {U'a', 0, U'b'}, "a?b", {0x2400}},
         {"raw lead before a letter it would pair with", {kPua + 0x82, U'A'}, "?A", {kPua + 0x82}},
-        {"raw lead before a character it would pair with", {kPua + 0x82, U'\u3042'}, "?" + bytes({0x82, 0xA0}),
+        {"raw lead before a character it would pair with",
+         {kPua + 0x82, U'\u3042'},
+         "?" + bytes({0x82, 0xA0}),
          {kPua + 0x82}},
         {"raw lead before a line break", {kPua + 0x82, U'\r'}, bytes({0x82, 0x0D}), {}},
         {"raw lead at the end", {U'x', kPua + 0x82}, "x" + bytes({0x82}), {}},
@@ -619,7 +623,6 @@ struct CountCase {
 };
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Cp932CharCount : public testing::TestWithParam<CountCase> {};
 
 TEST_P(Cp932CharCount, Counts) { EXPECT_EQ(cp932::charCount(GetParam().in), GetParam().count); }
@@ -647,7 +650,6 @@ struct LinesCase {
 };
 void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Cp932SplitLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(Cp932SplitLines, Splits) { EXPECT_EQ(cp932::splitLines(GetParam().in), GetParam().lines); }
@@ -658,13 +660,14 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"empty", "", {}}, LinesCase{"one_line", "a", {"a"}}, LinesCase{"lf_final", "a\n", {"a"}},
         LinesCase{"crlf_final", "a\r\n", {"a"}}, LinesCase{"cr_final", "a\r", {"a"}},
         LinesCase{"crlf_crlf", "a\r\n\r\n", {"a", ""}}, LinesCase{"only_lf", "\n", {""}},
-        LinesCase{"only_crlf", "\r\n", {""}}, LinesCase{"only_cr", "\r", {""}},
-        LinesCase{"two_lf", "\n\n", {"", ""}}, LinesCase{"lf_cr_is_two_breaks", "\n\r", {"", ""}},
-        LinesCase{"cr_crlf", "\r\r\n", {"", ""}}, LinesCase{"mixed_breaks", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        LinesCase{"only_crlf", "\r\n", {""}}, LinesCase{"only_cr", "\r", {""}}, LinesCase{"two_lf", "\n\n", {"", ""}},
+        LinesCase{"lf_cr_is_two_breaks", "\n\r", {"", ""}}, LinesCase{"cr_crlf", "\r\r\n", {"", ""}},
+        LinesCase{"mixed_breaks", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
         LinesCase{"empty_middle", "a\n\nb", {"a", "", "b"}}, LinesCase{"no_final_break", "a\r\nb", {"a", "b"}},
         LinesCase{"nul_ends_text", "a\0b\nc"s, {"a"}}, LinesCase{"nul_first", "\0abc\n"s, {}},
         LinesCase{"nul_after_break", "a\n\0b"s, {"a"}}, LinesCase{"nul_between_cr_lf", "a\r\0\nb"s, {"a"}},
-        LinesCase{"cp932_text", bytes({0x82, 0xA0, 0x0D, 0x0A, 0x83, 0x5C}), {bytes({0x82, 0xA0}), bytes({0x83, 0x5C})}},
+        LinesCase{
+            "cp932_text", bytes({0x82, 0xA0, 0x0D, 0x0A, 0x83, 0x5C}), {bytes({0x82, 0xA0}), bytes({0x83, 0x5C})}},
         LinesCase{"lead_before_crlf", bytes({0x82, 0x0D, 0x0A, 0x78}), {bytes({0x82}), "x"}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 

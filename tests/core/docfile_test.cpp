@@ -2,11 +2,11 @@
 // its lock, and another program's save changes its version.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "files/docfile.h"
 #include "model/fileio.h"
@@ -25,7 +25,7 @@ std::string read(const std::string& path) {
 
 void put(const std::string& path, std::string_view bytes) { ASSERT_TRUE(writeFileAtomic(path, bytes).ok); }
 
-#define SKIP_WITHOUT_MARKS()                                     \
+#define SKIP_WITHOUT_MARKS() \
     if (!platform::capabilities().marks) GTEST_SKIP() << "this system's files take no marks"
 
 TEST(FileLock, SecondHolderIsToldWhoHoldsItUntilItLetsGo) {
@@ -122,7 +122,8 @@ TEST(FileLock, NoLockWhereNoneCanBeHad) {
     const std::string inReadOnly = dir.path("ro/doc.bqn");
     std::filesystem::create_directory(dir.path("ro"));
     put(inReadOnly, "x");
-    std::filesystem::permissions(dir.path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.path("ro"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(lock.take(inReadOnly), FileLock::Outcome::Unavailable);
     std::filesystem::permissions(dir.path("ro"), std::filesystem::perms::owner_all);
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "memotree.h"
 #include "model/cp932.h"
@@ -34,8 +34,8 @@ public:
     ProcessId pid = 4242;
     bool alive = true;
     bool sees = true;
-    std::string startError;  // when set, starting fails with it
-    std::vector<WindowId> own;  // the process's windows, topmost first
+    std::string startError;                                // when set, starting fails with it
+    std::vector<WindowId> own;                             // the process's windows, topmost first
     std::vector<std::pair<WindowId, std::string>> others;  // other programs' windows and titles
     std::int64_t now = 1000;
     int frontFailures = 0;  // bringToFront fails this many times first
@@ -81,9 +81,7 @@ std::string readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeAll(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeAll(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(TempFileName, AnyCaptionNamesAPlainFileInsideTheTemporaryFolder) {
     struct Case {
@@ -104,7 +102,9 @@ TEST(TempFileName, AnyCaptionNamesAPlainFileInsideTheTemporaryFolder) {
         {"LPT1.log", "_LPT1.log.txt"},
         {"console", "console.txt"},
         {sj("メモ ①～"), "メモ ①～.txt"},  // CP932's own characters keep their Unicode form
-        {"a\xFF" "b", "a_b.txt"},          // a byte that is no character
+        {"a\xFF"
+         "b",
+         "a_b.txt"},  // a byte that is no character
     };
     TempFolder dir;
     for (const Case& c : cases) {
@@ -186,15 +186,15 @@ TEST(Shortcut, KeyNamesInTheOrderTheyAreSent) {
 TEST(Shortcut, SentToTheEditorOnlyOnceItIsInFront) {
     FakeDesktop d;
     EXPECT_EQ(sendShortcut(d, d.window, "Shift+Ctrl+S"), Sent::keys);
-    EXPECT_EQ(d.log, (std::vector<std::string>{"front", "Shift down", "Ctrl down", "S down", "Shift up", "Ctrl up",
-                                               "S up"}));
+    EXPECT_EQ(d.log,
+              (std::vector<std::string>{"front", "Shift down", "Ctrl down", "S down", "Shift up", "Ctrl up", "S up"}));
 
     // It comes to the front on the third try.
     d.log.clear();
     d.frontFailures = 2;
     EXPECT_EQ(sendShortcut(d, d.window, "Alt+F4"), Sent::keys);
-    EXPECT_EQ(d.log, (std::vector<std::string>{"front", "pause 50", "front", "pause 50", "front", "Alt down",
-                                               "F4 down", "Alt up", "F4 up"}));
+    EXPECT_EQ(d.log, (std::vector<std::string>{"front", "pause 50", "front", "pause 50", "front", "Alt down", "F4 down",
+                                               "Alt up", "F4 up"}));
 
     // Never in front: sixteen tries, no keys to whatever else is there.
     d.log.clear();
@@ -227,7 +227,8 @@ TEST(EditorFile, JapaneseTextAndStrayBytesMakeTheRoundTripThroughUtf8) {
         {"ASCII", "plain\r\n\r\nlines\r\n"},
         {"bytes that are no character", std::string("a\x80z\r\n\xFF\xFD\r\n")},
         {"a lead byte at a line's end", std::string("x\x81\r\n\x81")},
-        {"a lead byte before a byte that cannot follow it", std::string("\x81\x20" "b\r\n")},
+        {"a lead byte before a byte that cannot follow it", std::string("\x81\x20"
+                                                                        "b\r\n")},
         {"user-defined characters", std::string("\xF0\x40\r\n")},
         {"nothing", ""},
     };
@@ -258,14 +259,30 @@ TEST(EditorFile, WhatComesBackFromTheEditor) {
     };
     const Case cases[] = {
         {"UTF-8 with Japanese", "りんご\nみかん\n", EditorEncoding::utf8, {"りんご", "みかん"}, {}, false},
-        {"a byte order mark is no text", "\xEF\xBB\xBF" "柿\r\n", EditorEncoding::utf8, {"柿"}, {}, false},
-        {"characters Shift_JIS lacks", "a😀b\r\n한\r\n😀", EditorEncoding::utf8, {"a?b", "?", "?"},
-         {U'😀', U'한', U'😀'}, false},
+        {"a byte order mark is no text",
+         "\xEF\xBB\xBF"
+         "柿\r\n",
+         EditorEncoding::utf8,
+         {"柿"},
+         {},
+         false},
+        {"characters Shift_JIS lacks",
+         "a😀b\r\n한\r\n😀",
+         EditorEncoding::utf8,
+         {"a?b", "?", "?"},
+         {U'😀', U'한', U'😀'},
+         false},
         {"a NUL byte ends the text", std::string("桃\r\nx\0y", 7), EditorEncoding::utf8, {"桃", "x"}, {}, false},
         {"saved in Shift_JIS after all", sj("梨\r\n"), EditorEncoding::utf8, {"梨"}, {}, true},
         {"Shift_JIS as asked", sj("梨\r\n"), EditorEncoding::cp932, {"梨"}, {}, false},
-        {"Shift_JIS keeps a byte order mark's bytes", "\xEF\xBB\xBF" "a", EditorEncoding::cp932,
-         {cp932::toUtf8("\xEF\xBB\xBF" "a")}, {}, false},
+        {"Shift_JIS keeps a byte order mark's bytes",
+         "\xEF\xBB\xBF"
+         "a",
+         EditorEncoding::cp932,
+         {cp932::toUtf8("\xEF\xBB\xBF"
+                        "a")},
+         {},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,7 +294,9 @@ TEST(EditorFile, WhatComesBackFromTheEditor) {
         EXPECT_EQ(back.notUtf8, c.notUtf8);
     }
     // Bytes that are neither UTF-8 nor text come back as the same bytes.
-    const std::string stray = "\xFF\xFE" "a\x80";
+    const std::string stray =
+        "\xFF\xFE"
+        "a\x80";
     const ReadBack back = memoFromEditorFile(stray, EditorEncoding::utf8);
     EXPECT_TRUE(back.notUtf8);
     ASSERT_EQ(back.lines.size(), 1u);
@@ -363,7 +382,7 @@ TEST_F(ExternalEditFlow, SettingsAreCheckedInOrderAndNothingStartsOnAProblem) {
         {dir.path("gone/"), dir.path("none"), msg::kTempDirMissing, 0},
         {dir.dir(), dir.path("none"), msg::kNoExternalEditor, ENOENT},
         {dir.dir(), "", msg::kNoExternalEditor, ENOENT},
-        {dir.dir(), dir.dir(), msg::kNoExternalEditor, EISDIR},  // a folder is no program
+        {dir.dir(), dir.dir(), msg::kNoExternalEditor, EISDIR},                  // a folder is no program
         {dir.dir(), dir.path("not-a-program"), msg::kEditorNotStarted, EACCES},  // there, but may not run
     };
     for (const Case& c : cases) {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/messages.h"
@@ -21,8 +21,7 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "fileio_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern + "/";
@@ -31,8 +30,7 @@ protected:
 
     std::string path(std::string_view name) const { return dir_ + std::string(name); }
 
-    std::vector<std::string> entries(const std::string& folder) const
-    {
+    std::vector<std::string> entries(const std::string& folder) const {
         std::vector<std::string> names;
         if (DIR* d = ::opendir(folder.c_str())) {
             while (dirent* e = ::readdir(d)) {
@@ -45,8 +43,7 @@ protected:
         return names;
     }
 
-    static mode_t modeOf(const std::string& p)
-    {
+    static mode_t modeOf(const std::string& p) {
         struct stat st {};
         ::stat(p.c_str(), &st);
         return st.st_mode & 07777;
@@ -55,8 +52,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(FileIoTest, WriteThenReadKeepsEveryByte)
-{
+TEST_F(FileIoTest, WriteThenReadKeepsEveryByte) {
     std::string bytes;
     for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);  // NULs, CRs, high bytes
     for (const std::string& content : {std::string(), std::string("x"), bytes}) {
@@ -68,8 +64,7 @@ TEST_F(FileIoTest, WriteThenReadKeepsEveryByte)
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"f.bin"});  // no temporary file left
 }
 
-TEST_F(FileIoTest, PermissionsOfNewAndReplacedFiles)
-{
+TEST_F(FileIoTest, PermissionsOfNewAndReplacedFiles) {
     const mode_t mask = ::umask(022);
     ASSERT_TRUE(writeFileAtomic(path("new"), "a").ok);
     EXPECT_EQ(modeOf(path("new")), 0644u);
@@ -80,8 +75,7 @@ TEST_F(FileIoTest, PermissionsOfNewAndReplacedFiles)
     ::umask(mask);
 }
 
-TEST_F(FileIoTest, WritingThroughALinkKeepsTheLink)
-{
+TEST_F(FileIoTest, WritingThroughALinkKeepsTheLink) {
     ASSERT_TRUE(writeFileAtomic(path("real"), "old").ok);
     ASSERT_EQ(::symlink("real", path("link").c_str()), 0);
     ASSERT_TRUE(writeFileAtomic(path("link"), "new").ok);
@@ -91,8 +85,7 @@ TEST_F(FileIoTest, WritingThroughALinkKeepsTheLink)
     EXPECT_EQ(readWholeFile(path("real")).bytes, "new");
 }
 
-TEST_F(FileIoTest, FailedWritesLeaveNothingBehind)
-{
+TEST_F(FileIoTest, FailedWritesLeaveNothingBehind) {
     ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
     ASSERT_TRUE(writeFileAtomic(path("folder/inside"), "keep").ok);
     ASSERT_TRUE(writeFileAtomic(path("plain"), "keep").ok);
@@ -110,8 +103,7 @@ TEST_F(FileIoTest, FailedWritesLeaveNothingBehind)
 
 // A write that fails half way (here: the file size limit, which holds even
 // for root) must keep the old content whole.
-TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile)
-{
+TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile) {
     ASSERT_TRUE(writeFileAtomic(path("settings.dat"), "previous content").ok);
 
     FileWriteResult r;
@@ -130,8 +122,7 @@ TEST_F(FileIoTest, FailureMidWriteKeepsThePreviousFile)
 // What makes a file that file survives its replacement: its other names,
 // its owner and group, its read-only mark; and a FIFO or a device is never
 // replaced by a file.
-TEST_F(FileIoTest, ReplacingKeepsTheFilesIdentity)
-{
+TEST_F(FileIoTest, ReplacingKeepsTheFilesIdentity) {
     ASSERT_TRUE(writeFileAtomic(path("doc"), "old").ok);
     ASSERT_EQ(::link(path("doc").c_str(), path("other-name").c_str()), 0);
     struct stat before {};
@@ -167,8 +158,7 @@ TEST_F(FileIoTest, ReplacingKeepsTheFilesIdentity)
 }
 
 // Written in place, a write that fails half way is undone from the copy.
-TEST_F(FileIoTest, FailureMidWriteInPlacePutsTheOldContentBack)
-{
+TEST_F(FileIoTest, FailureMidWriteInPlacePutsTheOldContentBack) {
     ASSERT_TRUE(writeFileAtomic(path("doc"), "previous content").ok);
     ASSERT_EQ(::link(path("doc").c_str(), path("other-name").c_str()), 0);
     FileWriteResult r;
@@ -193,8 +183,7 @@ TEST_F(FileIoTest, FailureMidWriteInPlacePutsTheOldContentBack)
 
 // Left by a save that was killed: removed at the next save of the same
 // file, unless it may still be another save's own.
-TEST_F(FileIoTest, StaleTemporariesOfAKilledSaveAreRemoved)
-{
+TEST_F(FileIoTest, StaleTemporariesOfAKilledSaveAreRemoved) {
     if (!platform::capabilities().marks) GTEST_SKIP() << "a save being written cannot be told without marks";
     ASSERT_TRUE(writeFileAtomic(path("doc.bqn"), "old").ok);
     auto leave = [&](const char* name, bool old) {
@@ -204,12 +193,12 @@ TEST_F(FileIoTest, StaleTemporariesOfAKilledSaveAreRemoved)
             ASSERT_EQ(::utimes(path(name).c_str(), past), 0);
         }
     };
-    leave(".doc.bqn.Ab12Cd", true);       // ours, from before this process: goes
-    leave(".doc.bqn.Zz99Yy", false);      // as new as this process: may be another save's
-    leave(".doc.bqn.bak.Ab12Cd", true);   // a copy kept after a failed write: the user's
-    leave(".doc.bqnx.Ab12Cd", true);      // another file's
+    leave(".doc.bqn.Ab12Cd", true);      // ours, from before this process: goes
+    leave(".doc.bqn.Zz99Yy", false);     // as new as this process: may be another save's
+    leave(".doc.bqn.bak.Ab12Cd", true);  // a copy kept after a failed write: the user's
+    leave(".doc.bqnx.Ab12Cd", true);     // another file's
     leave(".other.bqn.Ab12Cd", true);
-    leave(".doc.bqn.Held01", true);       // being written by another copy of the program
+    leave(".doc.bqn.Held01", true);  // being written by another copy of the program
     platform::File held;
     std::uint64_t size = 0;
     ASSERT_EQ(platform::File::openForReading(path(".doc.bqn.Held01"), held, size), 0);
@@ -222,8 +211,7 @@ TEST_F(FileIoTest, StaleTemporariesOfAKilledSaveAreRemoved)
 
 // A file far larger than any the program reads is refused before it is
 // read, naming its size; no read ever throws for want of memory.
-TEST_F(FileIoTest, FilesAboveTheLimitAreRefusedWithTheirSize)
-{
+TEST_F(FileIoTest, FilesAboveTheLimitAreRefusedWithTheirSize) {
     ASSERT_TRUE(writeFileAtomic(path("huge"), "x").ok);
     ASSERT_EQ(::truncate(path("huge").c_str(), off_t{64} << 30), 0);  // sparse
     const FileReadResult r = readWholeFile(path("huge"));
@@ -237,8 +225,7 @@ TEST_F(FileIoTest, FilesAboveTheLimitAreRefusedWithTheirSize)
 
 // Every failure says what went wrong in a Japanese sentence, then names the
 // path, then gives the system's own reason where there is one.
-TEST_F(FileIoTest, ErrorsAreJapaneseSentencesNamingThePathAndTheReason)
-{
+TEST_F(FileIoTest, ErrorsAreJapaneseSentencesNamingThePathAndTheReason) {
     ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
     ASSERT_TRUE(writeFileAtomic(path("file"), "").ok);
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
@@ -265,8 +252,7 @@ TEST_F(FileIoTest, ErrorsAreJapaneseSentencesNamingThePathAndTheReason)
     }
 }
 
-TEST_F(FileIoTest, ExistenceChecks)
-{
+TEST_F(FileIoTest, ExistenceChecks) {
     ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
     ASSERT_TRUE(writeFileAtomic(path("file"), "").ok);
     ASSERT_EQ(::symlink("file", path("link").c_str()), 0);
@@ -276,7 +262,7 @@ TEST_F(FileIoTest, ExistenceChecks)
         bool file;
         bool folder;
     } cases[] = {
-        {"file", true, false}, {"folder", false, true}, {"link", true, false},
+        {"file", true, false},      {"folder", false, true}, {"link", true, false},
         {"dangling", false, false}, {"none", false, false},
     };
     for (const auto& c : cases) {
@@ -287,8 +273,7 @@ TEST_F(FileIoTest, ExistenceChecks)
 
 // Content written in pieces replaces the file only on commit; a writer
 // given up leaves the old file and nothing else.
-TEST_F(FileIoTest, PiecewiseWriterReplacesOnlyOnCommit)
-{
+TEST_F(FileIoTest, PiecewiseWriterReplacesOnlyOnCommit) {
     ASSERT_TRUE(writeFileAtomic(path("doc"), "old").ok);
     {
         AtomicFileWriter abandoned(path("doc"));
@@ -312,8 +297,7 @@ TEST_F(FileIoTest, PiecewiseWriterReplacesOnlyOnCommit)
 
 // Reading once gives the same bytes as reading whole, also for an empty
 // file, and giving back what was read leaves the rest intact.
-TEST_F(FileIoTest, ReadOnceBufferGivesTheFileAndKeepsWhatIsAhead)
-{
+TEST_F(FileIoTest, ReadOnceBufferGivesTheFileAndKeepsWhatIsAhead) {
     std::string big;
     // Several large pages, so that whole ones are given back.
     for (int i = 0; big.size() < 7u << 20; ++i) big += std::to_string(i) + ',';

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+#include <string>
 
 #include "model/fileio.h"
 #include "model/messages.h"
@@ -52,14 +52,10 @@ TEST_F(FileLinksTest, LinkGoesWhereItsTagSays) {
         int tag;
         std::string tree;
     } cases[] = {
-        {"A", kLinkAbove, std::string(link) + ",A(A1),B"},
-        {"A", kLinkBelow, "A(A1)," + std::string(link) + ",B"},
-        {"B", kLinkBelow, "A(A1),B," + std::string(link)},
-        {"A1", kLinkBelow, "A(A1," + std::string(link) + "),B"},
-        {"A", kLinkChild, "A(A1," + std::string(link) + "),B"},
-        {nullptr, kLinkAbove, "A(A1),B," + std::string(link)},
-        {nullptr, kLinkChild, "A(A1),B," + std::string(link)},
-        {"A", 10, "A(A1),B"},
+        {"A", kLinkAbove, std::string(link) + ",A(A1),B"},      {"A", kLinkBelow, "A(A1)," + std::string(link) + ",B"},
+        {"B", kLinkBelow, "A(A1),B," + std::string(link)},      {"A1", kLinkBelow, "A(A1," + std::string(link) + "),B"},
+        {"A", kLinkChild, "A(A1," + std::string(link) + "),B"}, {nullptr, kLinkAbove, "A(A1),B," + std::string(link)},
+        {nullptr, kLinkChild, "A(A1),B," + std::string(link)},  {"A", 10, "A(A1),B"},
     };
     for (const auto& c : cases) {
         build();

@@ -3,8 +3,8 @@
 // fail half way run under any user.
 #pragma once
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 namespace bq::test {
 

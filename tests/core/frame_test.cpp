@@ -1,18 +1,23 @@
 #include "window/frame.h"
 
-#include <climits>
 #include <gtest/gtest.h>
+#include <climits>
 
 namespace bq::frame {
 namespace {
 
 const char* cursorName(EdgeCursor c) {
     switch (c) {
-        case EdgeCursor::Arrow: return "arrow";
-        case EdgeCursor::SizeWE: return "horizontal";
-        case EdgeCursor::SizeNS: return "vertical";
-        case EdgeCursor::SizeNWSE: return "top-left/bottom-right";
-        case EdgeCursor::SizeNESW: return "top-right/bottom-left";
+        case EdgeCursor::Arrow:
+            return "arrow";
+        case EdgeCursor::SizeWE:
+            return "horizontal";
+        case EdgeCursor::SizeNS:
+            return "vertical";
+        case EdgeCursor::SizeNWSE:
+            return "top-left/bottom-right";
+        case EdgeCursor::SizeNESW:
+            return "top-right/bottom-left";
     }
     return "?";
 }
@@ -126,19 +131,21 @@ TEST(FramePads, TwoThirdsAndDragging) {
 
 TEST(FrameToolbars, LayoutRoundTripsThroughTooldock) {
     const std::vector<ToolbarPlace> places = {
-        {"vtmemot", 1, 3, 0}, {"vviewt", 1, 1, 120}, {"vtfilet", 1, 1, 0},
+        {"vtmemot", 1, 3, 0},
+        {"vviewt", 1, 1, 120},
+        {"vtfilet", 1, 1, 0},
         {std::string(kMenuBarName), 1, 0, 0},
     };
     const std::vector<std::string> entries = tooldockEntries(places);
-    EXPECT_EQ(entries, (std::vector<std::string>{"menu1", "0", "0", "TBDock1", "vtfilet", "0", "1", "TBDock1",
-                                                 "vviewt", "120", "1", "TBDock1", "vtmemot", "0", "3", "TBDock1"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"menu1", "0", "0", "TBDock1", "vtfilet", "0", "1", "TBDock1", "vviewt",
+                                                 "120", "1", "TBDock1", "vtmemot", "0", "3", "TBDock1"}));
     const std::vector<std::string_view> known = {"vtfilet", "vviewt", "vtmemot"};
     EXPECT_EQ(toolbarPlaces(entries, known),
               (std::vector<ToolbarPlace>{{"vtfilet", 1, 1, 0}, {"vviewt", 1, 1, 120}, {"vtmemot", 1, 3, 0}}));
 
     // Docks in their order, whatever order the list names them in.
-    const std::vector<std::string> spread = {"vtmemot", "4", "0", "TBDock4", "vviewt", "0", "1", "TBDock3",
-                                             "vtfilet", "7", "0", "TBDock2"};
+    const std::vector<std::string> spread = {"vtmemot", "4",       "0",       "TBDock4", "vviewt", "0",
+                                             "1",       "TBDock3", "vtfilet", "7",       "0",      "TBDock2"};
     EXPECT_EQ(toolbarPlaces(spread, known),
               (std::vector<ToolbarPlace>{{"vtfilet", 2, 0, 7}, {"vviewt", 3, 1, 0}, {"vtmemot", 4, 0, 4}}));
 }
@@ -146,13 +153,12 @@ TEST(FrameToolbars, LayoutRoundTripsThroughTooldock) {
 TEST(FrameToolbars, UnusableGroupsAreSkipped) {
     const std::vector<std::string_view> known = {"vtfilet", "vviewt", "vtmemot"};
     const std::vector<std::string> list = {
-        "vtfilet", "x1", "0", "TBDock1",      // position not a number
-        "vviewt", "0", "", "TBDock1",         // row empty
-        "vtmemot", "0", "0", "TBDock5",       // no such dock
-        "nosuchbar", "0", "0", "TBDock1",     // no such toolbar
-        "vtmemot", "0", "2", "TBDock3",       // named twice: the last counts
-        "vtmemot", "-5", "1", "TBDock2",
-        "vviewt", "3", "0",                   // incomplete at the end
+        "vtfilet",   "x1", "0", "TBDock1",                      // position not a number
+        "vviewt",    "0",  "",  "TBDock1",                      // row empty
+        "vtmemot",   "0",  "0", "TBDock5",                      // no such dock
+        "nosuchbar", "0",  "0", "TBDock1",                      // no such toolbar
+        "vtmemot",   "0",  "2", "TBDock3",                      // named twice: the last counts
+        "vtmemot",   "-5", "1", "TBDock2", "vviewt", "3", "0",  // incomplete at the end
     };
     EXPECT_EQ(toolbarPlaces(list, known), (std::vector<ToolbarPlace>{{"vtmemot", 2, 1, -5}}));
     EXPECT_TRUE(toolbarPlaces({}, known).empty());

@@ -14,13 +14,11 @@ namespace {
 
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         std::string pattern = ::testing::TempDir() + "ini_XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
     }
     std::string operator/(std::string_view name) const { return path_ + std::string(name); }
@@ -31,8 +29,7 @@ private:
 
 // ------------------------------------------------------------------ IniFile
 
-TEST(IniFileTest, ParseKeepsOrderAndWritesItBack)
-{
+TEST(IniFileTest, ParseKeepsOrderAndWritesItBack) {
     const std::string text = "[zeta]\r\nb=2\r\na=1\r\n[alpha]\r\nz=last\r\ny=\r\n";
     const IniFile ini = IniFile::parse(text);
     ASSERT_EQ(ini.sections().size(), 2u);
@@ -43,13 +40,13 @@ TEST(IniFileTest, ParseKeepsOrderAndWritesItBack)
     EXPECT_EQ(ini.toText(), text);
 }
 
-TEST(IniFileTest, ParseToleratesUntidyText)
-{
+TEST(IniFileTest, ParseToleratesUntidyText) {
     // LF and CR line ends, blanks around names and values, comments, a line
     // without '=', keys before any section, a section named twice in
     // another case.
     const std::string text =
-        "orphan=1\n; comment\n  [ Keys ]  \nfirst = one two \rnoequals\n\t second\t=\t2\r\n\r\n[other]\nx=1\n[KEYS]\nthird=3=3";
+        "orphan=1\n; comment\n  [ Keys ]  \nfirst = one two \rnoequals\n\t "
+        "second\t=\t2\r\n\r\n[other]\nx=1\n[KEYS]\nthird=3=3";
     const IniFile ini = IniFile::parse(text);
     EXPECT_EQ(ini.keys("keys"), (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_EQ(ini.get("Keys", "first"), "one two");
@@ -58,11 +55,10 @@ TEST(IniFileTest, ParseToleratesUntidyText)
     EXPECT_EQ(ini.toText(), "[Keys]\r\nfirst=one two\r\nsecond=2\r\nthird=3=3\r\n[other]\r\nx=1\r\n");
 }
 
-TEST(IniFileTest, SetChangesInPlaceOrAppends)
-{
+TEST(IniFileTest, SetChangesInPlaceOrAppends) {
     IniFile ini = IniFile::parse("[a]\r\nk1=1\r\nk2=2\r\n[b]\r\nq=0\r\n");
-    ini.set("A", "K1", "one");     // existing: stays where it is, keeps its spelling
-    ini.set("a", "k3", "3");       // new key: end of its section
+    ini.set("A", "K1", "one");          // existing: stays where it is, keeps its spelling
+    ini.set("a", "k3", "3");            // new key: end of its section
     ini.writeBool("c", "flag", false);  // new section: end of the file
     ini.writeInteger("b", "n", -7);
     EXPECT_EQ(ini.toText(), "[a]\r\nk1=one\r\nk2=2\r\nk3=3\r\n[b]\r\nq=0\r\nn=-7\r\n[c]\r\nflag=0\r\n");
@@ -74,8 +70,7 @@ TEST(IniFileTest, SetChangesInPlaceOrAppends)
     EXPECT_EQ(ini.toText(), "[a]\r\nk1=one\r\nk3=3\r\n[c]\r\nflag=0\r\n");
 }
 
-TEST(IniFileTest, DuplicateKeysFirstOneCounts)
-{
+TEST(IniFileTest, DuplicateKeysFirstOneCounts) {
     IniFile ini = IniFile::parse("[s]\nk=first\nk=second\n");
     EXPECT_EQ(ini.get("s", "k"), "first");
     ini.set("s", "k", "new");
@@ -85,8 +80,7 @@ TEST(IniFileTest, DuplicateKeysFirstOneCounts)
 // Only ASCII letters fold: the second byte of a double-byte character may
 // look like an ASCII letter (0x83 0x41 and 0x83 0x61 are two different
 // katakana), and different characters must stay different keys.
-TEST(IniFileTest, CaseFoldingLeavesDoubleByteCharactersAlone)
-{
+TEST(IniFileTest, CaseFoldingLeavesDoubleByteCharactersAlone) {
     IniFile ini;
     ini.set("s", "\x83\x41", "upper");
     ini.set("s", "\x83\x61", "other");
@@ -100,8 +94,7 @@ TEST(IniFileTest, CaseFoldingLeavesDoubleByteCharactersAlone)
 // Large files are looked up through indexes; they must answer exactly as a
 // search of a small file does: first duplicate, letter case, double-byte
 // names, a section named again, keys erased and added back.
-TEST(IniFileTest, ManyKeysAndSectionsBehaveAsFewDo)
-{
+TEST(IniFileTest, ManyKeysAndSectionsBehaveAsFewDo) {
     std::string text = "[big]\r\n";
     for (int i = 0; i < 40; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     text += "key7=duplicate\r\n\x83\x41=upper\r\n\x83\x61=other\r\n";
@@ -131,17 +124,28 @@ TEST(IniFileTest, ManyKeysAndSectionsBehaveAsFewDo)
     EXPECT_EQ(IniFile::parse(ini.toText()).toText(), ini.toText());
 }
 
-TEST(IniFileTest, IntegersAndBooleans)
-{
+TEST(IniFileTest, IntegersAndBooleans) {
     const struct {
         std::string_view text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"0", 0},           {"1", 1},         {"-1", -1},          {" 42 ", 42},
-        {"+5", 5},          {"$1F", 31},      {"0x10", 16},        {"$FFFFFFFF", -1},
-        {"2147483647", 2147483647},           {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt},         {"", std::nullopt},  {"yes", std::nullopt},
-        {"1.5", std::nullopt}, {"12abc", std::nullopt}, {"-", std::nullopt}, {"0x", std::nullopt},
+        {"0", 0},
+        {"1", 1},
+        {"-1", -1},
+        {" 42 ", 42},
+        {"+5", 5},
+        {"$1F", 31},
+        {"0x10", 16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"yes", std::nullopt},
+        {"1.5", std::nullopt},
+        {"12abc", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -158,8 +162,7 @@ TEST(IniFileTest, IntegersAndBooleans)
     EXPECT_EQ(empty.readString("s", "missing", "fb"), "fb");
 }
 
-TEST(IniFileTest, LoadAndSave)
-{
+TEST(IniFileTest, LoadAndSave) {
     TempFolder dir;
     const auto missing = loadIniFile(dir / "none.ini");
     EXPECT_TRUE(missing.ok);
@@ -182,8 +185,7 @@ TEST(IniFileTest, LoadAndSave)
 
 // ------------------------------------------------------------------ icon.ini
 
-TEST(IconIniTest, ItemNamesInToolbarOrder)
-{
+TEST(IconIniTest, ItemNamesInToolbarOrder) {
     EXPECT_EQ(kToolbarItems.front(), "inew");
     EXPECT_EQ(kToolbarItems[11], "iexit");
     EXPECT_EQ(kToolbarItems[12], "imup");
@@ -195,8 +197,7 @@ TEST(IconIniTest, ItemNamesInToolbarOrder)
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
-TEST(IconIniTest, WriteToAnEmptyFile)
-{
+TEST(IconIniTest, WriteToAnEmptyFile) {
     IconVisibility v = allIconsVisible();
     v.viewMenuItem = false;
     v.items["fsep1"] = false;
@@ -211,8 +212,7 @@ TEST(IconIniTest, WriteToAnEmptyFile)
     EXPECT_EQ(readIconIni(ini), v);
 }
 
-TEST(IconIniTest, MissingOrOddValuesReadAsVisible)
-{
+TEST(IconIniTest, MissingOrOddValuesReadAsVisible) {
     const IniFile ini = IniFile::parse(
         "[toolbar]\nvtfilet=0\nvview=abc\n[icon]\ninew=0\niopen=2\nisave=-1\nisaveas=\nilayex=off\niexit=0\n");
     const IconVisibility v = readIconIni(ini);
@@ -220,7 +220,7 @@ TEST(IconIniTest, MissingOrOddValuesReadAsVisible)
     EXPECT_TRUE(v.viewMenuItem);  // not an integer
     EXPECT_TRUE(v.memoToolbar);   // missing
     const std::pair<std::string_view, bool> items[] = {
-        {"inew", false}, {"iopen", true}, {"isave", true},  {"isaveas", true},
+        {"inew", false},  {"iopen", true},  {"isave", true},  {"isaveas", true},
         {"ilayex", true}, {"iexit", false}, {"tvmemo", true}, {"fsep1", true},
     };
     for (const auto& [name, visible] : items) EXPECT_EQ(v.itemVisible(name), visible) << name;
@@ -229,8 +229,7 @@ TEST(IconIniTest, MissingOrOddValuesReadAsVisible)
     EXPECT_EQ(readIconIni(IniFile{}), allIconsVisible());
 }
 
-TEST(IconIniTest, SaveKeepsTheRestOfTheFile)
-{
+TEST(IconIniTest, SaveKeepsTheRestOfTheFile) {
     TempFolder dir;
     const std::string path = dir / "icon.ini";
     ASSERT_TRUE(writeFileAtomic(path, "[mine]\r\nx=1\r\n[icon]\r\ntvmemo=1\r\ncustom=5\r\n").ok);
@@ -244,9 +243,9 @@ TEST(IconIniTest, SaveKeepsTheRestOfTheFile)
     EXPECT_EQ(ini.get("mine", "x"), "1");
     const auto keys = ini.keys("icon");
     ASSERT_EQ(keys.size(), kToolbarItems.size() + 1);
-    EXPECT_EQ(keys[0], "tvmemo");   // changed where it stood
+    EXPECT_EQ(keys[0], "tvmemo");  // changed where it stood
     EXPECT_EQ(keys[1], "custom");
-    EXPECT_EQ(keys[2], "inew");     // the rest appended in toolbar order
+    EXPECT_EQ(keys[2], "inew");  // the rest appended in toolbar order
     EXPECT_EQ(ini.get("icon", "tvmemo"), "0");
 
     const auto loaded = loadIconIni(path);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "files/markdown.h"
 #include "files/notefile.h"
@@ -110,7 +110,8 @@ TEST(OpmlTest, RoundTripKeepsTheDocument) {
         link->data()->fileEncoding = TextEncoding::Utf8;
         link->data()->fileLineEnd = LineEnd::CrLf;
         // Bytes no encoding reads and control characters XML cannot carry.
-        addMemo(doc.note(1).tree, nullptr, "raw", {std::string("\x01\x1f tab\t") + (e == TextEncoding::Cp932 ? "\x81" : "\xff\xc3")});
+        addMemo(doc.note(1).tree, nullptr, "raw",
+                {std::string("\x01\x1f tab\t") + (e == TextEncoding::Cp932 ? "\x81" : "\xff\xc3")});
         const std::string before = notes(doc);
 
         const std::string x = opml::write(doc, "t");
@@ -130,27 +131,31 @@ TEST(OpmlTest, RoundTripKeepsTheDocument) {
 }
 
 TEST(OpmlTest, ReadsWhatOtherProgramsWrite) {
-    expectReads({
-        {"title instead of text, note child, unknown attributes and elements",
-         R"(<?xml version="1.0"?><opml version="1.0"><head><title>x</title><expansionState>1</expansionState></head>
+    expectReads(
+        {
+            {"title instead of text, note child, unknown attributes and elements",
+             R"(<?xml version="1.0"?><opml version="1.0"><head><title>x</title><expansionState>1</expansionState></head>
 <body><outline title="N" created="today"><outline text="a" type="link" url="http://x"><note>line1
 line2</note></outline><comment>skip</comment><outline title="b" text="c"/></outline></body></opml>)",
-         "N[a{line1|line2},c]"},
-        {"entities and character references, literal line breaks in attributes",
-         "<opml><body><outline text='&lt;&amp;&gt;&quot;&apos;&#x65E5;&#26412;'><outline text='m' _note='x\r\ny&#13;&#10;z'/></outline></body></opml>",
-         "<&>\"'日本[m{x|y|z}]"},
-        {"CDATA, a top-level outline's text becomes a first memo",
-         "<opml><body><outline text='N' _note='own'><outline text='a'><note><![CDATA[<raw>]]></note></outline></outline></body></opml>",
-         "N[N{own},a{<raw>}]"},
-        {"UTF-8 byte-order mark, no head, several notes, empty body note",
-         "\xEF\xBB\xBF<opml><body><outline text='1'/><outline text='2'><outline text='x'/></outline></body></opml>",
-         "1[] / 2[x]"},
-        {"empty body: one empty note", "<opml><body/></opml>", "NoTitle[]"},
-        {"an entity of a document type declaration is never expanded nor any file read",
-         "<!DOCTYPE opml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-         "<!ENTITY f SYSTEM \"file:///etc/passwd\">]><opml><body><outline text='&b;&f;'/></body></opml>",
-         "&b;&f;[]"},
-    }, readOpml);
+             "N[a{line1|line2},c]"},
+            {"entities and character references, literal line breaks in attributes",
+             "<opml><body><outline text='&lt;&amp;&gt;&quot;&apos;&#x65E5;&#26412;'><outline text='m' "
+             "_note='x\r\ny&#13;&#10;z'/></outline></body></opml>",
+             "<&>\"'日本[m{x|y|z}]"},
+            {"CDATA, a top-level outline's text becomes a first memo",
+             "<opml><body><outline text='N' _note='own'><outline "
+             "text='a'><note><![CDATA[<raw>]]></note></outline></outline></body></opml>",
+             "N[N{own},a{<raw>}]"},
+            {"UTF-8 byte-order mark, no head, several notes, empty body note",
+             "\xEF\xBB\xBF<opml><body><outline text='1'/><outline text='2'><outline text='x'/></outline></body></opml>",
+             "1[] / 2[x]"},
+            {"empty body: one empty note", "<opml><body/></opml>", "NoTitle[]"},
+            {"an entity of a document type declaration is never expanded nor any file read",
+             "<!DOCTYPE opml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+             "<!ENTITY f SYSTEM \"file:///etc/passwd\">]><opml><body><outline text='&b;&f;'/></body></opml>",
+             "&b;&f;[]"},
+        },
+        readOpml);
 }
 
 TEST(OpmlTest, NestingOfAnyDepthNeedsNoStack) {
@@ -174,10 +179,13 @@ TEST(OpmlTest, RefusesMalformedAndForeignXmlWithoutTouchingTheDocument) {
         int line;
     };
     const Case cases[] = {
-        {"tags that do not match", "<opml>\n<body>\n<outline text='a'>\n</body>\n</opml>", interchange::ImportStatus::Malformed, 4},
-        {"an attribute without quotes", "<opml><body>\n\n<outline text=a/></body></opml>", interchange::ImportStatus::Malformed, 3},
+        {"tags that do not match", "<opml>\n<body>\n<outline text='a'>\n</body>\n</opml>",
+         interchange::ImportStatus::Malformed, 4},
+        {"an attribute without quotes", "<opml><body>\n\n<outline text=a/></body></opml>",
+         interchange::ImportStatus::Malformed, 3},
         {"cut short", "<opml><body><outline text='a'>", interchange::ImportStatus::Malformed, 1},
-        {"a quote never closed", "<opml><body>\n<outline text='a\"/>\n</body></opml>", interchange::ImportStatus::Malformed, 2},
+        {"a quote never closed", "<opml><body>\n<outline text='a\"/>\n</body></opml>",
+         interchange::ImportStatus::Malformed, 2},
         {"empty", "", interchange::ImportStatus::Malformed, 1},
         {"not OPML", "<html><body><outline text='a'/></body></html>", interchange::ImportStatus::NotFormat, 0},
         {"OPML without a body", "<opml><head/></opml>", interchange::ImportStatus::NotFormat, 0},
@@ -199,8 +207,8 @@ TEST(OpmlTest, RefusesMalformedAndForeignXmlWithoutTouchingTheDocument) {
 
 TEST(OpmlTest, TextACp932DocumentCannotHoldIsListed) {
     Document doc;
-    const interchange::ImportResult r =
-        readOpml(doc, "<opml><body><outline text='N'><outline text='&#x1F600;' _note='a&#xE9;'/></outline></body></opml>");
+    const interchange::ImportResult r = readOpml(
+        doc, "<opml><body><outline text='N'><outline text='&#x1F600;' _note='a&#xE9;'/></outline></body></opml>");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.unmappable, (std::vector<char32_t>{0x1F600, 0xE9}));
     EXPECT_EQ(notes(doc), "N[?{a?}]");
@@ -210,8 +218,9 @@ TEST(OpmlTest, LinkedMemosTakeTheirFilesTextWhenTheFileIsThere) {
     test::TempFolder tmp;
     ASSERT_TRUE(tmp.ok());
     ASSERT_TRUE(writeFileAtomic(tmp.path("there.txt"), "on disk\n").ok);
-    const std::string x = "<opml><body><outline text='N'><outline text='a' _note='old' _file='" + tmp.path("there.txt") +
-                          "'/><outline text='b' _note='kept' _file='" + tmp.path("gone.txt") + "'/></outline></body></opml>";
+    const std::string x = "<opml><body><outline text='N'><outline text='a' _note='old' _file='" +
+                          tmp.path("there.txt") + "'/><outline text='b' _note='kept' _file='" + tmp.path("gone.txt") +
+                          "'/></outline></body></opml>";
     Document doc;
     int tabcount = 0;
     ASSERT_TRUE(opml::read(doc, tabcount, x).ok());
@@ -231,7 +240,8 @@ interchange::ImportResult readMd(Document& doc, std::string_view bytes) {
 // A memo at each depth from 0 to `deepest`, each with text.
 void ladder(Document& doc, int deepest) {
     TreeNode* parent = nullptr;
-    for (int d = 0; d <= deepest; ++d) parent = addMemo(doc.note(0).tree, parent, "L" + std::to_string(d), {"t" + std::to_string(d)});
+    for (int d = 0; d <= deepest; ++d)
+        parent = addMemo(doc.note(0).tree, parent, "L" + std::to_string(d), {"t" + std::to_string(d)});
 }
 
 TEST(MarkdownTest, WritesHeadingsThenNestedItems) {
@@ -296,21 +306,25 @@ TEST(MarkdownTest, CaptionsAndTextsRoundTrip) {
 }
 
 TEST(MarkdownTest, ReadsHeadingsListsAndTheTextUnderThem) {
-    expectReads({
-        {"text before any heading", "intro\n\n## a\n", "NoTitle[NoTitle{intro},a]"},
-        {"levels skipped and coming back", "# N\n\n#### deep\n\n## b\n\n### c\n\n##### d\n", "N[deep,b(c(d))]"},
-        {"setext headings", "N\n=\n\nm\n-\n\ntext\n", "N[m{text}]"},
-        {"lists of any kind nest under the heading", "# N\n## a\n1. x\n   caption\n\n   more\n2. y\n   * z\n\n     z text\n+ w\n",
-         "N[a(x caption{more},y(z{z text}),w)]"},
-        {"a list under the note itself", "# N\n\n- a\n- b\n", "N[a,b]"},
-        {"emphasis and code in captions are plain", "# *N*\n## a `b` **c** [d](e)\n", "N[a b c d]"},
-        {"text parted by a list", "# N\n## a\none\n\n- x\n\ntwo\n", "N[a{one||two}(x)]"},
-        {"a block quote and code stay as written", "# N\n## a\n> q\n> r\n\n    code\n", "N[a{> q|> r||    code}]"},
-        {"the blank lines after a rule are not text", "# N\n## a\n> q\nlazy\n---\n\n\n## b\n", "N[a{> q|lazy|---},b]"},
-        {"several notes", "# 1\n# 2\n## a\n# 3\n", "1[] / 2[a] / 3[]"},
-        {"nothing", "", "NoTitle[]"},
-        {"CR LF and a byte-order mark", "\xEF\xBB\xBF# N\r\n\r\n## a\r\n\r\nx\r\ny\r\n", "N[a{x|y}]"},
-    }, readMd);
+    expectReads(
+        {
+            {"text before any heading", "intro\n\n## a\n", "NoTitle[NoTitle{intro},a]"},
+            {"levels skipped and coming back", "# N\n\n#### deep\n\n## b\n\n### c\n\n##### d\n", "N[deep,b(c(d))]"},
+            {"setext headings", "N\n=\n\nm\n-\n\ntext\n", "N[m{text}]"},
+            {"lists of any kind nest under the heading",
+             "# N\n## a\n1. x\n   caption\n\n   more\n2. y\n   * z\n\n     z text\n+ w\n",
+             "N[a(x caption{more},y(z{z text}),w)]"},
+            {"a list under the note itself", "# N\n\n- a\n- b\n", "N[a,b]"},
+            {"emphasis and code in captions are plain", "# *N*\n## a `b` **c** [d](e)\n", "N[a b c d]"},
+            {"text parted by a list", "# N\n## a\none\n\n- x\n\ntwo\n", "N[a{one||two}(x)]"},
+            {"a block quote and code stay as written", "# N\n## a\n> q\n> r\n\n    code\n", "N[a{> q|> r||    code}]"},
+            {"the blank lines after a rule are not text", "# N\n## a\n> q\nlazy\n---\n\n\n## b\n",
+             "N[a{> q|lazy|---},b]"},
+            {"several notes", "# 1\n# 2\n## a\n# 3\n", "1[] / 2[a] / 3[]"},
+            {"nothing", "", "NoTitle[]"},
+            {"CR LF and a byte-order mark", "\xEF\xBB\xBF# N\r\n\r\n## a\r\n\r\nx\r\ny\r\n", "N[a{x|y}]"},
+        },
+        readMd);
 }
 
 TEST(MarkdownTest, DeepListsNeedNoStack) {

@@ -38,7 +38,7 @@ std::vector<catalogue::ChooserItem> chooser() {
         return c;
     };
     return {item("ファイル", 0, 0, "", -1), item("新規作成", 1, 1, "NewFile", 1), item("開く", 1, 1, "Load", 2),
-            item("保存", 1, 1, "Save", 3), item("隠し", 1, 0, "Hidden", 4), item("終了", 1, 1, "ExitApp", 5)};
+            item("保存", 1, 1, "Save", 3),  item("隠し", 1, 0, "Hidden", 4),      item("終了", 1, 1, "ExitApp", 5)};
 }
 
 TEST(BindingList, RebuiltFromBindableCommandsThatHaveAKey) {
@@ -66,8 +66,8 @@ TEST(BindingList, RowIsFoundByTheStartOfItsCaption) {
 }
 
 TEST(BindingList, AddOrChangeStopsAtTheFirstRowMeetingEitherTest) {
-    const std::vector<Row> start{{"New", "Ctrl+N", "NewFile", 1}, {"Open", "Ctrl+O", "Load", 2},
-                                 {"Exit", "Ctrl+Q", "ExitApp", 5}};
+    const std::vector<Row> start{
+        {"New", "Ctrl+N", "NewFile", 1}, {"Open", "Ctrl+O", "Load", 2}, {"Exit", "Ctrl+Q", "ExitApp", 5}};
     const struct {
         const char* name;
         bool noCommand;
@@ -79,7 +79,8 @@ TEST(BindingList, AddOrChangeStopsAtTheFirstRowMeetingEitherTest) {
         const char* usedBy;
     } cases[] = {
         {"own row takes the key", false, "Open", "Load", "Ctrl+L", AddOutcome::Changed, 1, ""},
-        {"own row first: a later row's key goes unnoticed", false, "New", "NewFile", "Ctrl+Q", AddOutcome::Changed, 0, ""},
+        {"own row first: a later row's key goes unnoticed", false, "New", "NewFile", "Ctrl+Q", AddOutcome::Changed, 0,
+         ""},
         {"earlier row's key", false, "Exit", "ExitApp", "Ctrl+N", AddOutcome::Conflict, 0, "New"},
         {"key of a row before the own one", false, "Exit", "ExitApp", "Ctrl+O", AddOutcome::Conflict, 1, "Open"},
         {"new command, used key", false, "Save", "Save", "Ctrl+Q", AddOutcome::Conflict, 2, "Exit"},

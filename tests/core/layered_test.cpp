@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "model/fileio.h"
 #include "tests/core/memotree.h"
@@ -53,8 +53,7 @@ TEST(LayeredTextTest, ImportPlacesNodeLinesByTheDepthTable) {
         {"jump of three, then back to an unwritten depth", ".A\r\n....B\r\n....C\r\n..D\r\n", "A(B,C),D"},
         // E goes in before C, so the position recorded for D (3) names F by
         // the time G looks it up: G follows F, not D.
-        {"positions as they were when made", ".A\r\n..B\r\n.C\r\n...D\r\n..E\r\n....F\r\n...G\r\n",
-         "A(B,E(F,G)),C(D)"},
+        {"positions as they were when made", ".A\r\n..B\r\n.C\r\n...D\r\n..E\r\n....F\r\n...G\r\n", "A(B,E(F,G)),C(D)"},
         {"first node line with two periods is a root", "..A\r\n..B\r\n...C\r\n", "A,B(C)"},
         {"more than 501 periods", ".A\r\n" + deep502 + "Y\r\n" + deep700 + "Z\r\n", "A(Y,Z)"},
         {"text first", "text\r\n.A\r\n", nullptr},
@@ -112,24 +111,24 @@ TEST_F(LayeredFileTest, UnreadableFileLeavesTheTreeAlone) {
 
 TEST_F(LayeredFileTest, RealTextRoundTripsThroughTheNoteFileByteForByte) {
     // Depth grows by at most one from node line to node line.
-    const std::string text = sj(
-        ".議事録 2024年度\r\n"
-        "出席：田中、鈴木、佐藤\r\n"
-        "\r\n"
-        "..予算\r\n"
-        "  前年比 +3% (案)\r\n"
-        "\t備考：再検討\r\n"
-        "...内訳\r\n"
-        " .x は本文の行\r\n"
-        "...\r\n"
-        "..日程\r\n"
-        "4月 開始  \r\n"
-        ".To do\r\n"
-        "- reply to ABC社\r\n"
-        "\r\n"
-        "..\r\n"
-        "..最後\r\n"
-        "\r\n");
+    const std::string text =
+        sj(".議事録 2024年度\r\n"
+           "出席：田中、鈴木、佐藤\r\n"
+           "\r\n"
+           "..予算\r\n"
+           "  前年比 +3% (案)\r\n"
+           "\t備考：再検討\r\n"
+           "...内訳\r\n"
+           " .x は本文の行\r\n"
+           "...\r\n"
+           "..日程\r\n"
+           "4月 開始  \r\n"
+           ".To do\r\n"
+           "- reply to ABC社\r\n"
+           "\r\n"
+           "..\r\n"
+           "..最後\r\n"
+           "\r\n");
     ASSERT_TRUE(writeFileAtomic(dir + "in.txt", text).ok);
     ASSERT_EQ(tool("import-layered '" + dir + "in.txt' '" + dir + "mid.bqn'"), 0);
     ASSERT_EQ(tool("export-layered '" + dir + "mid.bqn' '" + dir + "out.txt'"), 0);

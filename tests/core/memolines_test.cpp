@@ -54,21 +54,40 @@ TEST_P(MemoLinesPush, SplitsAtEveryBreakAndKeepsOtherBytes) {
     EXPECT_EQ(back.note(0).tree.item(0)->data()->FText, m);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MemoLines, MemoLinesPush,
-    testing::Values(PushCase{"plain", "a", {"a"}}, PushCase{"empty", "", {""}},
-                    PushCase{"crlf_inside", "a\r\nb", {"a", "b"}}, PushCase{"mixed_breaks", "a\nb\rc", {"a", "b", "c"}},
-                    PushCase{"final_lf", "a\n", {"a", ""}}, PushCase{"only_crlf", "\r\n", {"", ""}},
-                    PushCase{"cr_then_crlf", "a\r\r\nb", {"a", "", "b"}}, PushCase{"lf_then_cr", "a\n\rb", {"a", "", "b"}},
-                    PushCase{"cp932_before_break", "\x82\xa0\n\x83\x5c", {"\x82\xa0", "\x83\x5c"}},
-                    PushCase{"tab_and_high_bytes", "\t\x0e\x0f\xff x", {"\t\x0e\x0f\xff x"}}),
-    [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MemoLines, MemoLinesPush,
+                         testing::Values(PushCase{"plain", "a", {"a"}}, PushCase{"empty", "", {""}},
+                                         PushCase{"crlf_inside", "a\r\nb", {"a", "b"}},
+                                         PushCase{"mixed_breaks", "a\nb\rc", {"a", "b", "c"}},
+                                         PushCase{"final_lf", "a\n", {"a", ""}},
+                                         PushCase{"only_crlf", "\r\n", {"", ""}},
+                                         PushCase{"cr_then_crlf", "a\r\r\nb", {"a", "", "b"}},
+                                         PushCase{"lf_then_cr", "a\n\rb", {"a", "", "b"}},
+                                         PushCase{"cp932_before_break", "\x82\xa0\n\x83\x5c", {"\x82\xa0", "\x83\x5c"}},
+                                         PushCase{"tab_and_high_bytes", "\t\x0e\x0f\xff x", {"\t\x0e\x0f\xff x"}}),
+                         [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 // A file's content splits exactly as the codec's line rules say.
 TEST(MemoLines, TextSplitsLikeTheCodec) {
     const std::string contents[] = {
-        "", "a", "a\n", "a\r\n", "a\r", "a\r\n\r\n", "\n", "\r\n", "\r", "\n\n", "\n\r", "\r\r\n", "a\rb\nc\r\nd",
-        "a\n\nb", "a\0b\nc"s, "\0abc\n"s, "a\n\0b"s, "a\r\0\nb"s, "0123456789abcdef\r\n0123456\r89abcdef\n",
+        "",
+        "a",
+        "a\n",
+        "a\r\n",
+        "a\r",
+        "a\r\n\r\n",
+        "\n",
+        "\r\n",
+        "\r",
+        "\n\n",
+        "\n\r",
+        "\r\r\n",
+        "a\rb\nc\r\nd",
+        "a\n\nb",
+        "a\0b\nc"s,
+        "\0abc\n"s,
+        "a\n\0b"s,
+        "a\r\0\nb"s,
+        "0123456789abcdef\r\n0123456\r89abcdef\n",
         std::string(1000, 'x') + "\r\n" + std::string(3, 'y'),
     };
     for (const std::string& content : contents) {
@@ -196,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReplaceCase{"first_line", {"one", "two", "three"}, 0, 1, {"ONE!"}, {"ONE!", "two", "three"}},
         ReplaceCase{"last_line", {"one", "two", "three"}, 2, 1, {"3"}, {"one", "two", "3"}},
-        ReplaceCase{"middle_grows", {"one", "two", "three"}, 1, 1, {std::string(300, 'm')},
+        ReplaceCase{"middle_grows",
+                    {"one", "two", "three"},
+                    1,
+                    1,
+                    {std::string(300, 'm')},
                     {"one", std::string(300, 'm'), "three"}},
         ReplaceCase{"middle_shrinks", {"one", "a longer second line", "three"}, 1, 1, {""}, {"one", "", "three"}},
         ReplaceCase{"removing_lines", {"one", "two", "three", "four"}, 1, 2, {}, {"one", "four"}},
@@ -206,7 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"empty_memo", {}, 0, 0, {"first", "second"}, {"first", "second"}},
         ReplaceCase{"nothing_for_nothing", {}, 0, 0, {}, {}},
         ReplaceCase{"breaks_split", {"one", "two"}, 0, 1, {"a\r\nb\nc"}, {"a", "b", "c", "two"}},
-        ReplaceCase{"invalid_cp932_kept", {"\x81", "x", "\xff\x80\xa0"}, 1, 1, {"\x82", "\xfd\xfe"},
+        ReplaceCase{"invalid_cp932_kept",
+                    {"\x81", "x", "\xff\x80\xa0"},
+                    1,
+                    1,
+                    {"\x82", "\xfd\xfe"},
                     {"\x81", "\x82", "\xfd\xfe", "\xff\x80\xa0"}},
         ReplaceCase{"nul_kept", {"a", "b"}, 1, 1, {"x\0y"s}, {"a", "x\0y"s}}),
     [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
@@ -317,7 +344,8 @@ TEST(MemoArena, NewGivesTheDocumentsMemoryBack) {
     auto fill = [](TreeView& tv) {
         TreeNode* parent = nullptr;
         for (int i = 0; i < 20000; ++i) {
-            TreeNode* n = newMemo(i % 10 == 0 ? tv.Add(nullptr, "memo " + std::to_string(i)) : tv.AddChild(parent, "child"));
+            TreeNode* n =
+                newMemo(i % 10 == 0 ? tv.Add(nullptr, "memo " + std::to_string(i)) : tv.AddChild(parent, "child"));
             if (i % 10 == 0) parent = n;
             n->data()->FText = {"a line of some length in the memo", "and a second one"};
         }

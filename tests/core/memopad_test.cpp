@@ -46,14 +46,10 @@ TEST_F(MemoPadTest, MenuOffersEverythingOnlyOnDeletedMemos) {
         const TreeNode* node;
         PadMenu menu;
     } cases[] = {
-        {"trash", trash, PadMenu::emptyTrash},
-        {"day group", older, PadMenu::emptyTrash},
-        {"deleted memo", x, PadMenu::all},
-        {"child of a deleted memo", x->getFirstChild(), PadMenu::all},
-        {"clipboard", clip, PadMenu::none},
-        {"under the clipboard", underClip, PadMenu::none},
-        {"note tabs", notes, PadMenu::none},
-        {"nothing", nullptr, PadMenu::none},
+        {"trash", trash, PadMenu::emptyTrash}, {"day group", older, PadMenu::emptyTrash},
+        {"deleted memo", x, PadMenu::all},     {"child of a deleted memo", x->getFirstChild(), PadMenu::all},
+        {"clipboard", clip, PadMenu::none},    {"under the clipboard", underClip, PadMenu::none},
+        {"note tabs", notes, PadMenu::none},   {"nothing", nullptr, PadMenu::none},
     };
     for (const auto& c : cases) EXPECT_EQ(padMenu(c.node), c.menu) << c.name;
 
@@ -125,7 +121,8 @@ TEST_F(MemoPadTest, EmptyingTheTrashKeepsTheTrashSelectedAndTheOtherCategories) 
     EXPECT_EQ(pad.Count(), 9);
 
     EXPECT_TRUE(emptyTrash(pad, z).refitMemoPad);
-    EXPECT_EQ(outline(pad), "ゴミ箱#8{削除されたメモは、一時的にこのカテゴリに登録されます},クリップボード#7{clip},ノートタブ#6");
+    EXPECT_EQ(outline(pad),
+              "ゴミ箱#8{削除されたメモは、一時的にこのカテゴリに登録されます},クリップボード#7{clip},ノートタブ#6");
     EXPECT_EQ(pad.Selected(), pad.item(0));
 }
 
@@ -153,15 +150,21 @@ TEST_F(MemoPadTest, ClipboardCategoryHoldsABoundedPartAndSaysSo) {
         std::string text;
         bool whole;
         std::uint64_t wholeBytes;
-        const char* notice;         // nullptr: the text is held whole
-        std::size_t heldBytes;      // of the text, without line ends
+        const char* notice;     // nullptr: the text is held whole
+        std::size_t heldBytes;  // of the text, without line ends
     } cases[] = {
         {"at the bound", std::string(kMirrorBytes, 'x'), true, 0, nullptr, kMirrorBytes},
         {"one byte over", std::string(kMirrorBytes + 1, 'x'), true, 0,
          "（クリップボードのテキストは約 256 KB あります。ここには先頭の 256 KB だけを表示しています）", kMirrorBytes},
         {"a double-byte character across the bound",
-         "x" + [&] { std::string s; for (std::size_t i = 0; i < kMirrorBytes / 2; ++i) s += kanji; return s; }(), true, 0,
-         "（クリップボードのテキストは約 256 KB あります。ここには先頭の 256 KB だけを表示しています）", kMirrorBytes - 1},
+         "x" +
+             [&] {
+                 std::string s;
+                 for (std::size_t i = 0; i < kMirrorBytes / 2; ++i) s += kanji;
+                 return s;
+             }(),
+         true, 0, "（クリップボードのテキストは約 256 KB あります。ここには先頭の 256 KB だけを表示しています）",
+         kMirrorBytes - 1},
         {"only the beginning came", "a\r\nb", false, 50u * 1024 * 1024,
          "（クリップボードのテキストは約 50.0 MB あります。ここには先頭の 4 バイト だけを表示しています）", 2},
     };

@@ -15,28 +15,44 @@ namespace bq::memoview {
 namespace {
 
 TEST(MemoViewGauge, RoundHalfEvenIsExact) {
-    struct Case { std::int64_t num, den, want; };
+    struct Case {
+        std::int64_t num, den, want;
+    };
     const Case cases[] = {
-        {5, 2, 2}, {7, 2, 4}, {1, 2, 0}, {3, 2, 2}, {-5, 2, -2}, {-7, 2, -4},
-        {10, 4, 2}, {14, 4, 4}, {11, 4, 3}, {9, 4, 2}, {0, 7, 0}, {6, 3, 2}, {5, -2, -2},
+        {5, 2, 2},
+        {7, 2, 4},
+        {1, 2, 0},
+        {3, 2, 2},
+        {-5, 2, -2},
+        {-7, 2, -4},
+        {10, 4, 2},
+        {14, 4, 4},
+        {11, 4, 3},
+        {9, 4, 2},
+        {0, 7, 0},
+        {6, 3, 2},
+        {5, -2, -2},
         // A third times a multiple of three: floating point would see 2.4999...
-        {15, 6, 2}, {45, 6, 8},
+        {15, 6, 2},
+        {45, 6, 8},
     };
     for (const Case& c : cases) EXPECT_EQ(roundHalfEven(c.num, c.den), c.want) << c.num << "/" << c.den;
 }
 
 TEST(MemoViewGauge, ThumbFollowsTheEditorsFirstRow) {
-    struct Case { int topRow, rows, panel3Height, want; };
+    struct Case {
+        int topRow, rows, panel3Height, want;
+    };
     const Case cases[] = {
-        {0, 0, 300, 9},        // nothing to scroll: rest position
-        {0, 500, 300, 9},      // first row shown: rest position
-        {1, 1, 300, 145},      // 1/2 * 272 + 9
-        {50, 99, 300, 145},    // 50/100 * 272 = 136
-        {99, 99, 300, 278},    // 99/100 * 272 = 269.28
-        {1, 1, 33, 11},        // 2.5 rounds to 2
-        {3, 1, 33, 17},        // 7.5 rounds to 8
-        {0, -4, 300, 9},       // a negative count counts as 0
-        {2, -4, 300, 553},     // 2/1 * 272 + 9
+        {0, 0, 300, 9},      // nothing to scroll: rest position
+        {0, 500, 300, 9},    // first row shown: rest position
+        {1, 1, 300, 145},    // 1/2 * 272 + 9
+        {50, 99, 300, 145},  // 50/100 * 272 = 136
+        {99, 99, 300, 278},  // 99/100 * 272 = 269.28
+        {1, 1, 33, 11},      // 2.5 rounds to 2
+        {3, 1, 33, 17},      // 7.5 rounds to 8
+        {0, -4, 300, 9},     // a negative count counts as 0
+        {2, -4, 300, 553},   // 2/1 * 272 + 9
     };
     for (const Case& c : cases)
         EXPECT_EQ(thumbTopForRow(c.topRow, c.rows, c.panel3Height), c.want)
@@ -44,17 +60,17 @@ TEST(MemoViewGauge, ThumbFollowsTheEditorsFirstRow) {
 }
 
 TEST(MemoViewGauge, EditorFollowsTheThumb) {
-    struct Case { int thumbTop, rows, panel3Height, want; };
+    struct Case {
+        int thumbTop, rows, panel3Height, want;
+    };
     const Case cases[] = {
-        {9, 0, 300, 0},
-        {9, 100, 300, 0},     // rest shows row 0 although 100*9/272 is 3.3
-        {9, 100000, 300, 0},
-        {10, 100, 300, 4},    // 3.68
-        {272, 100, 300, 100}, // the thumb's lowest place: the whole count
-        {136, 1, 300, 0},     // 0.5 rounds to 0
-        {15, 1, 38, 2},       // 1.5 rounds to 2
-        {25, 1, 38, 2},       // 2.5 rounds to 2
-        {100, 10, 28, 0},     // a gauge without a scale shows the first row
+        {9, 0, 300, 0},       {9, 100, 300, 0},   // rest shows row 0 although 100*9/272 is 3.3
+        {9, 100000, 300, 0},  {10, 100, 300, 4},  // 3.68
+        {272, 100, 300, 100},                     // the thumb's lowest place: the whole count
+        {136, 1, 300, 0},                         // 0.5 rounds to 0
+        {15, 1, 38, 2},                           // 1.5 rounds to 2
+        {25, 1, 38, 2},                           // 2.5 rounds to 2
+        {100, 10, 28, 0},                         // a gauge without a scale shows the first row
         {100, 10, 20, 0},
     };
     for (const Case& c : cases)
@@ -68,30 +84,31 @@ TEST(MemoViewGauge, DragKeepsTheThumbBetweenItsLimits) {
     EXPECT_TRUE(thumbTopAllowed(9, 300));
     EXPECT_TRUE(thumbTopAllowed(272, 300));
     EXPECT_FALSE(thumbTopAllowed(273, 300));
-    struct Case { int top, pressY, moveY, want; };
+    struct Case {
+        int top, pressY, moveY, want;
+    };
     const Case cases[] = {
-        {100, 5, 15, 110},  // follows the pointer
-        {100, 5, -86, 9},   // exactly to the upper limit
-        {100, 5, -87, 100}, // one beyond: stays where it was, not at the limit
-        {100, 5, 177, 272},
-        {100, 5, 178, 100},
-        {9, 7, 0, 9},       // at the limit, a move up is refused
+        {100, 5, 15, 110},                                     // follows the pointer
+        {100, 5, -86, 9},                                      // exactly to the upper limit
+        {100, 5, -87, 100},                                    // one beyond: stays where it was, not at the limit
+        {100, 5, 177, 272}, {100, 5, 178, 100}, {9, 7, 0, 9},  // at the limit, a move up is refused
     };
     for (const Case& c : cases) EXPECT_EQ(dragThumb(c.top, c.pressY, c.moveY, 300), c.want) << c.moveY;
 }
 
 TEST(MemoViewGauge, PressesOnTheGauge) {
     // Gauge 300 high: its bottom 15 rows right of column 5 are the size grip.
-    struct Case { int x, y; bool left; GaugePress want; };
+    struct Case {
+        int x, y;
+        bool left;
+        GaugePress want;
+    };
     const Case cases[] = {
-        {6, 286, true, GaugePress::SizeGrip},
-        {20, 299, true, GaugePress::SizeGrip},
+        {6, 286, true, GaugePress::SizeGrip},  {20, 299, true, GaugePress::SizeGrip},
         {6, 286, false, GaugePress::SizeGrip},  // any button resizes
         {5, 286, true, GaugePress::Track},      // leftmost five columns jump the thumb
-        {0, 299, true, GaugePress::Track},
-        {6, 285, true, GaugePress::Track},
-        {10, 100, true, GaugePress::Track},
-        {10, 100, false, GaugePress::Nothing},
+        {0, 299, true, GaugePress::Track},     {6, 285, true, GaugePress::Track},
+        {10, 100, true, GaugePress::Track},    {10, 100, false, GaugePress::Nothing},
     };
     for (const Case& c : cases)
         EXPECT_EQ(classifyGaugePress(c.x, c.y, 300, c.left), c.want) << c.x << "," << c.y << " left " << c.left;
@@ -99,13 +116,13 @@ TEST(MemoViewGauge, PressesOnTheGauge) {
 }
 
 TEST(MemoViewGauge, WrapColumnAndSoftTabs) {
-    struct Wrap { int width, leftMargin, fontWidth, want; };
+    struct Wrap {
+        int width, leftMargin, fontWidth, want;
+    };
     const Wrap wraps[] = {
-        {225, 36, 6, 30},  // (225 - 36 - 3) div 6 - 1
-        {200, 36, 6, 25},
-        {521, 36, 6, 79},
-        {300, 36, 7, 36},  // 7 div 2 = 3
-        {300, 36, 0, -1},  // no font metrics yet: column unchanged
+        {225, 36, 6, 30},                                      // (225 - 36 - 3) div 6 - 1
+        {200, 36, 6, 25}, {521, 36, 6, 79}, {300, 36, 7, 36},  // 7 div 2 = 3
+        {300, 36, 0, -1},                                      // no font metrics yet: column unchanged
     };
     for (const Wrap& w : wraps) EXPECT_EQ(wrapColumn(w.width, w.leftMargin, w.fontWidth), w.want) << w.width;
     const int tabs[][2] = {{0, 2}, {1, 1}, {2, 2}, {3, 1}, {7, 1}};
@@ -150,7 +167,10 @@ TEST(MemoViewAutoHide, SettingsDecide) {
 }
 
 TEST(MemoViewText, EditorTextBecomesMemoLines) {
-    struct Case { std::u16string text; std::vector<std::string> want; };
+    struct Case {
+        std::u16string text;
+        std::vector<std::string> want;
+    };
     const Case cases[] = {
         {u"", {}},
         {u"a", {"a"}},
@@ -263,18 +283,17 @@ TEST(MemoViewLineBreaking, RulesMoveTheBreakBack) {
         std::u16string text;
         std::size_t rowStart, at, expected;
     } cases[] = {
-        {u"abcdefgh", 0, 4, 4},          // single-byte text breaks inside a word
-        {u"漢字漢字。漢字", 0, 4, 3},     // 。 goes down with the character before it
-        {u"漢字漢」。漢字", 0, 4, 2},     // so do 」。 together
-        {u"漢字漢（漢字", 0, 4, 3},       // （ may not end a row
-        {u"漢字（「漢字", 0, 4, 2},       // nor （「
-        {u"abc,def", 0, 3, 2},           // ASCII punctuation follows the same rules
-        {u"abc (def", 0, 5, 4},          // an opening bracket goes down
-        {u"。。。。。。", 0, 3, 3},       // nothing but such characters: the break stays
-        {u"漢字。漢字。", 3, 5, 4},       // never back to the row's own start
-        {u"漢字。漢字。", 4, 5, 5},
-        {u"ab\U0001F600。x", 0, 4, 2},  // never into a surrogate pair
-        {u"abcd", 0, 4, 4},              // the end of the text is no break
+        {u"abcdefgh", 0, 4, 4},                                       // single-byte text breaks inside a word
+        {u"漢字漢字。漢字", 0, 4, 3},                                 // 。 goes down with the character before it
+        {u"漢字漢」。漢字", 0, 4, 2},                                 // so do 」。 together
+        {u"漢字漢（漢字", 0, 4, 3},                                   // （ may not end a row
+        {u"漢字（「漢字", 0, 4, 2},                                   // nor （「
+        {u"abc,def", 0, 3, 2},                                        // ASCII punctuation follows the same rules
+        {u"abc (def", 0, 5, 4},                                       // an opening bracket goes down
+        {u"。。。。。。", 0, 3, 3},                                   // nothing but such characters: the break stays
+        {u"漢字。漢字。", 3, 5, 4},                                   // never back to the row's own start
+        {u"漢字。漢字。", 4, 5, 5},   {u"ab\U0001F600。x", 0, 4, 2},  // never into a surrogate pair
+        {u"abcd", 0, 4, 4},                                           // the end of the text is no break
     };
     for (const Case& c : cases)
         EXPECT_EQ(rowBreak(c.text, c.rowStart, c.at), c.expected) << "case breaking at " << c.at;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <dirent.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "model/cp932.h"
@@ -120,8 +120,8 @@ TEST_F(NoteFileDir, WritesTheDocumentByteForByteAndTheLinkedFileWithCrLf) {
         crlf({"::/memo/::", "0-:::-Work", "0", "A", "2", "0", "1", "", "", "", "set Begin<<<", "a one", "  a two  ",
               ">>>EOM;", ""}) +
         crlf({"::/memo/::", "0-:::-Work", "1", "B", "0", "1", "0", "", "", "", "set Begin<<<", "b", ">>>EOM;", ""}) +
-        crlf({"::/memo/::", "1-:::-" + sj("リンク"), "0", "L", "5", "0", "0", "", "", linked, "set Begin<<<",
-              ">>>EOM;", ""});
+        crlf({"::/memo/::", "1-:::-" + sj("リンク"), "0", "L", "5", "0", "0", "", "", linked, "set Begin<<<", ">>>EOM;",
+              ""});
     EXPECT_EQ(BuildNoteFile(doc), expected);
 
     const SaveResult saved = SaveTreeviewToFile(doc, path("doc.bqn"));
@@ -138,8 +138,11 @@ TEST(NoteFileWriter, ActiveNoteValueCountsSavedNotesUpToTheActiveOne) {
         const char* expected;
     };
     const Case cases[] = {
-        {{false, true}, 0, "-1"}, {{true, false, true}, 1, "0"}, {{true, false, true}, 2, "1"},
-        {{false, false, true}, 2, "0"}, {{true}, 0, "0"},
+        {{false, true}, 0, "-1"},
+        {{true, false, true}, 1, "0"},
+        {{true, false, true}, 2, "1"},
+        {{false, false, true}, 2, "0"},
+        {{true}, 0, "0"},
     };
     for (const Case& c : cases) {
         Document doc;
@@ -189,8 +192,8 @@ TEST(NoteFileReader, RoundTripRebuildsEveryNoteMemoAndState) {
     load(back, written, {.treeselect = true, .treeexp = true});
     ASSERT_TRUE(back.result.ok());
     EXPECT_TRUE(back.result.problems.empty());
-    EXPECT_EQ(outline(back.doc), (std::vector<std::string>{"[仕事 -:::- 計画]", "0:親", "1:B", "2:C", "0:D",
-                                                            "[second]", "0:E"}));
+    EXPECT_EQ(outline(back.doc),
+              (std::vector<std::string>{"[仕事 -:::- 計画]", "0:親", "1:B", "2:C", "0:D", "[second]", "0:E"}));
     EXPECT_EQ(back.doc.activeIndex(), 1);  // the empty note is gone
     TreeView& r0 = back.doc.note(0).tree;
     EXPECT_EQ(r0.Selected(), r0.item(1));
@@ -215,8 +218,7 @@ TEST(NoteFileReader, LevelsOnlySayWhereTheMemoGoesRelativeToThePreviousOne) {
     };
     for (const Case& c : cases) {
         std::string file = kHeader;
-        for (std::size_t i = 0; i < c.levels.size(); ++i)
-            file += block("0-:::-t", c.levels[i], std::to_string(i));
+        for (std::size_t i = 0; i < c.levels.size(); ++i) file += block("0-:::-t", c.levels[i], std::to_string(i));
         Loaded l;
         load(l, file);
         std::vector<std::string> expected{"[t]"};
@@ -297,8 +299,8 @@ TEST(NoteFileReader, EmptyFileIsAnEmptyDocument) {
 }
 
 TEST(NoteFileReader, ActiveNoteAndSelectionFollowTheSettings) {
-    const std::string twoNotes = crlf({"BranchQuill data", "v0.12", "1", ""}) + block("0-:::-a", "0", "x") +
-                                 block("1-:::-b", "0", "y");
+    const std::string twoNotes =
+        crlf({"BranchQuill data", "v0.12", "1", ""}) + block("0-:::-a", "0", "x") + block("1-:::-b", "0", "y");
     std::string withSelection = twoNotes;
     withSelection.replace(withSelection.find("1-:::-b") + 18, 1, "1");  // y's selected flag
     ASSERT_EQ(cp932::splitLines(withSelection).at(22), "1");
@@ -329,8 +331,9 @@ TEST(NoteFileReader, ActiveNoteAndSelectionFollowTheSettings) {
 TEST(NoteFileReader, ExpandedStatesAreRestoredOnlyWithTreeexp) {
     auto memoWith = [](std::string_view level, std::string_view caption, bool expand) {
         std::string b = block("0-:::-t", level, caption);
-        if (expand) b.replace(b.find(std::string(caption) + "\r\n0\r\n0\r\n0"), caption.size() + 9,
-                              std::string(caption) + "\r\n0\r\n0\r\n1");
+        if (expand)
+            b.replace(b.find(std::string(caption) + "\r\n0\r\n0\r\n0"), caption.size() + 9,
+                      std::string(caption) + "\r\n0\r\n0\r\n1");
         return b;
     };
     const std::string file = kHeader + memoWith("0", "a", true) + memoWith("1", "b", true) + memoWith("2", "c", true) +
@@ -354,7 +357,8 @@ TEST(NoteFileReader, ExpandedStatesAreRestoredOnlyWithTreeexp) {
     }
     Document doc;
     int tabcount = 0;
-    ASSERT_TRUE(LoadTreeviewFromBytes(doc, tabcount, &doc.memoPad, file, false, {.treeselect = true, .treeexp = true}).ok());
+    ASSERT_TRUE(
+        LoadTreeviewFromBytes(doc, tabcount, &doc.memoPad, file, false, {.treeselect = true, .treeexp = true}).ok());
     ASSERT_EQ(doc.memoPad.Count(), 6);
     EXPECT_FALSE(doc.memoPad.item(0)->expanded());
 }
@@ -373,8 +377,8 @@ TEST(NoteFileReader, AddModeKeepsTheDocumentAndAppendsTheFilesNotes) {
                              block("0-:::-f0", "1", "b") + block("1-:::-f1", "0", "c");
     const LoadResult r = LoadTreeviewFromBytes(doc, tabcount, &created.tree, file, true, {});
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(outline(doc), (std::vector<std::string>{"[mine]", "0:m0", "[mine2]", "0:m1", "[f0]", "0:a", "1:b",
-                                                       "[f1]", "0:c"}));
+    EXPECT_EQ(outline(doc),
+              (std::vector<std::string>{"[mine]", "0:m0", "[mine2]", "0:m1", "[f0]", "0:a", "1:b", "[f1]", "0:c"}));
     EXPECT_EQ(doc.activeIndex(), 1);
     EXPECT_EQ(tabcount, 3);
 
@@ -421,21 +425,34 @@ TEST(NoteFileReader, MalformedFilesAreReadAsFarAsSoundAndReportedByLine) {
     const std::string b = block("0-:::-t", "0", "b");
     const std::vector<std::string> okAB{"[t]", "0:a", "0:b"};
     const Case cases[] = {
-        {"level not a number", kHeader + a + badLevel + b, {{20, msg::kNoteFileLevelNotNumber}},
+        {"level not a number",
+         kHeader + a + badLevel + b,
+         {{20, msg::kNoteFileLevelNotNumber}},
          {"[t]", "0:a", "0:bad", "0:b"}},
         {"no separator", kHeader + a + noSep + b, {{19, msg::kNoteFileNoSeparator}}, okAB},
-        {"note index not a number", kHeader + a + block("x-:::-t", "0", "bad") + b, {{19, msg::kNoteFileNotNumber}},
+        {"note index not a number",
+         kHeader + a + block("x-:::-t", "0", "bad") + b,
+         {{19, msg::kNoteFileNotNumber}},
          okAB},
-        {"two broken blocks", kHeader + a + noSep + noSep + b,
-         {{19, msg::kNoteFileNoSeparator}, {36, msg::kNoteFileNoSeparator}}, okAB},
-        {"fewer than three lines", crlf({"BranchQuill data", "v0.12"}), {{3, msg::kNoteFileNoActiveNote}},
+        {"two broken blocks",
+         kHeader + a + noSep + noSep + b,
+         {{19, msg::kNoteFileNoSeparator}, {36, msg::kNoteFileNoSeparator}},
+         okAB},
+        {"fewer than three lines",
+         crlf({"BranchQuill data", "v0.12"}),
+         {{3, msg::kNoteFileNoActiveNote}},
          {"[NoTitle]"}},
-        {"active note not a number", crlf({"BranchQuill data", "v0.12", "one", ""}) + a,
-         {{3, msg::kNoteFileActiveNoteNotNumber}}, {"[t]", "0:a"}},
+        {"active note not a number",
+         crlf({"BranchQuill data", "v0.12", "one", ""}) + a,
+         {{3, msg::kNoteFileActiveNoteNotNumber}},
+         {"[t]", "0:a"}},
         {"truncated last block", kHeader + a + b + truncated, {{31, msg::kNoteFileBlockTruncated}}, okAB},
-        {"end marker missing at the end", kHeader + a + noEnd("open", "t1"), {{18, msg::kNoteFileEndMissingAtEof}},
+        {"end marker missing at the end",
+         kHeader + a + noEnd("open", "t1"),
+         {{18, msg::kNoteFileEndMissingAtEof}},
          {"[t]", "0:a", "0:open"}},
-        {"end markers missing from a block on", kHeader + a + noEnd("open", "t1") + noEnd("b", "t2"),
+        {"end markers missing from a block on",
+         kHeader + a + noEnd("open", "t1") + noEnd("b", "t2"),
          {{30, msg::kNoteFileEndMissingBeforeNext}, {30, msg::kNoteFileEndMissingAtEof}},
          {"[t]", "0:a", "0:open", "0:b"}},
     };
@@ -468,10 +485,8 @@ TEST(NoteFileReader, NumberLinesThatAreNotNumbersKeepTheMemo) {
         const char* message;  // nullptr: no problem
     };
     const Case cases[] = {
-        {"level", 2, true, msg::kNoteFileLevelNotNumber},
-        {"icon", 4, true, msg::kNoteFileNumberBecameZero},
-        {"selected", 5, true, msg::kNoteFileNumberBecameZero},
-        {"selected, not restored", 5, false, nullptr},
+        {"level", 2, true, msg::kNoteFileLevelNotNumber},      {"icon", 4, true, msg::kNoteFileNumberBecameZero},
+        {"selected", 5, true, msg::kNoteFileNumberBecameZero}, {"selected, not restored", 5, false, nullptr},
         {"expanded", 6, true, msg::kNoteFileNumberBecameZero},
     };
     for (const Case& c : cases) {
@@ -500,8 +515,9 @@ TEST(NoteFileReader, NumberLinesThatAreNotNumbersKeepTheMemo) {
 // header that could not follow this block, stays text.
 TEST(NoteFileReader, TextWithoutEndMarkerStopsOnlyAtAPlainBlockStart) {
     auto header = [](std::string_view indexAndTitle, std::string_view level) {
-        return std::vector<std::string>{"::/memo/::", std::string(indexAndTitle), std::string(level), "c", "0", "0",
-                                        "0", "", "", "", "set Begin<<<"};
+        return std::vector<std::string>{
+            "::/memo/::",  std::string(indexAndTitle), std::string(level), "c", "0", "0", "0", "", "", "",
+            "set Begin<<<"};
     };
     auto open = [](std::string_view caption, const std::vector<std::string>& text) {
         std::string s = crlf({"::/memo/::", "0-:::-t", "0", caption, "0", "0", "0", "", "", "", "set Begin<<<"});
@@ -527,26 +543,50 @@ TEST(NoteFileReader, TextWithoutEndMarkerStopsOnlyAtAPlainBlockStart) {
     const std::string b = block("0-:::-t", "1", "b", {"b text"});
     const std::vector<std::string> inner = join({"t1"}, header("0-:::-t", "0"));
     const Case cases[] = {
-        {"sound block of the same note", kHeader + open("a", {"t1", "t2"}) + b, {"[t]", "0:a", "1:b"}, {"t1", "t2"},
+        {"sound block of the same note",
+         kHeader + open("a", {"t1", "t2"}) + b,
+         {"[t]", "0:a", "1:b"},
+         {"t1", "t2"},
          {18}},
-        {"first memo of the next note", kHeader + open("a", {"t1"}) + block("1-:::-u", "0", "n"),
-         {"[t]", "0:a", "[u]", "0:n"}, {"t1"}, {17}},
-        {"the marker alone is text", kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "0-:::-t", "0", "x"}) + b,
-         {"[t]", "0:a", "1:b"}, {"::/memo/::", "0-:::-t", "0", "x"}, {}},
+        {"first memo of the next note",
+         kHeader + open("a", {"t1"}) + block("1-:::-u", "0", "n"),
+         {"[t]", "0:a", "[u]", "0:n"},
+         {"t1"},
+         {17}},
+        {"the marker alone is text",
+         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "0-:::-t", "0", "x"}) + b,
+         {"[t]", "0:a", "1:b"},
+         {"::/memo/::", "0-:::-t", "0", "x"},
+         {}},
         {"a header of another title is text",
-         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "0-:::-other", "0", "c", "0", "0", "0", "", "", "",
-                                         "set Begin<<<"}) + b,
-         {"[t]", "0:a", "1:b"}, textOf(header("0-:::-other", "0")), {}},
+         kHeader +
+             block("0-:::-t", "0", "a",
+                   {"::/memo/::", "0-:::-other", "0", "c", "0", "0", "0", "", "", "", "set Begin<<<"}) +
+             b,
+         {"[t]", "0:a", "1:b"},
+         textOf(header("0-:::-other", "0")),
+         {}},
         {"a later note's header is text",
-         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "2-:::-t", "0", "c", "0", "0", "0", "", "", "",
-                                               "set Begin<<<"}) + b,
-         {"[t]", "0:a", "1:b"}, textOf(header("2-:::-t", "0")), {}},
+         kHeader +
+             block("0-:::-t", "0", "a",
+                   {"::/memo/::", "2-:::-t", "0", "c", "0", "0", "0", "", "", "", "set Begin<<<"}) +
+             b,
+         {"[t]", "0:a", "1:b"},
+         textOf(header("2-:::-t", "0")),
+         {}},
         {"the next note cannot start below level 0",
-         kHeader + block("0-:::-t", "0", "a", {"::/memo/::", "1-:::-u", "1", "c", "0", "0", "0", "", "", "",
-                                               "set Begin<<<"}) + b,
-         {"[t]", "0:a", "1:b"}, textOf(header("1-:::-u", "1")), {}},
-        {"a header in text of an open block", kHeader + open("a", inner) + b,
-         {"[t]", "0:a", "0:c", "1:b"}, {"t1"}, {17, 28}},
+         kHeader +
+             block("0-:::-t", "0", "a",
+                   {"::/memo/::", "1-:::-u", "1", "c", "0", "0", "0", "", "", "", "set Begin<<<"}) +
+             b,
+         {"[t]", "0:a", "1:b"},
+         textOf(header("1-:::-u", "1")),
+         {}},
+        {"a header in text of an open block",
+         kHeader + open("a", inner) + b,
+         {"[t]", "0:a", "0:c", "1:b"},
+         {"t1"},
+         {17, 28}},
     };
     for (const Case& c : cases) {
         Loaded l;
@@ -579,13 +619,27 @@ TEST(NoteFileReader, NulByteCutsOnlyItsOwnMemo) {
         std::vector<int> otherProblems;
     };
     const Case cases[] = {
-        {"in the text", kHeader + block("0-:::-t", "0", "a", {"one", "be" + nul + "fore", "two", "three"}) + b,
-         {"[t]", "0:a", "0:b"}, {"one", "be"}, 17, std::string(nul + "fore\r\ntwo\r\nthree\r\n").size(), {}},
+        {"in the text",
+         kHeader + block("0-:::-t", "0", "a", {"one", "be" + nul + "fore", "two", "three"}) + b,
+         {"[t]", "0:a", "0:b"},
+         {"one", "be"},
+         17,
+         std::string(nul + "fore\r\ntwo\r\nthree\r\n").size(),
+         {}},
         {"in a text without end marker",
          kHeader + crlf({"::/memo/::", "0-:::-t", "0", "a", "0", "0", "0", "", "", "", "set Begin<<<", nul + "x"}) + b,
-         {"[t]", "0:a", "0:b"}, {""}, 16, 4, {17}},
-        {"in the caption", kHeader + block("0-:::-t", "0", "cap" + nul + "tion", {"text"}) + b,
-         {"[t]", "0:cap", "0:b"}, {"text"}, 8, 5, {}},
+         {"[t]", "0:a", "0:b"},
+         {""},
+         16,
+         4,
+         {17}},
+        {"in the caption",
+         kHeader + block("0-:::-t", "0", "cap" + nul + "tion", {"text"}) + b,
+         {"[t]", "0:cap", "0:b"},
+         {"text"},
+         8,
+         5,
+         {}},
     };
     for (const Case& c : cases) {
         Loaded l;
@@ -639,8 +693,8 @@ TEST(NoteFileReader, EveryTruncationIsReported) {
 TEST(NoteFileReader, BytesThatAreNotCp932SurviveLoadAndSave) {
     // Lone trail bytes, a lead byte without its trail, 0x80, 0xA0, 0xFD-0xFF.
     const std::string odd = "\x81\x7f|\x80|\xa0|\xfd\xfe\xff|\x82";
-    const std::string file = crlf({"BranchQuill data", "v0.12", "0", ""}) +
-                             block("0-:::-" + odd, "0", odd, {odd, "\x81", "ok \x82\xa0"});
+    const std::string file =
+        crlf({"BranchQuill data", "v0.12", "0", ""}) + block("0-:::-" + odd, "0", odd, {odd, "\x81", "ok \x82\xa0"});
     Loaded l;
     load(l, file);
     EXPECT_TRUE(l.result.problems.empty());
@@ -654,8 +708,18 @@ TEST(NoteFileReader, BytesThatAreNotCp932SurviveLoadAndSave) {
 TEST_F(NoteFileDir, SaveNamesTheTextLinesTheNextLoadWouldNotGiveBack) {
     using Kind = TextLineNotKept::Kind;
     auto header = [](std::string_view indexAndTitle, std::string_view level) {
-        return std::vector<std::string>{"::/memo/::", std::string(indexAndTitle), std::string(level), "c", "0", "0",
-                                        "0", "", "", "", "set Begin<<<", "body"};
+        return std::vector<std::string>{"::/memo/::",
+                                        std::string(indexAndTitle),
+                                        std::string(level),
+                                        "c",
+                                        "0",
+                                        "0",
+                                        "0",
+                                        "",
+                                        "",
+                                        "",
+                                        "set Begin<<<",
+                                        "body"};
     };
     struct Case {
         const char* what;
@@ -694,8 +758,8 @@ TEST_F(NoteFileDir, SaveNamesTheTextLinesTheNextLoadWouldNotGiveBack) {
 
         Loaded back;
         load(back, get(path("doc.bqn")));
-        const bool keptWhole = back.doc.note(0).tree.item(0)->data()->FText == c.text &&
-                               outline(back.doc) == outline(doc);
+        const bool keptWhole =
+            back.doc.note(0).tree.item(0)->data()->FText == c.text && outline(back.doc) == outline(doc);
         EXPECT_EQ(keptWhole, c.lost.empty()) << c.what;
     }
     EXPECT_NE(std::string(textLineNotKeptMessage(Kind::TextEnd)).find(">>>EOM;"), std::string::npos);
@@ -742,7 +806,7 @@ TEST_F(NoteFileDir, FailedSaveDoesNotTouchLinkedFiles) {
 }
 
 TEST_F(NoteFileDir, LinkedFilesAreReadAndRewrittenOnlyWhenTheMemoDiffers) {
-    put(path("same.txt"), "one\ntwo");     // LF, no final break: same lines as the memo
+    put(path("same.txt"), "one\ntwo");  // LF, no final break: same lines as the memo
     put(path("changed.txt"), "old\n");
     const std::string file = kHeader + block("0-:::-t", "0", "same", {}, path("same.txt")) +
                              block("0-:::-t", "0", "changed", {}, path("changed.txt")) +
@@ -752,7 +816,7 @@ TEST_F(NoteFileDir, LinkedFilesAreReadAndRewrittenOnlyWhenTheMemoDiffers) {
     TreeView& tv = l.doc.note(0).tree;
     EXPECT_EQ(tv.item(0)->data()->FText, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(tv.item(0)->data()->FFile, path("same.txt"));
-    EXPECT_TRUE(tv.item(2)->data()->FFile.empty());   // a missing file drops the link
+    EXPECT_TRUE(tv.item(2)->data()->FFile.empty());  // a missing file drops the link
     EXPECT_TRUE(tv.item(2)->data()->FText.empty());  // and its lines in the note file are not text
 
     Loaded off;
@@ -874,11 +938,8 @@ TEST_F(NoteFileDir, LinksThatCannotBeReadKeepTheirPathAndAreNeverWritten) {
         std::string reason;  // a part of what the report says
     };
     std::vector<Case> cases = {
-        {path("folder"), msg::kFileNotRegular},
-        {path("fifo"), msg::kFileNotRegular},
-        {path("loop"), "symbolic links"},
-        {"/dev/zero", msg::kFileNotRegular},
-        {path("huge.txt"), "68719476736"},
+        {path("folder"), msg::kFileNotRegular}, {path("fifo"), msg::kFileNotRegular}, {path("loop"), "symbolic links"},
+        {"/dev/zero", msg::kFileNotRegular},    {path("huge.txt"), "68719476736"},
     };
     if (!canReadAnything) cases.push_back({path("locked.txt"), "Permission denied"});
     std::string file = kHeader;
@@ -914,7 +975,8 @@ TEST_F(NoteFileDir, LinksThatCannotBeReadKeepTheirPathAndAreNeverWritten) {
     EXPECT_TRUE(::lstat(path("loop").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
     EXPECT_TRUE(::stat(path("huge.txt").c_str(), &st) == 0 && st.st_size == off_t{64} << 30);
     Loaded back;
-    load(back, get(path("doc.bqn")), {.treeselect = true, .treeexp = true, .readLinkedFiles = false, .keepUnreadLinks = true});
+    load(back, get(path("doc.bqn")),
+         {.treeselect = true, .treeexp = true, .readLinkedFiles = false, .keepUnreadLinks = true});
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(back.doc.note(0).tree.item(static_cast<int>(i))->data()->FFile, cases[i].link);
     ::chmod(path("locked.txt").c_str(), 0644);
@@ -1010,8 +1072,8 @@ TEST_F(NoteFileDir, NoteFileBuiltAheadIsWhatReadingItHereBuilds) {
     std::string file = crlf({"BranchQuill data", "v0.12", "1", ""}) + block("0-:::-A", "0", "p", {"one", "", "two"}) +
                        block("0-:::-A", "1", "c", {"x"}) + block("1-:::-B", "0", "q", {"y"});
     file.replace(file.find("p\r\n0\r\n0\r\n0"), 10, "p\r\n0\r\n0\r\n1");  // p expanded
-    file.replace(file.find("q\r\n0\r\n0"), 7, "q\r\n0\r\n1");           // q selected
-    file += "stray\r\n";                                                // a problem at the end
+    file.replace(file.find("q\r\n0\r\n0"), 7, "q\r\n0\r\n1");             // q selected
+    file += "stray\r\n";                                                  // a problem at the end
     put(path("doc.bqn"), file);
     const LoadOptions options{.treeselect = true, .treeexp = true};
 
@@ -1048,7 +1110,8 @@ TEST_F(NoteFileDir, LargeFileReadsWholeWhileItsBytesAreGivenBack) {
     TreeNode* parent = nullptr;
     for (int i = 0; i < 4000; ++i) {
         std::vector<std::string> lines;
-        for (int j = 0; j < 4; ++j) lines.push_back("memo " + std::to_string(i) + " line " + std::to_string(j) + std::string(40, '.'));
+        for (int j = 0; j < 4; ++j)
+            lines.push_back("memo " + std::to_string(i) + " line " + std::to_string(j) + std::string(40, '.'));
         TreeNode* m = memo(tv, i % 3 ? parent : nullptr, "caption " + std::to_string(i), lines);
         if (i % 3 == 0) parent = m;
     }

@@ -54,7 +54,8 @@ TEST(RecoveryInfo, FileVersionComesBack) {
 TEST(RecoveryInfo, CopiesPutAsideNeverShareAName) {
     std::set<std::string> taken;
     for (int i = 0; i < 3; ++i)
-        taken.insert(recovery::declinedName("20240102-030405", [&](const std::string& n) { return taken.count(n) > 0; }));
+        taken.insert(
+            recovery::declinedName("20240102-030405", [&](const std::string& n) { return taken.count(n) > 0; }));
     EXPECT_EQ(taken, (std::set<std::string>{"declined-20240102-030405", "declined-20240102-030405-2",
                                             "declined-20240102-030405-3"}));
     for (const std::string& n : taken) EXPECT_TRUE(recovery::isDeclinedName(n)) << n;
@@ -66,9 +67,9 @@ TEST(RecoveryInfo, CopiesPutAsideNeverShareAName) {
 TEST(RecoveryInfo, TextNotWrittenByThisProgramIsRefused) {
     const char* const texts[] = {
         "",
-        "[Recovery]\r\nlastfile=/a\r\n",                   // no type
-        "[Recovery]\r\nlasttype=fBqn\r\n",                  // no path
-        "[Recovery]\r\nlastfile=/a%4\r\nlasttype=fBqn\r\n", // a cut escape
+        "[Recovery]\r\nlastfile=/a\r\n",                     // no type
+        "[Recovery]\r\nlasttype=fBqn\r\n",                   // no path
+        "[Recovery]\r\nlastfile=/a%4\r\nlasttype=fBqn\r\n",  // a cut escape
         "[Recovery]\r\nlastfile=/a%zz\r\nlasttype=fBqn\r\n",
         "[Recovery]\r\nlastfile=/a\r\nlasttype=fPicture\r\n",
         "[Other]\r\nlastfile=/a\r\nlasttype=fBqn\r\n",

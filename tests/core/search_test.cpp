@@ -295,7 +295,6 @@ TEST_F(SearchRunTest, SelectedMemoProgressCountsThatMemoAlone) {
     EXPECT_EQ(run.gaugePosition(50), 50);
 }
 
-
 // A longer keyword typed after a search scans what that search left: its
 // memos with hits and what it had not reached, plus any memo selected since
 // (whose text the memo view may have changed); it finds what a fresh search
@@ -310,9 +309,9 @@ TEST_F(SearchRunTest, ALongerKeywordScansOnlyWhatTheEarlierSearchLeft) {
         std::function<void()> meanwhile;
         std::int64_t scanned;
     } cases[] = {
-        {"after a whole search", Scope::AllNotes, 0, -1, {}, 3},  // A, C, E
+        {"after a whole search", Scope::AllNotes, 0, -1, {}, 3},      // A, C, E
         {"cancelled after two memos", Scope::AllNotes, 0, 2, {}, 4},  // A, then C, D, E
-        {"one note", Scope::CurrentNote, 1, -1, {}, 1},  // E
+        {"one note", Scope::CurrentNote, 1, -1, {}, 1},               // E
         {"a memo selected and edited since", Scope::AllNotes, 0, -1,
          [&] {
              doc.note(0).tree.Select(b);
@@ -354,8 +353,7 @@ TEST_F(SearchRunTest, ALongerKeywordSearchesAfreshWhenTheEarlierSearchCannotTell
         {"another scope", "key", Scope::CurrentNote, 0, {}},
         {"a memo added", "key", Scope::AllNotes, 0, [&] { addMemo(doc.note(1).tree, nullptr, "F", {"key"}); }},
         {"a memo deleted", "key", Scope::AllNotes, 0, [&] { doc.note(0).tree.Delete(c); }},
-        {"a memo moved", "key", Scope::AllNotes, 0,
-         [&] { doc.note(0).tree.MoveTo(c, a, TNodeAttachMode::naInsert); }},
+        {"a memo moved", "key", Scope::AllNotes, 0, [&] { doc.note(0).tree.MoveTo(c, a, TNodeAttachMode::naInsert); }},
         {"a note added", "key", Scope::AllNotes, 0, [&] { doc.addNote("N2", tabcount); }},
         {"the document re-encoded", "key", Scope::AllNotes, 0, [&] { doc.convertTo(TextEncoding::Utf8); }},
     };

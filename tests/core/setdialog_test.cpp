@@ -24,15 +24,23 @@ TEST(SettingsDialogControls, EachControlEditsAFieldOfItsKind) {
         EXPECT_TRUE(properties.insert(c.property).second) << "edited twice";
         using T = SettingProperty::Type;
         switch (c.kind) {
-            case ControlKind::Check: EXPECT_EQ(p.type(), T::Boolean); break;
+            case ControlKind::Check:
+                EXPECT_EQ(p.type(), T::Boolean);
+                break;
             case ControlKind::Number:
             case ControlKind::Spin:
                 EXPECT_EQ(p.type(), T::Integer);
                 EXPECT_TRUE(integerRange(p).has_value());
                 break;
-            case ControlKind::Text: EXPECT_TRUE(p.type() == T::String && !p.systemText); break;
-            case ControlKind::SystemText: EXPECT_TRUE(p.type() == T::String && p.systemText); break;
-            case ControlKind::Colour: EXPECT_EQ(p.type(), T::Color); break;
+            case ControlKind::Text:
+                EXPECT_TRUE(p.type() == T::String && !p.systemText);
+                break;
+            case ControlKind::SystemText:
+                EXPECT_TRUE(p.type() == T::String && p.systemText);
+                break;
+            case ControlKind::Colour:
+                EXPECT_EQ(p.type(), T::Color);
+                break;
         }
     }
 }
@@ -43,10 +51,14 @@ TEST(SettingsDialogControls, EachControlEditsAFieldOfItsKind) {
 TEST(SettingsDialogControls, BindingProblemsNameEveryControlNotBoundOnceToItsKind) {
     auto holderFor = [](ControlKind k) {
         switch (k) {
-            case ControlKind::Check: return Holder::Toggle;
-            case ControlKind::Spin: return Holder::SpinBox;
-            case ControlKind::Colour: return Holder::Swatch;
-            default: return Holder::LineEdit;
+            case ControlKind::Check:
+                return Holder::Toggle;
+            case ControlKind::Spin:
+                return Holder::SpinBox;
+            case ControlKind::Colour:
+                return Holder::Swatch;
+            default:
+                return Holder::LineEdit;
         }
     };
     std::vector<BoundControl> whole;
@@ -68,16 +80,21 @@ TEST(SettingsDialogControls, BindingProblemsNameEveryControlNotBoundOnceToItsKin
         std::vector<BoundControl> bound;
         std::vector<std::string> problems;
     } cases[] = {
-        {"a renamed widget", with(without("Edit2"), {"Edit2x", Holder::LineEdit}),
+        {"a renamed widget",
+         with(without("Edit2"), {"Edit2x", Holder::LineEdit}),
          {"Edit2: bound to no widget", "Edit2x: no such control"}},
         {"bound twice", with(whole, {"Tch7", Holder::Toggle}), {"Tch7: bound to 2 widgets"}},
-        {"a spin box for a number field", with(without("Edit7"), {"Edit7", Holder::SpinBox}),
+        {"a spin box for a number field",
+         with(without("Edit7"), {"Edit7", Holder::SpinBox}),
          {"Edit7: bound to a widget that cannot hold its value"}},
-        {"an edit box for a colour", with(without("Panel6"), {"Panel6", Holder::LineEdit}),
+        {"an edit box for a colour",
+         with(without("Panel6"), {"Panel6", Holder::LineEdit}),
          {"Panel6: bound to a widget that cannot hold its value"}},
-        {"a check box for a path", with(without("Edit10"), {"Edit10", Holder::Toggle}),
+        {"a check box for a path",
+         with(without("Edit10"), {"Edit10", Holder::Toggle}),
          {"Edit10: bound to a widget that cannot hold its value"}},
-        {"twice, once wrongly", with(whole, {"SpinEdit1", Holder::LineEdit}),
+        {"twice, once wrongly",
+         with(whole, {"SpinEdit1", Holder::LineEdit}),
          {"SpinEdit1: bound to 2 widgets", "SpinEdit1: bound to a widget that cannot hold its value"}},
     };
     for (const auto& c : cases) EXPECT_EQ(bindingProblems(c.bound), c.problems) << c.what;
@@ -162,9 +179,9 @@ TEST(SettingsDialogControls, TheMemoViewBoxesShowExactlyOneChoice) {
         bool memoshow, memopop, memovis;
         const char* shown;
     } cases[] = {
-        {true, false, false, "Tch9"},  {false, true, false, "Tch10"}, {false, false, true, "Tch12"},
+        {true, false, false, "Tch9"},   {false, true, false, "Tch10"}, {false, false, true, "Tch12"},
         {false, false, false, "Tch12"},  // nothing ticked: the window never shows
-        {true, true, true, "Tch9"},    {false, true, true, "Tch10"},  {true, false, true, "Tch9"},
+        {true, true, true, "Tch9"},     {false, true, true, "Tch10"},  {true, false, true, "Tch9"},
     };
     for (const auto& c : cases) {
         TSetting s = defaults;
@@ -218,8 +235,8 @@ TEST(SettingsDialogControls, NumberFieldsTakeOnlyIntegersOfTheirRange) {
 
 TEST(SettingsDialogControls, TabSizeClampsOnlyNumbers) {
     const std::pair<const char*, const char*> cases[] = {
-        {"300", "200"}, {"201", "200"}, {"200", "200"}, {"15", "15"}, {"14", "15"}, {"3", "15"},
-        {"-5", "15"},   {"99999999999", "200"}, {"-99999999999", "15"}, {"abc", "abc"}, {"", ""}, {"1x", "1x"},
+        {"300", "200"}, {"201", "200"},         {"200", "200"},         {"15", "15"},   {"14", "15"}, {"3", "15"},
+        {"-5", "15"},   {"99999999999", "200"}, {"-99999999999", "15"}, {"abc", "abc"}, {"", ""},     {"1x", "1x"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(clampTabSize(in), out) << in;
 }

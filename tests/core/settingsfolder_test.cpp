@@ -119,8 +119,7 @@ TEST_F(SettingsFolderTest, NowhereToWriteReadsTheShippedDefaults) {
         ASSERT_EQ(f.problems.size(), 2u) << base;
         EXPECT_EQ(f.problems[0].rfind(msg::kSettingsFolderNotCreated, 0), 0u) << f.problems[0];
         EXPECT_NE(f.problems[0].find(program_ + "opt/me/"), std::string::npos) << f.problems[0];
-        EXPECT_EQ(f.problems[1].rfind(base.empty() ? msg::kSettingsFolderNone : msg::kSettingsFolderNotCreated, 0),
-                  0u)
+        EXPECT_EQ(f.problems[1].rfind(base.empty() ? msg::kSettingsFolderNone : msg::kSettingsFolderNotCreated, 0), 0u)
             << f.problems[1];
         EXPECT_EQ(f.notice().rfind(msg::kSettingsNotKept, 0), 0u);
     }

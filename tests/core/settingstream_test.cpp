@@ -16,8 +16,7 @@ using Kind = SettingStreamProblem::Kind;
 // ------------------------------------------------------------ stream bytes
 
 std::string shortString(std::string_view text) { return char(text.size()) + std::string(text); }
-std::string le(std::uint32_t value, int bytes)
-{
+std::string le(std::uint32_t value, int bytes) {
     std::string out;
     for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
     return out;
@@ -30,16 +29,18 @@ std::string i16(int v) { return "\x03" + le(static_cast<std::uint32_t>(v), 2); }
 std::string i32(std::uint32_t v) { return "\x04" + le(v, 4); }
 std::string ident(std::string_view name) { return "\x07" + shortString(name); }
 std::string str6(std::string_view text) { return "\x06" + shortString(text); }
-std::string lstr(std::string_view text) { return "\x0C" + le(static_cast<std::uint32_t>(text.size()), 4) + std::string(text); }
-std::string utf8(std::string_view text) { return "\x14" + le(static_cast<std::uint32_t>(text.size()), 4) + std::string(text); }
-std::string wide(const std::u16string& text)
-{
+std::string lstr(std::string_view text) {
+    return "\x0C" + le(static_cast<std::uint32_t>(text.size()), 4) + std::string(text);
+}
+std::string utf8(std::string_view text) {
+    return "\x14" + le(static_cast<std::uint32_t>(text.size()), 4) + std::string(text);
+}
+std::string wide(const std::u16string& text) {
     std::string out = "\x12" + le(static_cast<std::uint32_t>(text.size()), 4);
     for (char16_t c : text) out += le(c, 2);
     return out;
 }
-std::string list(const std::vector<std::string>& values)
-{
+std::string list(const std::vector<std::string>& values) {
     std::string out = "\x01";
     for (const auto& v : values) out += v;
     return out + std::string(1, '\0');
@@ -53,16 +54,14 @@ const std::string kNihongoSjis = "\x93\xFA\x96\x7B\x8C\xEA";              // 日
 const std::string kNihongoUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
 const std::u16string kNihongoUtf16 = u"\u65E5\u672C\u8A9E";
 
-TSetting defaults()
-{
+TSetting defaults() {
     TSetting s;
     s.DefaulfConf();
     return s;
 }
 
 // A record whose every stored field differs from the defaults.
-TSetting unusual()
-{
+TSetting unusual() {
     TSetting s;
     s.tabvis = false;
     s.al = TAlign::alRight;
@@ -122,20 +121,17 @@ TSetting unusual()
 }
 
 // The value bytes that follow a property name in a stream (n of them).
-std::string valueOf(const std::string& bytes, std::string_view name, std::size_t n)
-{
+std::string valueOf(const std::string& bytes, std::string_view name, std::size_t n) {
     const auto at = bytes.find(shortString(name));
     if (at == std::string::npos) return "<absent>";
     return bytes.substr(at + 1 + name.size(), n);
 }
 
-bool hasEntry(const std::string& bytes, std::string_view name)
-{
+bool hasEntry(const std::string& bytes, std::string_view name) {
     return bytes.find(shortString(name)) != std::string::npos;
 }
 
-std::string problemsText(const SettingStreamResult& r)
-{
+std::string problemsText(const SettingStreamResult& r) {
     std::string text;
     for (const auto& p : r.problems) text += describeProblem(p) + "\n";
     return text;
@@ -143,28 +139,26 @@ std::string problemsText(const SettingStreamResult& r)
 
 // ------------------------------------------------------------------ writing
 
-TEST(SettingStreamTest, DefaultsByteForByte)
-{
-    const std::string expected = stream(
-        entry("Ptabvis", T) + entry("Pal", ident("alTop")) + entry("Ptabat", ident("clWhite")) +
-        entry("Ptabaf", ident("clBlack")) + entry("Ptabbt", i32(0xEAE3DD)) + entry("Ptabbf", ident("clBlack")) +
-        entry("Ptabsize", i8(60)) + entry("Ptabwheel", T) + entry("Ptabdel", F) + entry("Pmemovis", F) +
-        entry("Plasttype", ident("fLayer")) + entry("Ppadhei", i8(0)) + entry("Pmemol", i8(0)) +
-        entry("Pmemot", i8(0)) + entry("Pmemow", i8(0)) + entry("Pmemoh", i8(0)) + entry("PwindowPos", T) +
-        entry("PwindowSet", F) + entry("Ptreeexp", T) + entry("Ptreeselect", T) + entry("Psaved", F) +
-        entry("Pbootopen", F) + entry("Popenexp", F) + entry("Pdelmemo", T) + entry("Pselexp", F) +
-        entry("Pmemopos", F) + entry("Pmemopop", T) + entry("Pmemoshow", F) + entry("Pmemohide", T) +
-        entry("Pmemopx", i8(2)) + entry("PwindowT", i8(100)) + entry("PwindowL", i16(200)) +
-        entry("PwindowW", i16(250)) + entry("PwindowH", i16(400)) + entry("PwindowTT", i8(100)) +
-        entry("PwindowLL", i16(200)) + entry("PwindowWW", i16(250)) + entry("PwindowHH", i16(400)) +
-        entry("Palpha", i16(200)) + entry("Pvtoolfile", T) + entry("Pvtoolview", T) + entry("Pvtoolmemo", T) +
-        entry("Pvsearch", F) + entry("Pvmemo", F) + entry("Psavekey", str6("Ctrl+S")) +
-        entry("Pquitkey", str6("Alt+F4")) + entry("Ptoolbarv", F) + entry("Pwinol", F));
+TEST(SettingStreamTest, DefaultsByteForByte) {
+    const std::string expected =
+        stream(entry("Ptabvis", T) + entry("Pal", ident("alTop")) + entry("Ptabat", ident("clWhite")) +
+               entry("Ptabaf", ident("clBlack")) + entry("Ptabbt", i32(0xEAE3DD)) + entry("Ptabbf", ident("clBlack")) +
+               entry("Ptabsize", i8(60)) + entry("Ptabwheel", T) + entry("Ptabdel", F) + entry("Pmemovis", F) +
+               entry("Plasttype", ident("fLayer")) + entry("Ppadhei", i8(0)) + entry("Pmemol", i8(0)) +
+               entry("Pmemot", i8(0)) + entry("Pmemow", i8(0)) + entry("Pmemoh", i8(0)) + entry("PwindowPos", T) +
+               entry("PwindowSet", F) + entry("Ptreeexp", T) + entry("Ptreeselect", T) + entry("Psaved", F) +
+               entry("Pbootopen", F) + entry("Popenexp", F) + entry("Pdelmemo", T) + entry("Pselexp", F) +
+               entry("Pmemopos", F) + entry("Pmemopop", T) + entry("Pmemoshow", F) + entry("Pmemohide", T) +
+               entry("Pmemopx", i8(2)) + entry("PwindowT", i8(100)) + entry("PwindowL", i16(200)) +
+               entry("PwindowW", i16(250)) + entry("PwindowH", i16(400)) + entry("PwindowTT", i8(100)) +
+               entry("PwindowLL", i16(200)) + entry("PwindowWW", i16(250)) + entry("PwindowHH", i16(400)) +
+               entry("Palpha", i16(200)) + entry("Pvtoolfile", T) + entry("Pvtoolview", T) + entry("Pvtoolmemo", T) +
+               entry("Pvsearch", F) + entry("Pvmemo", F) + entry("Psavekey", str6("Ctrl+S")) +
+               entry("Pquitkey", str6("Alt+F4")) + entry("Ptoolbarv", F) + entry("Pwinol", F));
     EXPECT_EQ(writeSettingStream(defaults()), expected);
 }
 
-TEST(SettingStreamTest, DefaultsEntriesThatMatter)
-{
+TEST(SettingStreamTest, DefaultsEntriesThatMatter) {
     TSetting s;
     s.DefaulfConf({"C:\\WINDOWS\\system32", "C:\\bq\\", '\\'});
     const std::string bytes = writeSettingStream(s);
@@ -182,13 +176,19 @@ TEST(SettingStreamTest, DefaultsEntriesThatMatter)
     for (const auto& [name, value] : present) EXPECT_EQ(valueOf(bytes, name, value.size()), value) << name;
 }
 
-TEST(SettingStreamTest, IntegersTakeTheSmallestTag)
-{
+TEST(SettingStreamTest, IntegersTakeTheSmallestTag) {
     const std::pair<std::int32_t, std::string> cases[] = {
-        {0, i8(0)},           {-128, i8(-128)},          {127, i8(127)},
-        {128, i16(128)},      {-129, i16(-129)},         {32767, i16(32767)},
-        {-32768, i16(-32768)}, {32768, i32(32768)},      {-32769, i32(static_cast<std::uint32_t>(-32769))},
-        {2147483647, i32(0x7FFFFFFF)}, {-2147483647 - 1, i32(0x80000000)},
+        {0, i8(0)},
+        {-128, i8(-128)},
+        {127, i8(127)},
+        {128, i16(128)},
+        {-129, i16(-129)},
+        {32767, i16(32767)},
+        {-32768, i16(-32768)},
+        {32768, i32(32768)},
+        {-32769, i32(static_cast<std::uint32_t>(-32769))},
+        {2147483647, i32(0x7FFFFFFF)},
+        {-2147483647 - 1, i32(0x80000000)},
     };
     for (const auto& [value, bytes] : cases) {
         SCOPED_TRACE(value);
@@ -203,11 +203,14 @@ TEST(SettingStreamTest, IntegersTakeTheSmallestTag)
     }
 }
 
-TEST(SettingStreamTest, ColoursByNameOrNumber)
-{
+TEST(SettingStreamTest, ColoursByNameOrNumber) {
     const std::pair<TColor, std::string> cases[] = {
-        {0xC0DCC0, ident("clMoneyGreen")}, {0x000080, ident("clMaroon")}, {0xA4A0A0, ident("clMedGray")},
-        {0x00007F, i8(0x7F)},              {0x0000FE, i16(0xFE)},        {0xEAE3DD, i32(0xEAE3DD)},
+        {0xC0DCC0, ident("clMoneyGreen")},
+        {0x000080, ident("clMaroon")},
+        {0xA4A0A0, ident("clMedGray")},
+        {0x00007F, i8(0x7F)},
+        {0x0000FE, i16(0xFE)},
+        {0xEAE3DD, i32(0xEAE3DD)},
         // a colour with the high byte set (a system colour) goes out as a negative integer
         {0x80000005, i32(0x80000005)},
     };
@@ -223,8 +226,7 @@ TEST(SettingStreamTest, ColoursByNameOrNumber)
     }
 }
 
-TEST(SettingStreamTest, StringKindsAndRoundTrip)
-{
+TEST(SettingStreamTest, StringKindsAndRoundTrip) {
     const struct {
         std::string_view label;
         std::string cp932;
@@ -237,8 +239,15 @@ TEST(SettingStreamTest, StringKindsAndRoundTrip)
         {"Japanese with enough ascii: UTF-8", "C:\\Users\\me\\" + kNihongoSjis + ".bqn",
          utf8("C:\\Users\\me\\" + kNihongoUtf8 + ".bqn")},
         // UTF-8 exactly twice the character count still takes the wide form
-        {"boundary: 2x", "\x93\xFA" "a", wide(u"\u65E5a")},
-        {"boundary: under 2x", "\x93\xFA" "ab", utf8("\xE6\x97\xA5" "ab")},
+        {"boundary: 2x",
+         "\x93\xFA"
+         "a",
+         wide(u"\u65E5a")},
+        {"boundary: under 2x",
+         "\x93\xFA"
+         "ab",
+         utf8("\xE6\x97\xA5"
+              "ab")},
         {"half-width katakana", "\xB1", wide(u"\uFF71")},
     };
     for (const auto& c : cases) {
@@ -259,8 +268,7 @@ TEST(SettingStreamTest, StringKindsAndRoundTrip)
 // byte for byte ("café.bqn" once came back as "caf?.bqn"). Bytes that are
 // not UTF-8 have no faithful form in the stream: they are left out and
 // named, never stored changed.
-TEST(SettingStreamTest, PathsKeepTheFileSystemsBytes)
-{
+TEST(SettingStreamTest, PathsKeepTheFileSystemsBytes) {
     const struct {
         std::string_view label;
         std::string path;
@@ -275,8 +283,8 @@ TEST(SettingStreamTest, PathsKeepTheFileSystemsBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        for (std::string TSetting::*field : {&TSetting::lastfile, &TSetting::editpath, &TSetting::editopt,
-                                             &TSetting::tempdir}) {
+        for (std::string TSetting::*field :
+             {&TSetting::lastfile, &TSetting::editpath, &TSetting::editopt, &TSetting::tempdir}) {
             TSetting s;
             s.*field = c.path;
             std::vector<std::string> notStored;
@@ -308,8 +316,7 @@ TEST(SettingStreamTest, PathsKeepTheFileSystemsBytes)
 
 // A Japanese file name written either way, or by another writer as CP932
 // bytes, reads back as the same CP932 text.
-TEST(SettingStreamTest, ReadingAcceptsEveryStringKind)
-{
+TEST(SettingStreamTest, ReadingAcceptsEveryStringKind) {
     const std::string expected = "C:\\" + kNihongoSjis;
     const std::pair<std::string_view, std::string> cases[] = {
         {"tag 20", utf8("C:\\" + kNihongoUtf8)},
@@ -326,8 +333,7 @@ TEST(SettingStreamTest, ReadingAcceptsEveryStringKind)
     }
 }
 
-TEST(SettingStreamTest, ToolbarLayoutIsAStringList)
-{
+TEST(SettingStreamTest, ToolbarLayoutIsAStringList) {
     TSetting s;
     s.tooldock = {"TBXToolbar1", "12", kNihongoSjis, ""};
     const std::string written = writeSettingStream(s);
@@ -341,8 +347,7 @@ TEST(SettingStreamTest, ToolbarLayoutIsAStringList)
     EXPECT_EQ(back.tooldock, s.tooldock);
 }
 
-TEST(SettingStreamTest, EveryFieldRoundTrips)
-{
+TEST(SettingStreamTest, EveryFieldRoundTrips) {
     TSetting s = unusual();
     s.viewpos = {5, 6};
     TSetting back;
@@ -357,13 +362,12 @@ TEST(SettingStreamTest, EveryFieldRoundTrips)
 
 // ------------------------------------------------------------------ reading
 
-TEST(SettingStreamTest, PropertiesInAnyOrderAndAnyCase)
-{
+TEST(SettingStreamTest, PropertiesInAnyOrderAndAnyCase) {
     TSetting s = defaults();
-    const auto r = readSettingStream(
-        stream(entry("Pwinol", T) + entry("Ptabsize", i16(150)) + entry("pAL", ident("ALBOTTOM")) +
-               entry("Ptabvis", ident("False")) + entry("Ptabsize", i8(90)) + entry("ptooldock.strings", list({str6("a")}))),
-        s);
+    const auto r = readSettingStream(stream(entry("Pwinol", T) + entry("Ptabsize", i16(150)) +
+                                            entry("pAL", ident("ALBOTTOM")) + entry("Ptabvis", ident("False")) +
+                                            entry("Ptabsize", i8(90)) + entry("ptooldock.strings", list({str6("a")}))),
+                                     s);
     EXPECT_TRUE(r.clean()) << problemsText(r);
     EXPECT_TRUE(s.winol);
     EXPECT_EQ(s.tabsize, 90);  // the later entry wins
@@ -380,11 +384,10 @@ TEST(SettingStreamTest, PropertiesInAnyOrderAndAnyCase)
 
 // ------------------------------------------------------------ damaged input
 
-TEST(SettingStreamTest, WrongSignatureReadsNothing)
-{
+TEST(SettingStreamTest, WrongSignatureReadsNothing) {
     const std::string good = writeSettingStream(unusual());
-    for (const std::string& bytes : {std::string(), std::string("TPF"), "TPF1" + good.substr(4), "tpf0" + good.substr(4),
-                                     std::string("\xEF\xBB\xBFTPF0")}) {
+    for (const std::string& bytes : {std::string(), std::string("TPF"), "TPF1" + good.substr(4),
+                                     "tpf0" + good.substr(4), std::string("\xEF\xBB\xBFTPF0")}) {
         SCOPED_TRACE(bytes);
         TSetting s = defaults();
         const auto r = readSettingStream(bytes, s);
@@ -399,8 +402,7 @@ TEST(SettingStreamTest, WrongSignatureReadsNothing)
 
 // Cutting the file anywhere keeps what was read before the cut and the
 // defaults for the rest, and names where the bytes ran out.
-TEST(SettingStreamTest, TruncatedAnywhereKeepsWhatWasRead)
-{
+TEST(SettingStreamTest, TruncatedAnywhereKeepsWhatWasRead) {
     const TSetting source = unusual();
     const std::string bytes = writeSettingStream(source);
     const TSetting base = defaults();
@@ -421,8 +423,7 @@ TEST(SettingStreamTest, TruncatedAnywhereKeepsWhatWasRead)
     }
 }
 
-TEST(SettingStreamTest, TruncationNamesThePropertyAndItsOffset)
-{
+TEST(SettingStreamTest, TruncationNamesThePropertyAndItsOffset) {
     const std::string bytes = writeSettingStream(defaults());
     const std::size_t tagAt = bytes.find(shortString("Ptabbt")) + 7;
     TSetting s;
@@ -436,14 +437,14 @@ TEST(SettingStreamTest, TruncationNamesThePropertyAndItsOffset)
 }
 
 // Length fields far beyond the data must not be believed.
-TEST(SettingStreamTest, ImpossibleLengthsAreTruncation)
-{
+TEST(SettingStreamTest, ImpossibleLengthsAreTruncation) {
     const std::string cases[] = {
         "\x0C" + le(0xFFFFFFFF, 4) + "abc",
         "\x12" + le(0xFFFFFFFF, 4) + "ab",
         "\x12" + le(0x80000000, 4),
         "\x14" + le(0x7FFFFFFF, 4) + "abc",
-        "\x06\xFF" "abc",
+        "\x06\xFF"
+        "abc",
     };
     for (const auto& value : cases) {
         TSetting s;
@@ -455,18 +456,23 @@ TEST(SettingStreamTest, ImpossibleLengthsAreTruncation)
     }
 }
 
-TEST(SettingStreamTest, UnknownTagStopsReading)
-{
+TEST(SettingStreamTest, UnknownTagStopsReading) {
     const struct {
         std::string_view label;
         std::string entries;
         std::size_t tagOffset;
     } cases[] = {
-        {"property value", entry("Pwinol", T) + entry("Ptabsize", "\x05" + std::string(10, '\0')) + entry("Palpha", i8(1)),
-         14 + 8 + 9},
-        {"inside a list", entry("Pwinol", T) + entry("Ptooldock.Strings", "\x01\x06\x01" "a\x0E") + entry("Palpha", i8(1)),
+        {"property value",
+         entry("Pwinol", T) + entry("Ptabsize", "\x05" + std::string(10, '\0')) + entry("Palpha", i8(1)), 14 + 8 + 9},
+        {"inside a list",
+         entry("Pwinol", T) +
+             entry("Ptooldock.Strings",
+                   "\x01\x06\x01"
+                   "a\x0E") +
+             entry("Palpha", i8(1)),
          14 + 8 + 18 + 1 + 3},
-        {"unknown property", entry("Pwinol", T) + entry("Pnew", "\x01\x01\x63") + entry("Palpha", i8(1)), 14 + 8 + 5 + 2},
+        {"unknown property", entry("Pwinol", T) + entry("Pnew", "\x01\x01\x63") + entry("Palpha", i8(1)),
+         14 + 8 + 5 + 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -476,14 +482,13 @@ TEST(SettingStreamTest, UnknownTagStopsReading)
         ASSERT_FALSE(r.problems.empty());
         EXPECT_EQ(r.problems.back().kind, Kind::UnknownTag);
         EXPECT_EQ(r.problems.back().offset, c.tagOffset);
-        EXPECT_TRUE(s.winol);         // before: read
-        EXPECT_EQ(s.alpha, 200);      // after: never reached
+        EXPECT_TRUE(s.winol);     // before: read
+        EXPECT_EQ(s.alpha, 200);  // after: never reached
         EXPECT_EQ(s.tooldock.size(), 0u);
     }
 }
 
-TEST(SettingStreamTest, UnknownPropertiesAreSkippedAndReported)
-{
+TEST(SettingStreamTest, UnknownPropertiesAreSkippedAndReported) {
     const TSetting source = unusual();
     const std::string good = writeSettingStream(source);
     const std::string extras = entry("Pnewint", i32(5)) + entry("Pnewstr", wide(kNihongoUtf16)) +
@@ -507,8 +512,7 @@ TEST(SettingStreamTest, UnknownPropertiesAreSkippedAndReported)
     EXPECT_EQ(s, source);
 }
 
-TEST(SettingStreamTest, WrongValueTypesAreSkippedAndReported)
-{
+TEST(SettingStreamTest, WrongValueTypesAreSkippedAndReported) {
     const struct {
         std::string_view name;
         std::string value;
@@ -547,8 +551,7 @@ TEST(SettingStreamTest, WrongValueTypesAreSkippedAndReported)
     }
 }
 
-TEST(SettingStreamTest, BadListEntriesAreSkipped)
-{
+TEST(SettingStreamTest, BadListEntriesAreSkipped) {
     TSetting s;
     const auto r = readSettingStream(
         stream(entry("Ptooldock.Strings", list({str6("a"), i8(3), list({str6("z")}), utf8(kNihongoUtf8)}))), s);
@@ -559,8 +562,7 @@ TEST(SettingStreamTest, BadListEntriesAreSkipped)
     EXPECT_EQ(s.tooldock, (std::vector<std::string>{"a", kNihongoSjis}));
 }
 
-TEST(SettingStreamTest, TextCp932CannotHoldIsReported)
-{
+TEST(SettingStreamTest, TextCp932CannotHoldIsReported) {
     TSetting s;
     const auto r = readSettingStream(stream(entry("Pwinstyle", utf8("a\xF0\x9F\x98\x80")) + entry("Pwinol", T)), s);
     EXPECT_FALSE(r.fatal);
@@ -573,8 +575,7 @@ TEST(SettingStreamTest, TextCp932CannotHoldIsReported)
 // No text of the program holds a NUL: one in a byte string would be
 // written as a Unicode character CP932 has no code for, so the written
 // file would not read back clean.
-TEST(SettingStreamTest, NulInAByteStringIsReportedAndWritesBackClean)
-{
+TEST(SettingStreamTest, NulInAByteStringIsReportedAndWritesBackClean) {
     const std::string half = "\xA8";  // a half-width katakana: not ASCII, so written as Unicode
     for (const std::string& value : {str6("Ct" + half + std::string("/#\0", 3)), lstr(std::string("a\0b", 3))}) {
         SCOPED_TRACE(testing::PrintToString(value));
@@ -590,8 +591,7 @@ TEST(SettingStreamTest, NulInAByteStringIsReportedAndWritesBackClean)
     }
 }
 
-TEST(SettingStreamTest, DeeplyNestedListsAreSkippedWithoutRecursion)
-{
+TEST(SettingStreamTest, DeeplyNestedListsAreSkippedWithoutRecursion) {
     const std::size_t depth = 200000;
     const std::string value = std::string(depth, '\x01') + std::string(depth, '\0');
     TSetting s;
@@ -601,8 +601,7 @@ TEST(SettingStreamTest, DeeplyNestedListsAreSkippedWithoutRecursion)
     EXPECT_TRUE(s.winol);
 }
 
-TEST(SettingStreamTest, EndOfStream)
-{
+TEST(SettingStreamTest, EndOfStream) {
     const std::string body = kHeader + entry("Pwinol", T);
     const struct {
         std::string_view label;
@@ -627,8 +626,7 @@ TEST(SettingStreamTest, EndOfStream)
 }
 
 // Random damage must never crash, hang or report an offset past the data.
-TEST(SettingStreamTest, RandomDamageIsAlwaysHandled)
-{
+TEST(SettingStreamTest, RandomDamageIsAlwaysHandled) {
     const std::string good = writeSettingStream(unusual());
     std::mt19937 random(20240601);
     for (int round = 0; round < 3000; ++round) {
@@ -637,9 +635,15 @@ TEST(SettingStreamTest, RandomDamageIsAlwaysHandled)
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = 4 + random() % (bytes.size() - 4);
             switch (random() % 3) {
-            case 0: bytes[at] = static_cast<char>(random()); break;
-            case 1: bytes.erase(at, 1 + random() % 8); break;
-            default: bytes.insert(at, 1, static_cast<char>(random())); break;
+                case 0:
+                    bytes[at] = static_cast<char>(random());
+                    break;
+                case 1:
+                    bytes.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    bytes.insert(at, 1, static_cast<char>(random()));
+                    break;
             }
             if (bytes.size() <= 4) break;
         }
@@ -654,8 +658,7 @@ TEST(SettingStreamTest, RandomDamageIsAlwaysHandled)
 
 // ------------------------------------------------------------- start-up load
 
-TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile)
-{
+TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile) {
     // A key the user cleared is absent from the file and must stay empty
     // rather than come back as the default.
     TSetting saved = defaults();
@@ -681,8 +684,7 @@ TEST(SettingStreamTest, LoadFillsANewRecordFromASoundFile)
 // is absent because it was saved empty and stays so, but anything else
 // takes its default, never the zero of an empty record: a hide delay of
 // 0 seconds, a window of no size, a memo view of no opacity.
-TEST(SettingStreamTest, LoadGivesWhatASoundFileLacksItsDefault)
-{
+TEST(SettingStreamTest, LoadGivesWhatASoundFileLacksItsDefault) {
     const TSetting d = defaults();
     TSetting loaded = unusual();
     const auto r = loadSettingStream(stream(entry("Ptabdel", T) + entry("Ptabsize", i8(33))), loaded);
@@ -703,20 +705,31 @@ TEST(SettingStreamTest, LoadGivesWhatASoundFileLacksItsDefault)
 // pixels, a negative hide delay or a tab of 5 pixels comes out at the end
 // of its range, each change is reported where it stands, and the rest of
 // the file is used as written.
-TEST(SettingStreamTest, LoadBringsEveryIntegerIntoItsRangeAndSaysSo)
-{
+TEST(SettingStreamTest, LoadBringsEveryIntegerIntoItsRangeAndSaysSo) {
     struct Case {
         const char* name;
         std::int32_t written;
         std::int32_t loaded;
     };
     const Case cases[] = {
-        {"PwindowWW", 2147483647, 32767}, {"PwindowHH", 0, 100},      {"PwindowW", -5, 100},
-        {"PwindowLL", -2147483647 - 1, -32768}, {"PwindowTT", 40000, 32767}, {"Pmemow", 2147483647, 32767},
-        {"Pmemoh", -1, 0},                {"Pmemol", 99999, 32767},   {"Ptabsize", 5, 15},
-        {"Ptabsize", 1000, 200},          {"Palpha", -1, 0},          {"Palpha", 300, 255},
-        {"Pmemopx", 2147483647, 3600},    {"Pmemopx", 0, 1},          {"Ppadhei", -20, 0},
-        {"Pmemopx", 5, 5},                {"PwindowWW", 1920, 1920},  {"Pmemol", -1000, -1000},
+        {"PwindowWW", 2147483647, 32767},
+        {"PwindowHH", 0, 100},
+        {"PwindowW", -5, 100},
+        {"PwindowLL", -2147483647 - 1, -32768},
+        {"PwindowTT", 40000, 32767},
+        {"Pmemow", 2147483647, 32767},
+        {"Pmemoh", -1, 0},
+        {"Pmemol", 99999, 32767},
+        {"Ptabsize", 5, 15},
+        {"Ptabsize", 1000, 200},
+        {"Palpha", -1, 0},
+        {"Palpha", 300, 255},
+        {"Pmemopx", 2147483647, 3600},
+        {"Pmemopx", 0, 1},
+        {"Ppadhei", -20, 0},
+        {"Pmemopx", 5, 5},
+        {"PwindowWW", 1920, 1920},
+        {"Pmemol", -1000, -1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.written));
@@ -750,8 +763,7 @@ TEST(SettingStreamTest, LoadBringsEveryIntegerIntoItsRangeAndSaysSo)
     EXPECT_EQ(wild.memopx, 1);
 }
 
-TEST(SettingStreamTest, LoadLaysADamagedFileOverTheDefaults)
-{
+TEST(SettingStreamTest, LoadLaysADamagedFileOverTheDefaults) {
     const SettingEnvironment env{"C:\\WINDOWS\\system32", "C:\\bq\\", '\\'};
     TSetting expectedDefaults;
     expectedDefaults.DefaulfConf(env);

@@ -9,8 +9,7 @@
 namespace bq::tabstrip {
 namespace {
 
-TEST(TabStripGeometry, ControlRectanglesPerSide)
-{
+TEST(TabStripGeometry, ControlRectanglesPerSide) {
     const Controls top = controlsFor(Side::top, 300, 23);
     EXPECT_EQ(top.rLr, (TRect{265, 5, 276, 18}));
     EXPECT_EQ(top.rRr, (TRect{276, 5, 287, 18}));
@@ -47,13 +46,13 @@ TEST(TabStripGeometry, ControlRectanglesPerSide)
 // On a strip too short for a whole tab before the controls, the tabs get
 // shorter so that the first one, current or not, stays clear of them on
 // every side; long enough, they keep the setting's length.
-TEST(TabStripGeometry, TabsShortenSoTheControlsNeverCoverTheFirstTab)
-{
+TEST(TabStripGeometry, TabsShortenSoTheControlsNeverCoverTheFirstTab) {
     const struct {
         int tabsize, length, drawn;
-    } lengths[] = {{60, 300, 60}, {60, 97, 60}, {60, 96, 59}, {60, 70, 33}, {60, 52, 15}, {60, 40, 15},
-                   {200, 150, 113}, {10, 30, 10}};
-    for (const auto& l : lengths) EXPECT_EQ(tabLengthFor(l.tabsize, l.length), l.drawn) << l.tabsize << " on " << l.length;
+    } lengths[] = {{60, 300, 60}, {60, 97, 60}, {60, 96, 59},    {60, 70, 33},
+                   {60, 52, 15},  {60, 40, 15}, {200, 150, 113}, {10, 30, 10}};
+    for (const auto& l : lengths)
+        EXPECT_EQ(tabLengthFor(l.tabsize, l.length), l.drawn) << l.tabsize << " on " << l.length;
 
     for (Side side : {Side::top, Side::bottom, Side::left, Side::right}) {
         for (int tabsize : {15, 60, 200}) {
@@ -72,14 +71,13 @@ TEST(TabStripGeometry, TabsShortenSoTheControlsNeverCoverTheFirstTab)
     }
 }
 
-TEST(TabStripGeometry, PolygonsMapEachSideFromTheTopForm)
-{
+TEST(TabStripGeometry, PolygonsMapEachSideFromTheTopForm) {
     const Polygon cur = tabPolygon(Side::top, 1, 60, true);
     EXPECT_EQ(cur.front(), (TPoint{62, 23}));
     EXPECT_EQ(cur[6], (TPoint{66, 3}));
     EXPECT_EQ(cur.back(), (TPoint{121, 23}));
     const Polygon other = tabPolygon(Side::top, 1, 60, false);
-    EXPECT_EQ(other[6], (TPoint{67, 6}));  // 3 px lower
+    EXPECT_EQ(other[6], (TPoint{67, 6}));        // 3 px lower
     EXPECT_EQ(other.front(), (TPoint{63, 23}));  // 1 px narrower each side
     EXPECT_EQ(other.back(), (TPoint{120, 23}));
 
@@ -99,8 +97,7 @@ TEST(TabStripGeometry, PolygonsMapEachSideFromTheTopForm)
     EXPECT_EQ(dragPictureSize(Side::left, 60), (TPoint{23, 64}));
 }
 
-TEST(TabStripGeometry, TitlePlacesAndLimits)
-{
+TEST(TabStripGeometry, TitlePlacesAndLimits) {
     struct Case {
         Side s;
         bool current;
@@ -120,8 +117,7 @@ TEST(TabStripGeometry, TitlePlacesAndLimits)
     EXPECT_EQ(createTabTitle(Side::left, 0, 60, 17).limit, 53);
 }
 
-TEST(TabStripGeometry, DrawnNotesStopAfterTheFirstTabPastTheEnd)
-{
+TEST(TabStripGeometry, DrawnNotesStopAfterTheFirstTabPastTheEnd) {
     // 300 px, tabsize 60: slots 0..4 fit exactly, slot 5 reaches past.
     EXPECT_EQ(drawnNotes(0, 10, 60, 300), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(drawnNotes(7, 10, 60, 300), (std::vector<int>{7, 8, 9}));
@@ -131,8 +127,7 @@ TEST(TabStripGeometry, DrawnNotesStopAfterTheFirstTabPastTheEnd)
     EXPECT_EQ(drawnNotes(0, 2, 0, 300).size(), 2u);  // a zero size ends too
 }
 
-TEST(TabStripScroll, BackForwardAndTheWholeTabRule)
-{
+TEST(TabStripScroll, BackForwardAndTheWholeTabRule) {
     struct Case {
         const char* what;
         int tabshift, notes, length, tabsize, want;
@@ -145,8 +140,7 @@ TEST(TabStripScroll, BackForwardAndTheWholeTabRule)
         {"left strip limit", 8, 10, 200, 60, 8},
         {"strip shorter than one tab keeps the last", 4, 5, 50, 60, 4},
     };
-    for (const Case& c : forward)
-        EXPECT_EQ(scrollForward(c.tabshift, c.notes, c.length, c.tabsize), c.want) << c.what;
+    for (const Case& c : forward) EXPECT_EQ(scrollForward(c.tabshift, c.notes, c.length, c.tabsize), c.want) << c.what;
     int t = 0;
     for (int i = 0; i < 20; ++i) t = scrollForward(t, 10, 300, 60);
     EXPECT_EQ(t, 6);
@@ -155,8 +149,7 @@ TEST(TabStripScroll, BackForwardAndTheWholeTabRule)
     EXPECT_EQ(wholeTabsThatFit(300, 60), 4);
 }
 
-TEST(TabStripScroll, KeepInViewAfterASwitch)
-{
+TEST(TabStripScroll, KeepInViewAfterASwitch) {
     struct Case {
         const char* what;
         int tabshift, current, length, want;
@@ -173,8 +166,7 @@ TEST(TabStripScroll, KeepInViewAfterASwitch)
     for (const Case& c : cases) EXPECT_EQ(keepInView(c.tabshift, c.current, 60, c.length), c.want) << c.what;
 }
 
-TEST(TabStripPress, SwitchesAndArmsOnlyOnTheCurrentTab)
-{
+TEST(TabStripPress, SwitchesAndArmsOnlyOnTheCurrentTab) {
     struct Case {
         const char* what;
         Side s;
@@ -204,13 +196,12 @@ TEST(TabStripPress, SwitchesAndArmsOnlyOnTheCurrentTab)
     EXPECT_FALSE(startsDrag(0, -1, 200));
 }
 
-TEST(TabStripDrop, TargetsMarkersRenameAndWheel)
-{
+TEST(TabStripDrop, TargetsMarkersRenameAndWheel) {
     // 4 notes, tabsize 60.
     EXPECT_EQ(dropIndex(150, 60, 0, 4), 2);
-    EXPECT_EQ(dropIndex(290, 60, 0, 4), 3);   // beyond the last tab
+    EXPECT_EQ(dropIndex(290, 60, 0, 4), 3);  // beyond the last tab
     EXPECT_EQ(dropIndex(1000, 60, 0, 4), 3);
-    EXPECT_EQ(dropIndex(30, 60, 1, 4), 1);    // counted from tabshift
+    EXPECT_EQ(dropIndex(30, 60, 1, 4), 1);  // counted from tabshift
     EXPECT_EQ(markerSlot(250, 60, 4), 3);
     EXPECT_EQ(markerSlot(100, 60, 4), 1);
     EXPECT_EQ(markerTriangle(Side::top, 1, 60), (std::array<TPoint, 3>{{{90, 0}, {96, 0}, {93, 2}}}));
@@ -226,21 +217,20 @@ TEST(TabStripDrop, TargetsMarkersRenameAndWheel)
         int current, delta;
         bool on;
         int want;
-    } wheel[] = {{1, -120, true, 2}, {1, -960, true, 2}, {3, -120, true, 3}, {1, 120, true, 0},
+    } wheel[] = {{1, -120, true, 2}, {1, -960, true, 2},  {3, -120, true, 3}, {1, 120, true, 0},
                  {0, 120, true, 0},  {1, -120, false, 1}, {1, 0, true, 1}};
     for (const Wheel& w : wheel)
         EXPECT_EQ(wheelTarget(w.current, 4, w.delta, w.on), w.want) << w.current << " " << w.delta << " " << w.on;
 }
 
-TEST(TabStripText, TextFlipCutsBetweenDoubleByteCharacters)
-{
+TEST(TabStripText, TextFlipCutsBetweenDoubleByteCharacters) {
     // Every byte 5 px wide, so a double-byte character measures 10.
     const Measure bytes = [](std::string_view s) { return static_cast<int>(s.size()) * 5; };
-    EXPECT_EQ(TextFlip("NoTitle", 50, bytes, bytes), "NoTitle");       // 35 < 50
+    EXPECT_EQ(TextFlip("NoTitle", 50, bytes, bytes), "NoTitle");        // 35 < 50
     EXPECT_EQ(TextFlip("ABCDEFGHIJ", 50, bytes, bytes), "ABCDEFGH..");  // room 40: the 9th is over
     EXPECT_EQ(TextFlip("", 1, bytes, bytes), "");
 
-    const std::string jp = sj("日本語のノートの長い題名");  // 12 characters, 24 bytes
+    const std::string jp = sj("日本語のノートの長い題名");   // 12 characters, 24 bytes
     const std::string cut = TextFlip(jp, 49, bytes, bytes);  // room 39: three characters
     EXPECT_EQ(cut, jp.substr(0, 6) + "..");
     // Odd room would split a character if bytes were counted alone.

@@ -36,15 +36,21 @@ TEST(TextCodec, StepsOverWholeCharacters) {
         std::vector<std::size_t> steps;  // the length of each character in turn
     };
     const Case cases[] = {
-        {&sjis, "a\x82\xa0" "b", {1, 2, 1}},
-        {&sjis, "\x82", {1}},                    // a lead at the end stands alone
-        {&sjis, "\x82\x0a", {2}},                // a lead takes whatever follows, as scans always did
+        {&sjis,
+         "a\x82\xa0"
+         "b",
+         {1, 2, 1}},
+        {&sjis, "\x82", {1}},      // a lead at the end stands alone
+        {&sjis, "\x82\x0a", {2}},  // a lead takes whatever follows, as scans always did
         {&utf8, "a\xc3\xa9\xe3\x81\x82\xf0\x9f\x98\x80", {1, 2, 3, 4}},
-        {&utf8, "\xc3" "a", {1, 1}},             // a lead without its continuation
-        {&utf8, "\xa9\xa9", {1, 1}},             // stray continuations
-        {&utf8, "\xe3\x81", {1, 1}},             // a sequence cut short
-        {&utf8, "\xef\x9e\x81", {1, 1, 1}},      // a raw-byte code point spelled out is three bytes
-        {&utf8, "\xc0\x80", {1, 1}},             // overlong
+        {&utf8,
+         "\xc3"
+         "a",
+         {1, 1}},                            // a lead without its continuation
+        {&utf8, "\xa9\xa9", {1, 1}},         // stray continuations
+        {&utf8, "\xe3\x81", {1, 1}},         // a sequence cut short
+        {&utf8, "\xef\x9e\x81", {1, 1, 1}},  // a raw-byte code point spelled out is three bytes
+        {&utf8, "\xc0\x80", {1, 1}},         // overlong
     };
     for (const Case& c : cases) {
         std::vector<std::size_t> steps;
@@ -67,9 +73,16 @@ TEST(TextCodec, DecodesAndEncodesLosslessly) {
         {&sjis, "\x80", U"\uF780"},
         {&utf8, "caf\xc3\xa9 \xc2\xa9\xf0\x9f\x98\x80", U"café ©😀"},
         {&utf8, "\xe3\x81\x82", U"あ"},
-        {&utf8, "a\xff" "b", U"a\uF7FF" "b"},
+        {&utf8,
+         "a\xff"
+         "b",
+         U"a\uF7FF"
+         "b"},
         {&utf8, "\xc3", U"\uF7C3"},
-        {&utf8, "\xe3\x81" "x", U"\uF7E3\uF781x"},
+        {&utf8,
+         "\xe3\x81"
+         "x",
+         U"\uF7E3\uF781x"},
         {&utf8, "\xef\x9e\x81", U"\uF7EF\uF79E\uF781"},  // a file holding a raw-byte code point keeps its bytes
         {&utf8, "\xed\xa0\x80", U"\uF7ED\uF7A0\uF780"},  // an encoded surrogate is no character
     };
@@ -138,8 +151,12 @@ TEST(TextCodec, TellsAFilesEncodingAndLineEnds) {
         LineEnd end;
     };
     const Case cases[] = {
-        {"\xef\xbb\xbf" "abc\r\n", TextEncoding::Utf8, true, LineEnd::CrLf},
-        {"\xef\xbb\xbf" "a\xff\n", TextEncoding::Utf8, true, LineEnd::Lf},  // the mark decides, whatever follows
+        {"\xef\xbb\xbf"
+         "abc\r\n",
+         TextEncoding::Utf8, true, LineEnd::CrLf},
+        {"\xef\xbb\xbf"
+         "a\xff\n",
+         TextEncoding::Utf8, true, LineEnd::Lf},  // the mark decides, whatever follows
         {"\xe3\x81\x82\n", TextEncoding::Utf8, false, LineEnd::Lf},
         {"\x82\xa0\r", TextEncoding::Cp932, false, LineEnd::Cr},
         {"plain\r\nascii\r\n", TextEncoding::Cp932, false, LineEnd::CrLf},
@@ -161,9 +178,7 @@ std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeText(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeText(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(NoteFileEncoding, TheVersionLineTellsTheEncoding) {
     struct Case {
@@ -195,7 +210,9 @@ TEST(NoteFileEncoding, AUtf8DocumentSurvivesSaveAndOpen) {
     doc.setEncoding(TextEncoding::Utf8);
     doc.setTitle(0, "ノート😀");
     TreeNode* m = newMemo(doc.note(0).tree.Add(nullptr, "café ©"));
-    m->data()->FText = std::vector<std::string>{"😀 絵文字", "a\xff" "b"};
+    m->data()->FText = std::vector<std::string>{"😀 絵文字",
+                                                "a\xff"
+                                                "b"};
     ASSERT_TRUE(SaveTreeviewToFile(doc, dir.path("u.bqn")).ok);
     const std::string bytes = fileText(dir.path("u.bqn"));
     EXPECT_EQ(bytes.substr(0, 31), "BranchQuill data\r\nv0.12 UTF-8\r\n");
@@ -206,7 +223,9 @@ TEST(NoteFileEncoding, AUtf8DocumentSurvivesSaveAndOpen) {
     EXPECT_EQ(back.encoding(), TextEncoding::Utf8);
     EXPECT_EQ(back.note(0).title, "ノート😀");
     EXPECT_EQ(back.note(0).tree.item(0)->text(), "café ©");
-    EXPECT_EQ(back.note(0).tree.item(0)->data()->FText, (std::vector<std::string>{"😀 絵文字", "a\xff" "b"}));
+    EXPECT_EQ(back.note(0).tree.item(0)->data()->FText, (std::vector<std::string>{"😀 絵文字",
+                                                                                  "a\xff"
+                                                                                  "b"}));
     EXPECT_EQ(BuildNoteFile(back), bytes);
 }
 
@@ -262,8 +281,16 @@ TEST(LinkedFileEncoding, AnEditedLinkKeepsItsEncodingMarkAndLineEnds) {
     };
     const Case cases[] = {
         {"UTF-8, LF", "絵文字なし\nline\n", "絵文字なし\nX\n"},
-        {"UTF-8 with mark, CR LF", "\xef\xbb\xbf" "é\r\nline\r\n", "\xef\xbb\xbf" "é\r\nX\r\n"},
-        {"UTF-8 with mark, invalid bytes", "\xef\xbb\xbf" "\xff\xc3\n2\n", "\xef\xbb\xbf" "\xff\xc3\nX\n"},
+        {"UTF-8 with mark, CR LF",
+         "\xef\xbb\xbf"
+         "é\r\nline\r\n",
+         "\xef\xbb\xbf"
+         "é\r\nX\r\n"},
+        {"UTF-8 with mark, invalid bytes",
+         "\xef\xbb\xbf"
+         "\xff\xc3\n2\n",
+         "\xef\xbb\xbf"
+         "\xff\xc3\nX\n"},
         {"CP932, CR LF", "\x82\xa0\r\nline\r\n", "\x82\xa0\r\nX\r\n"},
         {"CP932, LF, invalid bytes", "\x80\xfd\x82\nline\n", "\x80\xfd\x82\nX\n"},
         {"CP932, CR", "\x82\xa0\rline\r", "\x82\xa0\rX\r"},
@@ -346,11 +373,14 @@ TEST(SearchEncoding, HitsOnlyAtCharacterStartsInEitherEncoding) {
         int hits;
     };
     const Case cases[] = {
-        {TextEncoding::Cp932, "\x82\xa0\x82\xa0", "\xa0\x82", 0},   // across two characters
+        {TextEncoding::Cp932, "\x82\xa0\x82\xa0", "\xa0\x82", 0},  // across two characters
         {TextEncoding::Cp932, "\x82\xa0\x82\xa0", "\x82\xa0", 2},
         {TextEncoding::Utf8, "\xe3\x81\x82\xe3\x81\x82", "\x81\x82", 0},
         {TextEncoding::Utf8, "\xe3\x81\x82\xe3\x81\x82", "\xe3\x81\x82", 2},
-        {TextEncoding::Utf8, "a\xff" "a", "\xff", 1},                // a raw byte is a character of its own
+        {TextEncoding::Utf8,
+         "a\xff"
+         "a",
+         "\xff", 1},  // a raw byte is a character of its own
     };
     for (const Case& c : cases) {
         search::SearchResults out;

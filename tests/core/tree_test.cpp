@@ -76,28 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
         OpCase{"InsertBefore", [](TreeView& t) { t.Insert(find(t, "C"), "X"); }, "A(B,X,C(D)),E"},
         OpCase{"InsertBeforeFirstRoot", [](TreeView& t) { t.Insert(find(t, "A"), "X"); }, "X,A(B,C(D)),E"},
         OpCase{"MoveAdd", [](TreeView& t) { t.MoveTo(find(t, "D"), find(t, "B"), M::naAdd); }, "A(B,C,D),E"},
-        OpCase{"MoveAddFirst", [](TreeView& t) { t.MoveTo(find(t, "E"), find(t, "C"), M::naAddFirst); },
-               "A(E,B,C(D))"},
+        OpCase{"MoveAddFirst", [](TreeView& t) { t.MoveTo(find(t, "E"), find(t, "C"), M::naAddFirst); }, "A(E,B,C(D))"},
         OpCase{"MoveAddChild", [](TreeView& t) { t.MoveTo(find(t, "A"), find(t, "E"), M::naAddChild); },
                "E(A(B,C(D)))"},
         OpCase{"MoveAddChildFirst", [](TreeView& t) { t.MoveTo(find(t, "E"), find(t, "C"), M::naAddChildFirst); },
                "A(B,C(E,D))"},
-        OpCase{"MoveInsert", [](TreeView& t) { t.MoveTo(find(t, "C"), find(t, "A"), M::naInsert); },
-               "C(D),A(B),E"},
+        OpCase{"MoveInsert", [](TreeView& t) { t.MoveTo(find(t, "C"), find(t, "A"), M::naInsert); }, "C(D),A(B),E"},
         OpCase{"MoveInsertLaterSameParent", [](TreeView& t) { t.MoveTo(find(t, "A"), find(t, "E"), M::naInsert); },
                "A(B,C(D)),E"},
         OpCase{"MoveAddOwnLevelGoesLast", [](TreeView& t) { t.MoveTo(find(t, "B"), find(t, "B"), M::naAdd); },
                "A(C(D),B),E"},
         OpCase{"MoveIntoOwnBranchRefused",
-               [](TreeView& t) { EXPECT_FALSE(t.MoveTo(find(t, "A"), find(t, "D"), M::naAddChild)); },
-               "A(B,C(D)),E"},
+               [](TreeView& t) { EXPECT_FALSE(t.MoveTo(find(t, "A"), find(t, "D"), M::naAddChild)); }, "A(B,C(D)),E"},
         OpCase{"DeleteBranch", [](TreeView& t) { t.Delete(find(t, "C")); }, "A(B),E"},
         OpCase{"DeleteFirstRoot", [](TreeView& t) { t.Delete(find(t, "A")); }, "E"},
         OpCase{"Clear", [](TreeView& t) { t.Clear(); }, ""},
         OpCase{"DeleteAllChildKeepsParent", [](TreeView& t) { DeleteAllChild(find(t, "A"), false); }, "A,E"},
         OpCase{"DeleteAllChildWithParent", [](TreeView& t) { DeleteAllChild(find(t, "A"), true); }, "E"},
-        OpCase{"DeleteAllChildOnLeafNoop", [](TreeView& t) { DeleteAllChild(find(t, "B"), false); },
-               "A(B,C(D)),E"},
+        OpCase{"DeleteAllChildOnLeafNoop", [](TreeView& t) { DeleteAllChild(find(t, "B"), false); }, "A(B,C(D)),E"},
         OpCase{"AppendAllChildAsLastRoot", [](TreeView& t) { AppendAllChild(find(t, "A"), nullptr, false, t); },
                "A(B,C(D)),E,A(B,C(D))"},
         OpCase{"AppendAllChildChildrenOnly", [](TreeView& t) { AppendAllChild(find(t, "A"), find(t, "E"), true, t); },
@@ -252,12 +248,24 @@ TEST(Tree, IndexCacheSurvivesRandomEdits) {
         TreeNode* x = n ? tv.item(rng() % n) : nullptr;
         TreeNode* y = n ? tv.item(rng() % n) : nullptr;
         switch (rng() % 7) {
-            case 0: tv.AddChild(x, "c"); break;
-            case 1: tv.Insert(x, "i"); break;
-            case 2: tv.AddChildFirst(x, "f"); break;
-            case 3: if (x && n > 20) tv.Delete(x); break;
-            case 4: if (x) tv.MoveTo(x, y, static_cast<TNodeAttachMode>(rng() % 5)); break;
-            default: tv.Add(x, "a"); break;
+            case 0:
+                tv.AddChild(x, "c");
+                break;
+            case 1:
+                tv.Insert(x, "i");
+                break;
+            case 2:
+                tv.AddChildFirst(x, "f");
+                break;
+            case 3:
+                if (x && n > 20) tv.Delete(x);
+                break;
+            case 4:
+                if (x) tv.MoveTo(x, y, static_cast<TNodeAttachMode>(rng() % 5));
+                break;
+            default:
+                tv.Add(x, "a");
+                break;
         }
         if (step % 7 == 0 && tv.Count()) {
             // Query one node to populate part of the cache between edits.

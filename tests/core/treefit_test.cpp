@@ -13,8 +13,7 @@ struct FitFixture : ::testing::Test {
     TreeView tree;
     TreeRows rows{tree, &rightOf};
     TreeNode *r1, *a, *b, *r2, *r3;
-    void SetUp() override
-    {
+    void SetUp() override {
         r1 = tree.Add(nullptr, "r1");
         a = tree.AddChild(r1, "a");
         b = tree.AddChild(r1, "bb");
@@ -26,16 +25,14 @@ struct FitFixture : ::testing::Test {
         r1->setExpanded(true);
     }
     // Right edge grows with depth and caption length, as a painted row would.
-    static int right(const TreeNode& n, int level)
-    {
+    static int right(const TreeNode& n, int level) {
         EXPECT_EQ(level, n.level());
         return 18 * (level + 1) + 10 * static_cast<int>(n.text().size());
     }
     static int rightOf(void*, const TreeNode& n, int level) { return right(n, level); }
 };
 
-TEST_F(FitFixture, OnlyVisibleMemosCount)
-{
+TEST_F(FitFixture, OnlyVisibleMemosCount) {
     VisibleExtent e = rows.extent();
     EXPECT_EQ(e.count, 5);  // r1 a bb r2 r3
     EXPECT_EQ(e.maxRight, right(*b, 1));
@@ -51,8 +48,7 @@ TEST_F(FitFixture, OnlyVisibleMemosCount)
     EXPECT_EQ(rows.extent().maxRight, right(*a, 1));
 }
 
-TEST_F(FitFixture, FiguresForNoteTreeAndMemoPad)
-{
+TEST_F(FitFixture, FiguresForNoteTreeAndMemoPad) {
     const VisibleExtent e = rows.extent();
     EXPECT_EQ(fitTree(e, 16, false), (TreeFit{false, 96, e.maxRight + 10, 96, e.maxRight + 30}));
     EXPECT_EQ(fitTree(e, 16, true), (TreeFit{false, 96, e.maxRight + 10, 112, e.maxRight + 30}));
@@ -65,26 +61,24 @@ TEST_F(FitFixture, FiguresForNoteTreeAndMemoPad)
 
 // A note tree scrolls once its range does not fit. The Memo Pad scrolls
 // only once its memos do not fit: its extra row of range alone shows no bar.
-TEST(TreeFit, AVerticalBarOnlyForWhatDoesNotFit)
-{
+TEST(TreeFit, AVerticalBarOnlyForWhatDoesNotFit) {
     const VisibleExtent three{3, 100};
-    const TreeFit pad = fitTree(three, 16, true);     // rows 48, tree 64, range 80
-    const TreeFit note = fitTree(three, 16, false);   // rows 48, tree 64, range 64
+    const TreeFit pad = fitTree(three, 16, true);    // rows 48, tree 64, range 80
+    const TreeFit note = fitTree(three, 16, false);  // rows 48, tree 64, range 64
     const struct {
         const TreeFit& fit;
         bool memoPad;
         int client;
         bool bar;
     } cases[] = {
-        {pad, true, 80, false},  {pad, true, 64, false},  {pad, true, 48, false}, {pad, true, 47, true},
-        {note, false, 64, false}, {note, false, 63, true},
+        {pad, true, 80, false}, {pad, true, 64, false},   {pad, true, 48, false},
+        {pad, true, 47, true},  {note, false, 64, false}, {note, false, 63, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(needsVerticalBar(c.fit, 16, c.memoPad, c.client), c.bar) << c.memoPad << " client " << c.client;
 }
 
-TEST(TreeFit, DeepBranchWalkNeedsNoRecursion)
-{
+TEST(TreeFit, DeepBranchWalkNeedsNoRecursion) {
     TreeView tree;
     TreeNode* n = tree.Add(nullptr, "0");
     for (int i = 0; i < 200000; ++i) {
@@ -99,8 +93,7 @@ TEST(TreeFit, DeepBranchWalkNeedsNoRecursion)
 }
 
 // The rows follow every kind of change without being told.
-TEST_F(FitFixture, RowsFollowTheTree)
-{
+TEST_F(FitFixture, RowsFollowTheTree) {
     auto shown = [&] {
         std::string s;
         for (int r = 0; r < rows.count(); ++r) s += std::string(rows.level(r), '.') + rows.node(r)->text() + ' ';
@@ -124,8 +117,7 @@ TEST_F(FitFixture, RowsFollowTheTree)
     EXPECT_EQ(rows.count(), 0);
 }
 
-TEST(CaptionMeter, SumsCharactersMeasuredOnce)
-{
+TEST(CaptionMeter, SumsCharactersMeasuredOnce) {
     // ASCII 7.5 px, a double-byte character 12 px, any other byte 5 px.
     struct Probe {
         int calls = 0;
@@ -155,8 +147,7 @@ TEST(CaptionMeter, SumsCharactersMeasuredOnce)
 // The part of a caption a view shows: the characters reaching into the
 // exposed pixels, found the same with or without an index of the caption,
 // and an index made for another caption is made anew.
-TEST(CaptionMeter, SpanIsTheCharactersReachingIntoThePixels)
-{
+TEST(CaptionMeter, SpanIsTheCharactersReachingIntoThePixels) {
     auto measure = [](void*, std::string_view bytes) { return bytes.size() == 2 ? 12 * 64 : 480; };
     CaptionMeter meter(measure, nullptr);
     std::string caption;
@@ -173,7 +164,8 @@ TEST(CaptionMeter, SpanIsTheCharactersReachingIntoThePixels)
         i += len;
     }
     CaptionIndex index;
-    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 100}, {5, 6}, {1000, 1300}, {47000, 48000}, {60000, 99999}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<int, int>>{{0, 100}, {5, 6}, {1000, 1300}, {47000, 48000}, {60000, 99999}}) {
         std::size_t k = 0;
         while (k + 1 < starts.size() && lefts[k + 1] <= std::int64_t(from) * 64) ++k;
         std::size_t end = k;
@@ -192,8 +184,7 @@ TEST(CaptionMeter, SpanIsTheCharactersReachingIntoThePixels)
     EXPECT_EQ(index.caption, other.data());
 }
 
-TEST(TreeFit, ScrollIntoView)
-{
+TEST(TreeFit, ScrollIntoView) {
     struct Case {
         const char* what;
         PixelRect caption;
@@ -215,8 +206,7 @@ TEST(TreeFit, ScrollIntoView)
     }
 }
 
-TEST(TreeFit, DragThresholdAndEditorTag)
-{
+TEST(TreeFit, DragThresholdAndEditorTag) {
     EXPECT_FALSE(memoDragStarts(6, 0));
     EXPECT_FALSE(memoDragStarts(-6, 6));
     EXPECT_TRUE(memoDragStarts(7, 0));

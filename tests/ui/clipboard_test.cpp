@@ -5,9 +5,10 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QToolBar>
 #include <QMimeData>
+#include <QToolBar>
 
+#include <QLineEdit>
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
@@ -15,12 +16,11 @@
 #include "model/messages.h"
 #include "outline/branchtext.h"
 #include "tests/core/memotree.h"
-#include <QLineEdit>
 
 #include "memoview/ui/searchpad.h"
 #include "outline/memopad.h"
-#include "tests/ui/uifixture.h"
 #include "outline/ui/treeviewnone.h"
+#include "tests/ui/uifixture.h"
 
 namespace bq::test {
 namespace {
@@ -188,10 +188,10 @@ TEST_F(ClipboardUi, NothingToPasteAsksNothing) {
 TEST_F(ClipboardUi, PastingTextShiftJisCannotHoldAsksOnceAndEachAnswerDoesWhatItSays) {
     struct Case {
         const char* what;
-        int answer;                   // to the question: 1 yes (UTF-8), 7 no ('?')
-        TextEncoding encoding;        // the document's afterwards
-        std::string pasted;           // S's new line, in that encoding
-        const char* shown;            // as the memo view shows it
+        int answer;             // to the question: 1 yes (UTF-8), 7 no ('?')
+        TextEncoding encoding;  // the document's afterwards
+        std::string pasted;     // S's new line, in that encoding
+        const char* shown;      // as the memo view shows it
     };
     const Case cases[] = {
         {"converted", 1, TextEncoding::Utf8, "café ©😀", "café ©😀"},

@@ -3,24 +3,24 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QStringListModel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTimer>
 #include <functional>
 
 #include "dialogs/msgboxlayout.h"
-#include "model/cp932.h"
 #include "dialogs/ui/cforms.h"
 #include "dialogs/ui/info.h"
 #include "dialogs/ui/msgbox.h"
+#include "model/cp932.h"
 #include "model/messages.h"
+#include "outline/ui/treeviewnone.h"
 #include "settings/ui/setform.h"
-#include "window/ui/fonts.h"
 #include "tests/ui/uifixture.h"
 #include "window/labelg.h"
-#include "outline/ui/treeviewnone.h"
 #include "window/ui/controls.h"
+#include "window/ui/fonts.h"
 #include "window/ui/labelg.h"
 
 namespace bq::test {
@@ -107,7 +107,8 @@ TEST(LabelG, CentreLayoutMovesTheCaptionByTheComputedOffset) {
     l.centreLayout = true;
     const QImage centre = l.render();
     const QFontMetrics fm(f);
-    const int dy = labelTextPos(200, 40, fm.horizontalAdvance(l.text()), fm.height(), LabelAlign::Left, LabelLayout::Center).y;
+    const int dy =
+        labelTextPos(200, 40, fm.horizontalAdvance(l.text()), fm.height(), LabelAlign::Left, LabelLayout::Center).y;
     ASSERT_GT(dy, 0);
     EXPECT_NE(top, centre);
     for (int y = 0; y + dy < 40; ++y)
@@ -173,9 +174,13 @@ TEST(DialogFrame, GlyphPictures) {
 TEST(DialogFrame, CloseGlyphsEndAModalDialogWithTwo) {
     TCForms d;
     d.setClientSize(200, 100);
-    EXPECT_EQ(whileOpen(&d, [&] { return d.exec(); }, [&] { click(d.Image2); }), 2);
+    EXPECT_EQ(whileOpen(
+                  &d, [&] { return d.exec(); }, [&] { click(d.Image2); }),
+              2);
     d.setTitleStripVisible(true);
-    EXPECT_EQ(whileOpen(&d, [&] { return d.exec(); }, [&] { click(d.Image3); }), 2);
+    EXPECT_EQ(whileOpen(
+                  &d, [&] { return d.exec(); }, [&] { click(d.Image3); }),
+              2);
 }
 
 TEST(DialogFrame, DraggingTheTitleMovesTheWindow) {
@@ -194,9 +199,11 @@ TEST(DialogFrame, DraggingTheTitleMovesTheWindow) {
         const QPointF g = label->mapToGlobal(p);
         QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(label, &press);
-        QMouseEvent move(QEvent::MouseMove, p + QPointF(30, 20), g + QPointF(30, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p + QPointF(30, 20), g + QPointF(30, 20), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(label, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, p + QPointF(30, 20), g + QPointF(30, 20), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p + QPointF(30, 20), g + QPointF(30, 20), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &release);
         EXPECT_EQ(d.pos(), start + QPoint(30, 20));
         // A later move without a button does nothing.
@@ -248,7 +255,9 @@ void expectLaidOut(TCForms2& box, const QWidget& owner, int typ) {
             EXPECT_EQ(box.TBXButton1->x(), (outerW - 130) / 2 - 5);
             EXPECT_EQ(box.TBXButton2->pos(), QPoint(box.TBXButton1->x() + 70, top));
             break;
-        case 2: EXPECT_EQ(box.TBXButton1->x(), (clientW - 65) / 2); break;
+        case 2:
+            EXPECT_EQ(box.TBXButton1->x(), (clientW - 65) / 2);
+            break;
         case 3:
             EXPECT_EQ(box.TBXButton1->x(), (outerW - 195) / 2 - 5);
             EXPECT_EQ(box.TBXButton2->pos(), QPoint(box.TBXButton1->x() + 70, top));
@@ -266,23 +275,26 @@ TEST(MessageBox, GeometryOfOneWordAndThreeLinesInEverySet) {
     for (int typ : {1, 2, 3}) {
         SCOPED_TRACE(typ);
         int oneLineHeight = 0;
-        whileOpen(&box, [&] { return box.MsgBox(word, typ, &owner.w); },
-                  [&] {
-                      EXPECT_EQ(box.TBXLabel1->size(), QSize(fm.horizontalAdvance(word), fm.height()));
-                      EXPECT_EQ(box.width(), 265);
-                      expectLaidOut(box, owner.w, typ);
-                      oneLineHeight = box.height();
-                      box.TBXButton1->click();
-                  });
-        whileOpen(&box, [&] { return box.MsgBox(three, typ, &owner.w); },
-                  [&] {
-                      EXPECT_EQ(box.TBXLabel1->size(),
-                                QSize(fm.horizontalAdvance(QStringLiteral("もう一行の長めのメッセージです")), 3 * fm.height()));
-                      EXPECT_EQ(box.height() - oneLineHeight, 2 * fm.height());
-                      EXPECT_EQ(box.Panel->height() - box.TBXButton1->y(), 30);
-                      expectLaidOut(box, owner.w, typ);
-                      box.TBXButton1->click();
-                  });
+        whileOpen(
+            &box, [&] { return box.MsgBox(word, typ, &owner.w); },
+            [&] {
+                EXPECT_EQ(box.TBXLabel1->size(), QSize(fm.horizontalAdvance(word), fm.height()));
+                EXPECT_EQ(box.width(), 265);
+                expectLaidOut(box, owner.w, typ);
+                oneLineHeight = box.height();
+                box.TBXButton1->click();
+            });
+        whileOpen(
+            &box, [&] { return box.MsgBox(three, typ, &owner.w); },
+            [&] {
+                EXPECT_EQ(
+                    box.TBXLabel1->size(),
+                    QSize(fm.horizontalAdvance(QStringLiteral("もう一行の長めのメッセージです")), 3 * fm.height()));
+                EXPECT_EQ(box.height() - oneLineHeight, 2 * fm.height());
+                EXPECT_EQ(box.Panel->height() - box.TBXButton1->y(), 30);
+                expectLaidOut(box, owner.w, typ);
+                box.TBXButton1->click();
+            });
     }
 }
 
@@ -290,29 +302,32 @@ TEST(MessageBox, ALongLineWidensTheBoxPastTheMinimum) {
     Owner owner;
     TCForms2 box(&owner.w);
     const QString mes = QString::fromUtf8(msg::kPasteLayeredAtEnd);
-    whileOpen(&box, [&] { return box.MsgBox(mes, 3, &owner.w); },
-              [&] {
-                  EXPECT_GT(box.width(), 265);
-                  EXPECT_EQ(box.TBXLabel1->x(), 20);
-                  expectLaidOut(box, owner.w, 3);
-                  box.TBXButton3->click();
-              });
+    whileOpen(
+        &box, [&] { return box.MsgBox(mes, 3, &owner.w); },
+        [&] {
+            EXPECT_GT(box.width(), 265);
+            EXPECT_EQ(box.TBXLabel1->x(), 20);
+            expectLaidOut(box, owner.w, 3);
+            box.TBXButton3->click();
+        });
 }
 
 TEST(MessageBox, AnswersOfEveryButtonTheCloseGlyphAndTheKeys) {
     Owner owner;
     TCForms2 box(&owner.w);
     auto answer = [&](int typ, const std::function<void()>& act) {
-        return whileOpen(&box, [&] { return box.MsgBox(QStringLiteral("質問"), typ, &owner.w); }, act);
+        return whileOpen(
+            &box, [&] { return box.MsgBox(QStringLiteral("質問"), typ, &owner.w); }, act);
     };
     for (int typ : {1, 2, 3}) {
         SCOPED_TRACE(typ);
         EXPECT_EQ(answer(typ, [&] { box.TBXButton1->click(); }), 1);
         EXPECT_EQ(answer(typ, [&] { click(box.Image3); }), 2);
-        EXPECT_EQ(answer(typ, [&] {
-                      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                      QApplication::sendEvent(&box, &esc);
-                  }),
+        EXPECT_EQ(answer(typ,
+                         [&] {
+                             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                             QApplication::sendEvent(&box, &esc);
+                         }),
                   2);
     }
     EXPECT_EQ(answer(1, [&] { box.TBXButton2->click(); }), 7);
@@ -345,23 +360,25 @@ TEST(MessageBox, MainAndSettingsCopiesCentreOnTheirOwnOwner) {
     TCForms2* box = ui::forms().CForms2;
     for (int typ : {1, 2, 3}) {
         SCOPED_TRACE(typ);
-        whileOpen(box, [&] { return settings->MsgBox(QStringLiteral("設定を初期化してBranchQuillを終了します"), typ); },
-                  [&] {
-                      expectLaidOut(*box, *settings, typ);
-                      box->TBXButton1->click();
-                  });
-        whileOpen(box, [&] { return run.form().MsgBox(QStringLiteral("空のノートは保存できません"), typ); },
-                  [&] {
-                      expectLaidOut(*box, run.form(), typ);
-                      // The main window takes no input meanwhile.
-                      EXPECT_EQ(QApplication::activeModalWidget(), box);
-                      EXPECT_TRUE(box->isModal());
-                      box->TBXButton1->click();
-                  });
+        whileOpen(
+            box, [&] { return settings->MsgBox(QStringLiteral("設定を初期化してBranchQuillを終了します"), typ); },
+            [&] {
+                expectLaidOut(*box, *settings, typ);
+                box->TBXButton1->click();
+            });
+        whileOpen(
+            box, [&] { return run.form().MsgBox(QStringLiteral("空のノートは保存できません"), typ); },
+            [&] {
+                expectLaidOut(*box, run.form(), typ);
+                // The main window takes no input meanwhile.
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+                EXPECT_TRUE(box->isModal());
+                box->TBXButton1->click();
+            });
     }
     // The main window's own routine goes through the same box.
-    EXPECT_EQ(whileOpen(box, [&] { return run.form().MsgBox(QStringLiteral("質問"), 1); },
-                        [&] { box->TBXButton2->click(); }),
+    EXPECT_EQ(whileOpen(
+                  box, [&] { return run.form().MsgBox(QStringLiteral("質問"), 1); }, [&] { box->TBXButton2->click(); }),
               7);
 }
 
@@ -375,37 +392,41 @@ TEST(AboutBox, LayoutLinksAndClosing) {
         opened.push_back(u);
         return true;
     };
-    whileOpen(&about, [&] { return about.exec(); },
-              [&] {
-                  EXPECT_EQ(about.size(), QSize(239, 155));
-                  EXPECT_TRUE(about.Panel2->isHidden());
-                  EXPECT_EQ(about.Panel1->geometry(), QRect(2, 2, 235, 14));
-                  EXPECT_EQ(about.TBXAlignmentPanel1->geometry(), QRect(2, 16, 235, 137));
-                  const QRect o = owner.w.frameGeometry();
-                  EXPECT_EQ(about.pos(), QPoint(o.x() + (o.width() - 239) / 2, o.y() + (o.height() - 155) / 2));
-                  EXPECT_EQ(about.ProductName->text(), QStringLiteral("BranchQuill"));
-                  EXPECT_EQ(about.ProductName->pos(), QPoint(16, 16));
-                  EXPECT_EQ(about.VersionText->text(), QStringLiteral("Version 0.22"));
-                  EXPECT_EQ(about.VersionText->pos(), QPoint(16, 32));
-                  EXPECT_EQ(about.TBXLink1->geometry(), QRect(16, 88, 129, 14));
-                  EXPECT_EQ(about.TBXLink2->geometry(), QRect(16, 104, 161, 14));
-                  for (QLabel* l : {static_cast<QLabel*>(about.TBXLink1), static_cast<QLabel*>(about.TBXLink2)})
-                      EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
-                  EXPECT_EQ(about.vclose->geometry(), QRect(136, 20, 76, 20));
-                  EXPECT_EQ(about.vclose->text(), QStringLiteral("閉じる"));
-                  EXPECT_EQ(about.focusWidget(), about.vclose);
-                  click(about.TBXLink1);
-              });
+    whileOpen(
+        &about, [&] { return about.exec(); },
+        [&] {
+            EXPECT_EQ(about.size(), QSize(239, 155));
+            EXPECT_TRUE(about.Panel2->isHidden());
+            EXPECT_EQ(about.Panel1->geometry(), QRect(2, 2, 235, 14));
+            EXPECT_EQ(about.TBXAlignmentPanel1->geometry(), QRect(2, 16, 235, 137));
+            const QRect o = owner.w.frameGeometry();
+            EXPECT_EQ(about.pos(), QPoint(o.x() + (o.width() - 239) / 2, o.y() + (o.height() - 155) / 2));
+            EXPECT_EQ(about.ProductName->text(), QStringLiteral("BranchQuill"));
+            EXPECT_EQ(about.ProductName->pos(), QPoint(16, 16));
+            EXPECT_EQ(about.VersionText->text(), QStringLiteral("Version 0.22"));
+            EXPECT_EQ(about.VersionText->pos(), QPoint(16, 32));
+            EXPECT_EQ(about.TBXLink1->geometry(), QRect(16, 88, 129, 14));
+            EXPECT_EQ(about.TBXLink2->geometry(), QRect(16, 104, 161, 14));
+            for (QLabel* l : {static_cast<QLabel*>(about.TBXLink1), static_cast<QLabel*>(about.TBXLink2)})
+                EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+            EXPECT_EQ(about.vclose->geometry(), QRect(136, 20, 76, 20));
+            EXPECT_EQ(about.vclose->text(), QStringLiteral("閉じる"));
+            EXPECT_EQ(about.focusWidget(), about.vclose);
+            click(about.TBXLink1);
+        });
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(about.TBXLink1->text()));
     EXPECT_FALSE(about.isVisible());
 
-    whileOpen(&about, [&] { return about.exec(); }, [&] { click(about.TBXLink2); });
+    whileOpen(
+        &about, [&] { return about.exec(); }, [&] { click(about.TBXLink2); });
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], QUrl(QString::fromLatin1(TCForms3::kContactPage)));
 
-    whileOpen(&about, [&] { return about.exec(); }, [&] { about.vclose->click(); });
-    whileOpen(&about, [&] { return about.exec(); }, [&] { click(about.Image3); });
+    whileOpen(
+        &about, [&] { return about.exec(); }, [&] { about.vclose->click(); });
+    whileOpen(
+        &about, [&] { return about.exec(); }, [&] { click(about.Image3); });
     EXPECT_EQ(opened.size(), 2u);
 }
 
@@ -413,10 +434,13 @@ TEST(AboutBox, OpenedByTheVersionCommand) {
     ProgramFolder folder;
     ProgramRun run(folder);
     TCForms3* about = ui::forms().CForms3;
-    whileOpen(about, [&] {
-        run.form().versionClick();
-        return 0;
-    }, [&] { about->vclose->click(); });
+    whileOpen(
+        about,
+        [&] {
+            run.form().versionClick();
+            return 0;
+        },
+        [&] { about->vclose->click(); });
 }
 
 // ------------------------------------------------------------- controls
@@ -424,7 +448,8 @@ TEST(AboutBox, OpenedByTheVersionCommand) {
 TEST(Controls, TreesAndListsNeverShowScrollBars) {
     TreeView core;
     for (int i = 0; i < 200; ++i)
-        core.Add(nullptr, cp932::fromUtf8(QStringLiteral("とても長いメモの見出し %1 ").repeated(5).arg(i).toStdString()));
+        core.Add(nullptr,
+                 cp932::fromUtf8(QStringLiteral("とても長いメモの見出し %1 ").repeated(5).arg(i).toStdString()));
     ui::TTreeViewNone tree;
     tree.setTree(&core);
     tree.resize(80, 60);
@@ -500,32 +525,35 @@ TEST(DialogPictures, SavedOnRequest) {
         EXPECT_TRUE(p.save(dir + '/' + name));
     };
     TCForms2 box(&owner.w);
-    whileOpen(&box, [&] { return box.MsgBox(QString::fromUtf8(msg::kSaveChanges), 3, &owner.w); },
-              [&] {
-                  QTimer::singleShot(300, &box, [&] {
-                      shoot(&box, "msgbox.png");
-                      box.TBXButton3->click();
-                  });
-              });
+    whileOpen(
+        &box, [&] { return box.MsgBox(QString::fromUtf8(msg::kSaveChanges), 3, &owner.w); },
+        [&] {
+            QTimer::singleShot(300, &box, [&] {
+                shoot(&box, "msgbox.png");
+                box.TBXButton3->click();
+            });
+        });
     TCForms frame(&owner.w);
     frame.setClientSize(300, 80);
     frame.Image1->show();
     frame.ApplicationEvents1Activate();
-    whileOpen(&frame, [&] { return frame.exec(); },
-              [&] {
-                  QTimer::singleShot(300, &frame, [&] {
-                      shoot(&frame, "frame.png");
-                      frame.Image2Click();
-                  });
-              });
+    whileOpen(
+        &frame, [&] { return frame.exec(); },
+        [&] {
+            QTimer::singleShot(300, &frame, [&] {
+                shoot(&frame, "frame.png");
+                frame.Image2Click();
+            });
+        });
     TCForms3 about(&owner.w);
-    whileOpen(&about, [&] { return about.exec(); },
-              [&] {
-                  QTimer::singleShot(300, &about, [&] {
-                      shoot(&about, "about.png");
-                      about.vclose->click();
-                  });
-              });
+    whileOpen(
+        &about, [&] { return about.exec(); },
+        [&] {
+            QTimer::singleShot(300, &about, [&] {
+                shoot(&about, "about.png");
+                about.vclose->click();
+            });
+        });
 }
 
 }  // namespace

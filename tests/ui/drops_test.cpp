@@ -19,9 +19,9 @@
 #include "model/fileio.h"
 #include "model/messages.h"
 #include "outline/ui/linkcommands.h"
+#include "outline/ui/treeviewnone.h"
 #include "tests/core/memotree.h"
 #include "tests/ui/uifixture.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -157,7 +157,7 @@ TEST_F(DropsTest, DropMenuOffersWhatFitsTheFileAndWhereItLanded) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.where));
         tree().Select(b);
         st().DropName = "earlier";
-        const Spot spot = c.where == OnA       ? onMemo(a)
+        const Spot spot = c.where == OnA        ? onMemo(a)
                           : c.where == RightOfA ? rightOf(a)
                           : c.where == Below    ? belowLastMemo()
                                                 : onStatusBar();
@@ -221,9 +221,9 @@ TEST_F(DropsTest, ADroppedFileThatCannotBeReadMakesNoMemo) {
         const char* item;
         const char* message;  // what the message box starts with
     } commands[] = {
-        {"d_nil", msg::kDroppedFileUnreadable},   {"d_addup", msg::kDroppedFileUnreadable},
+        {"d_nil", msg::kDroppedFileUnreadable},     {"d_addup", msg::kDroppedFileUnreadable},
         {"d_adddown", msg::kDroppedFileUnreadable}, {"d_addchild", msg::kDroppedFileUnreadable},
-        {"d_linkadd", msg::kTextFileNotRead},      {"d_linkchild", msg::kTextFileNotRead},
+        {"d_linkadd", msg::kTextFileNotRead},       {"d_linkchild", msg::kTextFileNotRead},
     };
     const std::string before = outline(tree());
     for (const auto& c : commands) {
@@ -374,7 +374,7 @@ TEST_F(DropsTest, LinkCommandsPlaceByTheirTagAndAskForATextFile) {
     EXPECT_EQ(asked[0], std::make_pair(FileDialogs::Kind::Open, u("テキストファイル(*.txt)|*.txt")));
     EXPECT_TRUE(a->expanded());
     EXPECT_TRUE(view()->rowOf(a->getLastChild()) >= 0);  // shown
-    answers << file("g");  // typed without extension: a text file's
+    answers << file("g");                                // typed without extension: a text file's
     command(ItemId::ilinkdown);
     answers << file("h.txt");
     command(ItemId::p_linkup);

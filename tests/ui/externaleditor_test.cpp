@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -18,15 +18,15 @@
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/externaleditor.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/process.h"
-#include "settings/ui/setform.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/messages.h"
-#include "settings/shortcut.h"
-#include "tests/ui/uifixture.h"
 #include "outline/ui/treeviewnone.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/process.h"
+#include "settings/shortcut.h"
+#include "settings/ui/setform.h"
+#include "tests/ui/uifixture.h"
 
 namespace bq::test {
 namespace {
@@ -165,7 +165,8 @@ TEST_F(ExternalEditing, ProtectionLocksTheNotesUntilTheEditorsWindowIsGone) {
 
     // Commands do nothing meanwhile; a second start neither.
     const int memos = st().document.active().tree.Count();
-    for (ItemId item : {ItemId::adddown, ItemId::addright, ItemId::del, ItemId::noteadd}) form().action(item)->trigger();
+    for (ItemId item : {ItemId::adddown, ItemId::addright, ItemId::del, ItemId::noteadd})
+        form().action(item)->trigger();
     EXPECT_EQ(st().document.active().tree.Count(), memos);
     EXPECT_EQ(st().document.noteCount(), 1);
 
@@ -250,7 +251,8 @@ TEST_F(ExternalEditing, AnEditorThatCannotRunIsToldInTheMessageBoxWithTheSystems
     const std::string dir = folder.path().toStdString();
     std::ofstream(dir + "passwd") << "root:x:0:0:root:/root:/bin/sh\n";  // there, but no program
     fs::permissions(dir + "passwd", fs::perms::owner_read | fs::perms::owner_write);
-    std::ofstream(dir + "garbage") << "\x7F" "ELF but not really";  // may run, but the system cannot
+    std::ofstream(dir + "garbage") << "\x7F"
+                                      "ELF but not really";  // may run, but the system cannot
     fs::permissions(dir + "garbage", fs::perms::owner_all);
     struct Case {
         std::string editpath;
@@ -292,8 +294,8 @@ TEST_F(ExternalEditing, AnEditorThatCannotRunIsToldInTheMessageBoxWithTheSystems
     st().Setting.editpath = (folder.path() + "editor").toStdString();
     focusTree();
     form().editing();
-    EXPECT_EQ(box().lastMessage, QString::fromUtf8(msg::kEditorNotStarted) + QStringLiteral("\r\n") +
-                                     folder.path() + QStringLiteral("editor (Text file busy)"));
+    EXPECT_EQ(box().lastMessage, QString::fromUtf8(msg::kEditorNotStarted) + QStringLiteral("\r\n") + folder.path() +
+                                     QStringLiteral("editor (Text file busy)"));
     EXPECT_EQ(st().editflg, EditFlag::none);
 }
 
@@ -334,7 +336,8 @@ TEST_F(ExternalEditing, CharactersTheDocumentCannotHoldAreAskedAboutAndListed) {
         QString lastMessage;
     };
     const Case cases[] = {
-        {7, TextEncoding::Cp932, sj("りんご?／みかん??"), QString::fromUtf8(msg::kEditorTextUnmappable) + QStringLiteral("🍎🍊")},
+        {7, TextEncoding::Cp932, sj("りんご?／みかん??"),
+         QString::fromUtf8(msg::kEditorTextUnmappable) + QStringLiteral("🍎🍊")},
         {1, TextEncoding::Utf8, "りんご🍎／みかん🍊🍎", {}},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // Handler modules on their own, against fakes of the host's services: no
 // main window and no other module is built.
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "fakehost.h"
 #include "outline/ui/memocommands.h"

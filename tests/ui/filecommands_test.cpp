@@ -112,7 +112,7 @@ TEST_F(FileCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     st().document.edittree = true;
 
     answers << file("ノート");  // typed without extension
-    command(ItemId::Save);            // no file yet: Save As
+    command(ItemId::Save);      // no file yet: Save As
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, FileDialogs::Kind::Save);
     EXPECT_EQ(asked[0].filter, u("BranchQuillテキスト(*.bqn)|*.bqn"));
@@ -298,7 +298,7 @@ TEST_F(FileCommandsTest, SaveDialogsAskBeforeReplacingAnotherFile) {
         const char* item;
         const char* document;  // the document's file, as a note file unless it ends in ".txt"
         const char* typed;
-        int answer;           // to the question, when it comes
+        int answer;  // to the question, when it comes
         bool asks;
         const char* written;  // the file that gets the document, nullptr: none
     } cases[] = {
@@ -322,8 +322,8 @@ TEST_F(FileCommandsTest, SaveDialogsAskBeforeReplacingAnotherFile) {
         for (const char* name : {"new.bqn", "work2.txt", "alias.bqn"}) QFile::remove(file(name));
         ASSERT_TRUE(QFile::link(file("doc.bqn"), file("alias.bqn")));
         st().Setting.lastfile = c.document ? fs(file(c.document)) : std::string();
-        st().Setting.lasttype = c.document && QString::fromLatin1(c.document).endsWith(".txt") ? TFileTypes::fLayer
-                                                                                             : TFileTypes::fBqn;
+        st().Setting.lasttype =
+            c.document && QString::fromLatin1(c.document).endsWith(".txt") ? TFileTypes::fLayer : TFileTypes::fBqn;
         // The document was read as its file stands now: the old content
         // written above is no change by another program.
         commands->adoptDocumentFile(st().Setting.lastfile, std::nullopt);
@@ -657,9 +657,10 @@ TEST_F(FileCommandsTest, OpenExpandsWithOpenexpAndNeverTouchesTheMemoPad) {
 TEST_F(FileCommandsTest, ProblemsOfAMalformedFileAreShownWithTheirLines) {
     QFile f(file("broken.bqn"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("BranchQuill data\r\nv0.12\r\n0\r\n\r\n"
-            "::/memo/::\r\n0-:::-t\r\nnot a level\r\nbad\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n"
-            "::/memo/::\r\n0-:::-t\r\n0\r\ngood\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n");
+    f.write(
+        "BranchQuill data\r\nv0.12\r\n0\r\n\r\n"
+        "::/memo/::\r\n0-:::-t\r\nnot a level\r\nbad\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n"
+        "::/memo/::\r\n0-:::-t\r\n0\r\ngood\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\nset Begin<<<\r\n>>>EOM;\r\n\r\n");
     f.close();
     answers << file("broken.bqn");
     command(ItemId::Load);
@@ -686,7 +687,8 @@ TEST_F(FileCommandsTest, SaveNamesTheMemosWhoseTextOrLinkItCannotKeep) {
     doc().note(0).tree.item(1)->data()->FFile = fs(file("lines.bqn"));
     st().document.edittree = true;
     command(ItemId::Save);
-    EXPECT_TRUE(box().lastMessage.contains(u(msg::kLinkedFileIsNoteFile) + u(" 「自分自身」"))) << box().lastMessage.toStdString();
+    EXPECT_TRUE(box().lastMessage.contains(u(msg::kLinkedFileIsNoteFile) + u(" 「自分自身」")))
+        << box().lastMessage.toStdString();
     EXPECT_TRUE(st().document.edittree);
     EXPECT_EQ(readWholeFile(fs(file("lines.bqn"))).bytes.rfind("BranchQuill data\r\n", 0), 0u);
 }
@@ -882,8 +884,8 @@ TEST(FileStartup, FileBuiltAheadOpensAsReadingItAtStartupWould) {
     ProgramFolder folder;
     const QString arg = folder.path() + "arg.bqn";
     std::string bytes = crlfLines({"BranchQuill data", "v0.12", "1", ""});
-    auto block = [](const char* index, const char* level, const char* caption, const char* selected,
-                    const char* expand, const char* text) {
+    auto block = [](const char* index, const char* level, const char* caption, const char* selected, const char* expand,
+                    const char* text) {
         return crlfLines({"::/memo/::", index, level, caption, "0", selected, expand, "", "", "", "set Begin<<<", text,
                           ">>>EOM;", ""});
     };
@@ -897,9 +899,8 @@ TEST(FileStartup, FileBuiltAheadOpensAsReadingItAtStartupWould) {
     };
     auto describe = [](ProgramRun& run) {
         const Document& doc = run.state->document;
-        std::string out = "active " + std::to_string(doc.activeIndex()) + " " +
-                          run.form().windowTitle().toStdString() + "\n" +
-                          ui::forms().CForms2->lastMessage.toStdString() + "\n";
+        std::string out = "active " + std::to_string(doc.activeIndex()) + " " + run.form().windowTitle().toStdString() +
+                          "\n" + ui::forms().CForms2->lastMessage.toStdString() + "\n";
         for (int i = 0; i < doc.noteCount(); ++i) {
             out += "note " + doc.note(i).title + "\n";
             for (const TreeNode* n = doc.note(i).tree.GetFirstNode(); n; n = n->getNext())

@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLayout>
-#include <QMainWindow>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +20,7 @@
 #include <climits>
 #include <functional>
 
+#include "app/frame.h"
 #include "dialogs/ui/cforms.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
@@ -31,7 +32,6 @@
 #include "outline/ui/treehandlers.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/controls.h"
-#include "app/frame.h"
 #include "window/ui/labelg.h"
 #include "window/ui/tabstrip.h"
 
@@ -451,11 +451,8 @@ TEST_F(FrameUi, PadTogglesExcludeEachOtherAndAreStored) {
         ItemId item;
         std::pair<bool, bool> after;
     } const steps[] = {
-        {ItemId::vmemo, memo},
-        {ItemId::tvsearch, search},
-        {ItemId::vmemo, memo},
-        {ItemId::tvmemo, none},
-        {ItemId::vsearch, search},
+        {ItemId::vmemo, memo},  {ItemId::tvsearch, search}, {ItemId::vmemo, memo},
+        {ItemId::tvmemo, none}, {ItemId::vsearch, search},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(commandItem(s.item).name);
@@ -488,7 +485,8 @@ TEST_F(FrameUi, ToolbarLayoutIsKeptAcrossARestart) {
     restart();
     const auto& d = st().Setting.tooldock;
     ASSERT_EQ(d.size(), 16u);
-    EXPECT_EQ(std::vector<std::string>(d.begin(), d.begin() + 4), (std::vector<std::string>{"menu1", "0", "0", "TBDock1"}));
+    EXPECT_EQ(std::vector<std::string>(d.begin(), d.begin() + 4),
+              (std::vector<std::string>{"menu1", "0", "0", "TBDock1"}));
 
     file = form().toolbar(ContainerId::FileToolbar);
     view = form().toolbar(ContainerId::ViewToolbar);

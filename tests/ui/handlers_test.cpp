@@ -10,10 +10,10 @@
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
+#include "outline/ui/treeviewnone.h"
 #include "tests/ui/uifixture.h"
 #include "window/commandtable.h"
 #include "window/ui/tabstrip.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -24,7 +24,8 @@ TEST(HandlerTable, EveryHandlerTheCommandTableNamesIsInstalled) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
-    for (std::string_view h : handlerNames()) EXPECT_TRUE(run.form().hasHandler(commandOf(h))) << h << " is not installed";
+    for (std::string_view h : handlerNames())
+        EXPECT_TRUE(run.form().hasHandler(commandOf(h))) << h << " is not installed";
 }
 
 TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
@@ -47,7 +48,8 @@ TEST(HandlerTable, NamesAgainstTheTableAreErrors) {
         HandlerWarnings warnings;
         c.misuse();
         ASSERT_EQ(warnings.messages.size(), 1);
-        EXPECT_TRUE(warnings.messages[0].startsWith(QString::fromLatin1(c.error))) << warnings.messages[0].toStdString();
+        EXPECT_TRUE(warnings.messages[0].startsWith(QString::fromLatin1(c.error)))
+            << warnings.messages[0].toStdString();
 #endif
     }
     EXPECT_FALSE(form.hasHandler(CommandId::none));
@@ -67,7 +69,9 @@ TEST(CommandGuards, ItemsRunUnderTheGuardOfTheirRow) {
     TreeView& tree = st.document.active().tree;
     tree.Select(newMemo(tree.Add(nullptr, "A")));
     st.document.addNote("second", st.tabcount);
-    auto checked = [&](ItemId item) { return form.action(item)->isChecked() ? QStringLiteral("+") : QStringLiteral("-"); };
+    auto checked = [&](ItemId item) {
+        return form.action(item)->isChecked() ? QStringLiteral("+") : QStringLiteral("-");
+    };
 
     struct Case {
         ItemId item;
@@ -77,10 +81,14 @@ TEST(CommandGuards, ItemsRunUnderTheGuardOfTheirRow) {
     const Case cases[] = {
         {ItemId::adddown, true, true, [&] { return QString::number(tree.Count()); }},
         {ItemId::vsearch, true, true, [&] { return QString::number(st.Setting.vsearch) + checked(ItemId::vsearch); }},
-        {ItemId::toolbarset, true, false, [&] { return QString::number(st.Setting.toolbarv) + checked(ItemId::toolbarset); }},
+        {ItemId::toolbarset, true, false,
+         [&] { return QString::number(st.Setting.toolbarv) + checked(ItemId::toolbarset); }},
         {ItemId::tabvis, true, false, [&] { return QString::number(st.Setting.tabvis) + checked(ItemId::tabvis); }},
         {ItemId::tableft, true, false,
-         [&] { return QString::number(static_cast<int>(st.Setting.al)) + checked(ItemId::tabup) + checked(ItemId::tableft); }},
+         [&] {
+             return QString::number(static_cast<int>(st.Setting.al)) + checked(ItemId::tabup) +
+                    checked(ItemId::tableft);
+         }},
         {ItemId::prop, true, false, [&] { return box.lastMessage; }},
         {ItemId::notenex, false, false, [&] { return QString::number(st.document.activeIndex()); }},
     };

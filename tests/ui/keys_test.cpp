@@ -15,11 +15,11 @@
 #include "model/inifile.h"
 #include "outline/memocmds.h"
 #include "outline/ui/treehandlers.h"
+#include "outline/ui/treeviewnone.h"
 #include "settings/shortcut.h"
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -68,7 +68,8 @@ protected:
     Refs listed() {
         Refs r;
         for (int i = 0; i < pad->rowCount(); ++i) {
-            const TSearchItem& h = form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
+            const TSearchItem& h =
+                form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
             if (r.empty() || r.back() != search::MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
         }
         return r;
@@ -84,8 +85,7 @@ protected:
 // commands that change memos or notes do nothing from the box; the keys of
 // file, view and note-stepping commands still work.
 TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
-    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
-                                      alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
     // With "narrow the results" chosen, the modifiers choose the scope. The
     // last search found なし in みかん only; りんご is the selected memo.
     const Refs narrowed{{0, 1}}, all{{0, 0}, {0, 1}, {1, 0}}, note{{0, 0}, {0, 1}}, selected{{0, 0}};
@@ -126,7 +126,8 @@ TEST_F(KeysUi, KeysTypedInTheKeywordBoxBelongToIt) {
         type(c.key, c.held);
         finishSearch();
         EXPECT_EQ(listed(), c.found.empty() ? narrowed : c.found);
-        if (c.found.empty()) EXPECT_EQ(form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1) << "no search ran";
+        if (c.found.empty())
+            EXPECT_EQ(form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, 1) << "no search ran";
         EXPECT_EQ(doc().totalMemoCount(), memos);
         EXPECT_EQ(doc().noteCount(), notes);
         EXPECT_EQ(doc().note(0).tree.item(1), mikan) << "nothing moved";

@@ -284,7 +284,8 @@ TEST_F(InterchangeCommandsTest, MalformedOpmlKeepsTheDocumentAndNamesTheLine) {
     ASSERT_TRUE(writeFileAtomic(fs(file("bad.opml")), "<opml>\n<body>\n<outline text='a'>\n</body></opml>").ok);
     answers << file("bad.opml");
     command(ItemId::opmlimpo);
-    EXPECT_TRUE(message().startsWith(u("OPMLファイルの4行目に誤りがあるため、読み込めませんでした"))) << message().toStdString();
+    EXPECT_TRUE(message().startsWith(u("OPMLファイルの4行目に誤りがあるため、読み込めませんでした")))
+        << message().toStdString();
     EXPECT_EQ(notes(), "NoTitle[kept]");
     EXPECT_FALSE(st().document.edittree);
 }
@@ -292,7 +293,9 @@ TEST_F(InterchangeCommandsTest, MalformedOpmlKeepsTheDocumentAndNamesTheLine) {
 // A Shift_JIS document asks once about what it cannot hold: yes keeps it
 // all in UTF-8, no makes it '?'.
 TEST_F(InterchangeCommandsTest, OpmlOpenAsksAboutTextShiftJisCannotHold) {
-    ASSERT_TRUE(writeFileAtomic(fs(file("e.opml")), "<opml><body><outline text='N'><outline text='予定😀'/></outline></body></opml>").ok);
+    ASSERT_TRUE(writeFileAtomic(fs(file("e.opml")),
+                                "<opml><body><outline text='N'><outline text='予定😀'/></outline></body></opml>")
+                    .ok);
     for (const auto& [answer, encoding, expected] :
          {std::tuple{1, TextEncoding::Utf8, "N[予定😀]"}, std::tuple{7, TextEncoding::Cp932, "N[予定?]"}}) {
         st().document.edittree = false;
@@ -306,8 +309,10 @@ TEST_F(InterchangeCommandsTest, OpmlOpenAsksAboutTextShiftJisCannotHold) {
 }
 
 TEST_F(InterchangeCommandsTest, DroppedOpmlOpensOrAddsItsNotes) {
-    ASSERT_TRUE(writeFileAtomic(fs(file("d.opml")), "<opml><body><outline text='X'><outline text='x'/></outline>"
-                                                    "<outline text='Y'/></body></opml>").ok);
+    ASSERT_TRUE(writeFileAtomic(fs(file("d.opml")),
+                                "<opml><body><outline text='X'><outline text='x'/></outline>"
+                                "<outline text='Y'/></body></opml>")
+                    .ok);
     addMemo(doc().note(0).tree, nullptr, "kept");
     st().document.edittree = false;
     st().DropName = fs(file("d.opml"));

@@ -1,8 +1,8 @@
 // The UI tests share one QApplication on the offscreen platform. A warning
 // about a handler name wired against the command table fails the test that
 // caused it, unless that test collects such warnings itself.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "tests/ui/uifixture.h"
 
@@ -24,7 +24,8 @@ void checkMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     passOn = qInstallMessageHandler(checkMessage);
     QApplication app(argc, argv);

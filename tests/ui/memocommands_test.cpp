@@ -2,13 +2,14 @@
 // note, the way menu items, buttons and keys reach them.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QToolBar>
 
+#include "app/form1.h"
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/searchpad.h"
 #include "memoview/ui/view.h"
@@ -17,7 +18,6 @@
 #include "outline/memocmds.h"
 #include "outline/ui/memocommands.h"
 #include "outline/ui/treehandlers.h"
-#include "app/form1.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/icons.h"
 
@@ -192,8 +192,8 @@ TEST_F(MemoCommandsUi, EditProtectionRefusesAllButCaptionAndDetails) {
     select(a);
     st().editflg = EditFlag::running;
     using enum CommandId;
-    for (CommandId h : {addupClick, adddownClick, addrightClick, moveupClick, movedownClick, moveleftClick,
-                        moverightClick, delClick})
+    for (CommandId h :
+         {addupClick, adddownClick, addrightClick, moveupClick, movedownClick, moveleftClick, moverightClick, delClick})
         runCommand(h);
     clickCell(0, 1, 2);
     EXPECT_EQ(roots(), (std::vector<std::string>{"A", "B", "C"}));
@@ -280,9 +280,8 @@ TEST_F(MemoCommandsUi, PaletteWorksFromTheKeyboard) {
     struct Step {
         int key;
         Cell at;
-    } steps[] = {{Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {2, 0}}, {Qt::Key_Right, {2, 0}},
-                 {Qt::Key_Down, {2, 1}},  {Qt::Key_Down, {2, 2}},  {Qt::Key_Down, {2, 2}},
-                 {Qt::Key_Left, {1, 2}},  {Qt::Key_Up, {1, 1}}};
+    } steps[] = {{Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {2, 0}}, {Qt::Key_Right, {2, 0}}, {Qt::Key_Down, {2, 1}},
+                 {Qt::Key_Down, {2, 2}},  {Qt::Key_Down, {2, 2}},  {Qt::Key_Left, {1, 2}},  {Qt::Key_Up, {1, 1}}};
     for (const Step& s : steps) {
         key(s.key);
         EXPECT_EQ(commands->ToolPalette->currentCell(), std::optional<Cell>(s.at)) << s.key;

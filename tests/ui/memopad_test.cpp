@@ -13,17 +13,17 @@
 #include <QScrollBar>
 #include <QStyleOptionMenuItem>
 
+#include <QLineEdit>
 #include "memoview/ui/view.h"
 #include "model/cp932.h"
 #include "model/document.h"
 #include "outline/ui/memopad.h"
 #include "outline/ui/treehandlers.h"
 #include "tests/core/memotree.h"
-#include <QLineEdit>
 
 #include "memoview/ui/searchpad.h"
-#include "tests/ui/uifixture.h"
 #include "outline/ui/treeviewnone.h"
+#include "tests/ui/uifixture.h"
 
 namespace bq::test {
 namespace {
@@ -354,7 +354,8 @@ TEST_F(MemoPadUi, ReturnAndCopyShowTheirPicturesInTheirMenus) {
         static_cast<PeekMenu*>(run.form().menu(menu))->initStyleOption(&opt, run.form().action(item));
         return opt.icon;
     };
-    for (auto [menu, item] : {std::pair{ContainerId::MemoPadPopup, ItemId::t_rest}, {ContainerId::TreePopup, ItemId::p_copy}}) {
+    for (auto [menu, item] :
+         {std::pair{ContainerId::MemoPadPopup, ItemId::t_rest}, {ContainerId::TreePopup, ItemId::p_copy}}) {
         const QIcon icon = drawnIcon(menu, item);
         ASSERT_FALSE(icon.isNull()) << commandItem(item).name;
         const QImage picture = icon.pixmap(16, 16).toImage();

@@ -3,18 +3,18 @@
 #include <functional>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QThread>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "dialogs/ui/msgbox.h"
@@ -70,8 +70,8 @@ protected:
     }
     static void mouse(QWidget* w, QEvent::Type t, QPoint local, Qt::MouseButton b = Qt::LeftButton) {
         const QPointF global = w->mapToGlobal(QPointF(local));
-        QMouseEvent e(t, QPointF(local), global, b, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b),
-                      Qt::NoModifier);
+        QMouseEvent e(t, QPointF(local), global, b,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b), Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
     ui::MemoViewController& controller() { return *run->form().findChild<ui::MemoViewController*>(); }
@@ -127,16 +127,34 @@ TEST_F(MemoViewUi, EditsCarriedLineByLineMatchTheWholeText) {
         const char* what;
         std::function<void()> act;
     } steps[] = {
-        {"typing mid-line", [&] { moveCursor(ed1(), QTextCursor::Right, 2); type(&ed1(), "x"); }},
+        {"typing mid-line",
+         [&] {
+             moveCursor(ed1(), QTextCursor::Right, 2);
+             type(&ed1(), "x");
+         }},
         {"Enter splits a line", [&] { key(&ed1(), Qt::Key_Return); }},
         {"Backspace at a line start joins two", [&] { key(&ed1(), Qt::Key_Backspace); }},
-        {"a selection over lines deleted", [&] { selectLines(0, 2); key(&ed1(), Qt::Key_Delete); }},
-        {"a paste of several lines", [&] { ed1().asUser([&] { ed1().insertPlainText(QString::fromUtf8("p1\n貼り付け\np3")); }); }},
-        {"a selection over lines replaced by one key", [&] { selectLines(1, 3); type(&ed1(), "y"); }},
+        {"a selection over lines deleted",
+         [&] {
+             selectLines(0, 2);
+             key(&ed1(), Qt::Key_Delete);
+         }},
+        {"a paste of several lines",
+         [&] { ed1().asUser([&] { ed1().insertPlainText(QString::fromUtf8("p1\n貼り付け\np3")); }); }},
+        {"a selection over lines replaced by one key",
+         [&] {
+             selectLines(1, 3);
+             type(&ed1(), "y");
+         }},
         {"undo", [&] { key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier); }},
         {"undo again", [&] { key(&ed1(), Qt::Key_Z, {}, Qt::ControlModifier); }},
-        {"a pasted line separator", [&] { ed1().asUser([&] { ed1().insertPlainText(QString(QChar(0x2028)) + "after"); }); }},
-        {"everything deleted", [&] { ed1().selectAll(); key(&ed1(), Qt::Key_Delete); }},
+        {"a pasted line separator",
+         [&] { ed1().asUser([&] { ed1().insertPlainText(QString(QChar(0x2028)) + "after"); }); }},
+        {"everything deleted",
+         [&] {
+             ed1().selectAll();
+             key(&ed1(), Qt::Key_Delete);
+         }},
         {"typing into the empty editor", [&] { type(&ed1(), "z"); }},
     };
     for (const Step& s : steps) {
@@ -409,7 +427,8 @@ TEST_F(MemoViewUi, RowsBreakAtTheColumnKeepingTheJapaneseRules) {
         e.ListCount();  // lays every row out
         QStringList out;
         const QTextLayout* tl = e.document()->firstBlock().layout();
-        for (int i = 0; i < tl->lineCount(); ++i) out << text.mid(tl->lineAt(i).textStart(), tl->lineAt(i).textLength());
+        for (int i = 0; i < tl->lineCount(); ++i)
+            out << text.mid(tl->lineAt(i).textStart(), tl->lineAt(i).textLength());
         return out;
     };
     // Words longer than nothing: every row but the last is full.
@@ -692,9 +711,11 @@ TEST_F(MemoViewUi, MainWindowActivationKeepsTheShownMemo) {
 // picture for a look by eye.
 TEST_F(MemoViewUi, ShowsALongMemoBesideTheMainWindow) {
     std::vector<std::string> lines;
-    const char* text[] = {"今日の予定：",     "・朝、メールを確認する。",
+    const char* text[] = {"今日の予定：",
+                          "・朝、メールを確認する。",
                           "・午後は会議（第二会議室）。資料は「企画書.doc」を使う。",
-                          "・帰りに本屋へ寄る、、、。", "　字下げした行",
+                          "・帰りに本屋へ寄る、、、。",
+                          "　字下げした行",
                           "長い行は折り返されます。句読点は行頭に来ません。禁則処理の確認です。ー長音記号も。"};
     for (int i = 0; i < 4; ++i)
         for (const char* t : text) lines.push_back(sj(t));
@@ -858,8 +879,8 @@ TEST_F(MemoViewUi, LongLinesAndManyLinesComeBackExactlyAfterEdits) {
     placeInLine(kanjiStart, firstPiece);
     type(&e, QString::fromUtf8("あ"));
     same("typing");
-    EXPECT_TRUE(memo->data()->FText[20] ==
-                kanji.substr(0, 2 * firstPiece) + sj("あ") + kanji.substr(2 * firstPiece)) << "typed where the caret was";
+    EXPECT_TRUE(memo->data()->FText[20] == kanji.substr(0, 2 * firstPiece) + sj("あ") + kanji.substr(2 * firstPiece))
+        << "typed where the caret was";
     sel = e.textCursor();
     sel.setPosition(at - 5);
     sel.setPosition(k.next().position() + 3, QTextCursor::KeepAnchor);
@@ -881,7 +902,9 @@ TEST_F(MemoViewUi, LongLinesAndManyLinesComeBackExactlyAfterEdits) {
 TEST_F(MemoViewUi, RowsCountedWithoutALayoutAreTheRowsLaidOut) {
     std::vector<std::string> lines;
     const char* kinds[] = {
-        "short", "", "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt",
+        "short",
+        "",
+        "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt",
         "\t\tindented\twith tabs and more text than one row can hold at all, surely",
         "漢字の行、句読点。「括弧」（丸括弧）ー長音もある行が折り返されるところを確かめるための文章です。",
         "ﾊﾝｶｸｶﾀｶﾅﾃﾞｶｶﾚﾀﾅｶﾞｲｷﾞｮｳﾃﾞｽ ｺﾚﾊｵﾘｶｴｼﾉｶｸﾆﾝﾖｳ ﾅｶﾞｸﾅｶﾞｸﾅｶﾞｸ",

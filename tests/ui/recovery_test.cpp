@@ -2,6 +2,7 @@
 // tests run this test program again as a child (RecoveryChild.Run), which
 // runs the program the way `main` does, makes edits as a user would, and is
 // then killed or signalled.
+#include <sys/resource.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,11 @@
 #include <QTimer>
 #include <chrono>
 #include <csignal>
-#include <sys/resource.h>
 #include <thread>
 
 #include "app/program.h"
-#include "files/docfile.h"
-#include "platform/ui/endrequests.h"
 #include "dialogs/ui/msgbox.h"
+#include "files/docfile.h"
 #include "files/notefile.h"
 #include "files/recovery.h"
 #include "files/ui/filecommands.h"
@@ -29,6 +28,7 @@
 #include "model/messages.h"
 #include "model/settingstream.h"
 #include "outline/ui/treehandlers.h"
+#include "platform/ui/endrequests.h"
 #include "tests/ui/uifixture.h"
 
 namespace bq::test {
@@ -137,7 +137,9 @@ TEST(RecoveryChild, Run) {
             TreeNode* memo = form.state().document.active().tree.Selected();
             for (int i = 0; i < 2000; ++i) memo->data()->FText.push_back(std::string(100, 'x'));
             auto* files = form.findChild<ui::FileCommands*>();
-            files->dialogs.chooser = [](auto, auto, auto) { return qEnvironmentVariable("BQ_CHILD_FOLDER") + "big.bqn"; };
+            files->dialogs.chooser = [](auto, auto, auto) {
+                return qEnvironmentVariable("BQ_CHILD_FOLDER") + "big.bqn";
+            };
             rlimit small{};
             ::getrlimit(RLIMIT_FSIZE, &small);
             small.rlim_cur = 16384;
@@ -176,9 +178,10 @@ public:
     // Waits for the child to say `line`.
     bool says(const char* line) {
         return waitFor([&] {
-            output += process.readAllStandardOutput();
-            return output.contains(QByteArray(line) + '\n') || process.state() == QProcess::NotRunning;
-        }) && output.contains(QByteArray(line) + '\n');
+                   output += process.readAllStandardOutput();
+                   return output.contains(QByteArray(line) + '\n') || process.state() == QProcess::NotRunning;
+               }) &&
+               output.contains(QByteArray(line) + '\n');
     }
     bool finished() {
         const bool done = process.waitForFinished(60000);
@@ -269,10 +272,11 @@ TEST(RecoveryProcess, EndRequestDuringALongOperationIsServed) {
         ASSERT_EQ(::kill(static_cast<pid_t>(child.process.processId()), SIGTERM), 0);
         // The operation never ends by itself: only the request ends it.
         ASSERT_TRUE(child.finished());
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
         std::printf("ended %lld ms after the request (deadline %lld ms)\n", static_cast<long long>(took.count()),
                     static_cast<long long>(platform::EndRequests::kDeadline.count()));
-        EXPECT_FALSE(child.output.contains("ended\n"));  // not through the loop
+        EXPECT_FALSE(child.output.contains("ended\n"));              // not through the loop
         EXPECT_EQ(child.process.exitStatus(), QProcess::CrashExit);  // by the request's signal
     }
     ASSERT_EQ(copiesIn(folder).size(), 1);
@@ -425,7 +429,9 @@ TEST_F(RecoveryUi, CopyLargerThanTheWholeFileLimitRestores) {
     const std::string bytes = BuildNoteFile(doc);
     const std::string base = fs(recoveryFolder(folder) + "444-4-0");
     ASSERT_TRUE(writeFileAtomic(base + ".bqn", bytes).ok);
-    ASSERT_TRUE(writeFileAtomic(base + ".ini", recovery::infoText({"", TFileTypes::fBqn, "2024/05/06 07:08:09", std::nullopt})).ok);
+    ASSERT_TRUE(
+        writeFileAtomic(base + ".ini", recovery::infoText({"", TFileTypes::fBqn, "2024/05/06 07:08:09", std::nullopt}))
+            .ok);
 
     struct Limit {
         explicit Limit(std::uint64_t bytes) { setWholeFileLimitForTesting(bytes); }

@@ -21,9 +21,9 @@
 #include "memoview/ui/searchpad.h"
 #include "model/cp932.h"
 #include "outline/memocmds.h"
+#include "outline/ui/treeviewnone.h"
 #include "tests/ui/uifixture.h"
 #include "window/ui/controls.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -78,7 +78,8 @@ protected:
     Refs listed() {
         Refs r;
         for (int i = 0; i < pad->rowCount(); ++i) {
-            const TSearchItem& h = run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
+            const TSearchItem& h =
+                run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[static_cast<std::size_t>(i)];
             if (r.empty() || r.back() != MemoRef{h.Page, h.Line}) r.push_back({h.Page, h.Line});
         }
         return r;
@@ -121,11 +122,10 @@ TEST_F(SearchPadUi, ScopeFollowsTheOptionsUnlessTheKeysSayOtherwise) {
         Refs expected;
     } cases[] = {
         // All notes is tested first, so with rb1 no keys change anything.
-        {"rb1", {}, all},          {"rb1", ctrl, all},          {"rb1", alt, all},
-        {"rb1", ctrl | shift, all},
-        {"rb5", {}, narrowed},     {"rb5", alt, narrowed},      {"rb5", shift, all},
-        {"rb5", ctrl, note},       {"rb5", ctrl | shift, selected},
-        {"rb4", {}, note},         {"rb3", {}, selected},       {"rb3", shift, all},
+        {"rb1", {}, all},           {"rb1", ctrl, all},    {"rb1", alt, all},
+        {"rb1", ctrl | shift, all}, {"rb5", {}, narrowed}, {"rb5", alt, narrowed},
+        {"rb5", shift, all},        {"rb5", ctrl, note},   {"rb5", ctrl | shift, selected},
+        {"rb4", {}, note},          {"rb3", {}, selected}, {"rb3", shift, all},
         {"rb3", alt, selected},
     };
     for (const auto& c : cases) {
@@ -139,7 +139,8 @@ TEST_F(SearchPadUi, ScopeFollowsTheOptionsUnlessTheKeysSayOtherwise) {
         }
         searchFor("here", c.held);
         EXPECT_EQ(listed(), c.expected);
-        EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num, static_cast<std::int64_t>(c.expected.size()));
+        EXPECT_EQ(run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.Num,
+                  static_cast<std::int64_t>(c.expected.size()));
     }
 }
 
@@ -147,7 +148,8 @@ TEST_F(SearchPadUi, RowsStatusAndScrollRangeAfterASearch) {
     searchFor("key");
     ASSERT_EQ(pad->rowCount(), 5);
     EXPECT_TRUE(QRegularExpression("^  5hit  \\d+ms$").match(status()).hasMatch()) << status().toStdString();
-    const TSearchItem& second = run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[1];  // A1, third line
+    const TSearchItem& second =
+        run.form().findChild<ui::SearchPad*>("SearchPad")->lastSearch.SearchList[1];  // A1, third line
     EXPECT_EQ(second.br, 3);
     EXPECT_EQ(second.Texta, "x  y  ");
     EXPECT_EQ(second.Textb, "key here  ");

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -17,24 +16,25 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "dialogs/ui/msgbox.h"
+#include "memoview/ui/memoviewctl.h"
 #include "model/fileio.h"
 #include "model/iconini.h"
 #include "model/messages.h"
 #include "model/settingstream.h"
+#include "outline/ui/treeviewnone.h"
 #include "platform/ui/hotkey.h"
 #include "settings/setdialog.h"
 #include "settings/shortcut.h"
-#include "memoview/ui/memoviewctl.h"
 #include "settings/ui/keybind.h"
 #include "settings/ui/setform.h"
 #include "tests/ui/uifixture.h"
 #include "window/commandtable.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -233,12 +233,18 @@ TEST_F(SettingsDialog, CaptureFieldsFollowKeysDownAndUp) {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"Ctrl then S", {{true, Qt::Key_Control, N, "Ctrl+"}, {true, Qt::Key_S, C, "Ctrl+S"},
-                         {false, Qt::Key_S, C, "Ctrl+S"}, {false, Qt::Key_Control, C, "Ctrl+S"}}},
+        {"Ctrl then S",
+         {{true, Qt::Key_Control, N, "Ctrl+"},
+          {true, Qt::Key_S, C, "Ctrl+S"},
+          {false, Qt::Key_S, C, "Ctrl+S"},
+          {false, Qt::Key_Control, C, "Ctrl+S"}}},
         {"Ctrl alone", {{true, Qt::Key_Control, N, "Ctrl+"}, {false, Qt::Key_Control, C, ""}}},
-        {"three modifiers", {{true, Qt::Key_Shift, N, "Shift+"}, {true, Qt::Key_Control, S, "Shift+Ctrl+"},
-                             {true, Qt::Key_Alt, S | C, "Shift+Ctrl+Alt+"}, {true, Qt::Key_A, S | C | A, "Shift+Ctrl+Alt+A"},
-                             {false, Qt::Key_A, S | C | A, "Shift+Ctrl+Alt+A"}}},
+        {"three modifiers",
+         {{true, Qt::Key_Shift, N, "Shift+"},
+          {true, Qt::Key_Control, S, "Shift+Ctrl+"},
+          {true, Qt::Key_Alt, S | C, "Shift+Ctrl+Alt+"},
+          {true, Qt::Key_A, S | C | A, "Shift+Ctrl+Alt+A"},
+          {false, Qt::Key_A, S | C | A, "Shift+Ctrl+Alt+A"}}},
         {"digit", {{true, Qt::Key_5, N, ""}, {false, Qt::Key_5, N, ""}}},
         {"Ctrl with a digit", {{true, Qt::Key_5, C, "Ctrl+"}, {false, Qt::Key_5, C, ""}}},
         {"Tab stays in the field", {{true, Qt::Key_Tab, N, "Tab"}, {false, Qt::Key_Tab, N, "Tab"}}},
@@ -296,7 +302,8 @@ TEST_F(SettingsDialog, TheTextEditCommandTakesOnlyAPlainFunctionKeyInItsOwnField
 
 TEST_F(SettingsDialog, AltF4IsCapturedAndNeverClosesTheDialog) {
     open();
-    for (QLineEdit* field : {static_cast<QLineEdit*>(dialog->keyPage->Edit6), static_cast<QLineEdit*>(dialog->Edit12)}) {
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(dialog->keyPage->Edit6), static_cast<QLineEdit*>(dialog->Edit12)}) {
         field->setFocus();
         field->clear();
         QTest::keyPress(field, Qt::Key_Alt);
@@ -471,16 +478,17 @@ TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
     const TSetting record = run->state->Setting;
     const QByteArray keyIni = fileBytes(keyIniPath());
     const QKeySequence save = action(ItemId::Save)->shortcut();
-    whileOpen(dialog, [&] { run->form().msettingClick(); },
-              [&] {
-                  dialog->Tch1->click();
-                  dialog->Edit14->setText(QStringLiteral("120"));
-                  dialog->Panel4->setColour(0x123456);
-                  dialog->keyPage->ListView1->setCurrentItem(dialog->keyPage->ListView1->topLevelItem(2));
-                  dialog->keyPage->ListView1DblClick();
-                  dialog->ListView2->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-                  dialog->TBXButton2Click();
-              });
+    whileOpen(
+        dialog, [&] { run->form().msettingClick(); },
+        [&] {
+            dialog->Tch1->click();
+            dialog->Edit14->setText(QStringLiteral("120"));
+            dialog->Panel4->setColour(0x123456);
+            dialog->keyPage->ListView1->setCurrentItem(dialog->keyPage->ListView1->topLevelItem(2));
+            dialog->keyPage->ListView1DblClick();
+            dialog->ListView2->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            dialog->TBXButton2Click();
+        });
     EXPECT_EQ(run->state->Setting, record);
     EXPECT_EQ(fileBytes(keyIniPath()), keyIni);
     EXPECT_EQ(action(ItemId::Save)->shortcut(), save);
@@ -493,24 +501,26 @@ TEST_F(SettingsDialog, CancelLeavesRecordKeyIniShortcutsAndToolbarItems) {
 }
 
 TEST_F(SettingsDialog, OkThroughTheSettingsCommandStoresEveryControl) {
-    whileOpen(dialog, [&] { run->form().msettingClick(); },
-              [&] {
-                  dialog->Trad2->click();
-                  dialog->Edit1->setText(QStringLiteral("500"));
-                  dialog->Edit3->setText(QStringLiteral("-20"));
-                  dialog->Edit7->setText(QStringLiteral("９"));  // full-width digits are digits
-                  dialog->SpinEdit1->setValue(128);
-                  dialog->Tch15->click();
-                  dialog->Edit10->setText(QStringLiteral("/usr/bin/メモ帳"));
-                  dialog->Edit12->setText(QStringLiteral("Ctrl+W"));
-                  dialog->pickColour = [](const QColor&) { return std::optional<QColor>(QColor(255, 0, 0)); };
-                  dialog->Panel7->clicked();
-                  dialog->pickColour = [](const QColor&) { return std::optional<QColor>(); };
-                  dialog->Panel6->clicked();  // cancelled: keeps its colour
-                  dialog->ListView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly).front()->setCheckState(
-                      0, Qt::Unchecked);
-                  dialog->TBXButton1Click();
-              });
+    whileOpen(
+        dialog, [&] { run->form().msettingClick(); },
+        [&] {
+            dialog->Trad2->click();
+            dialog->Edit1->setText(QStringLiteral("500"));
+            dialog->Edit3->setText(QStringLiteral("-20"));
+            dialog->Edit7->setText(QStringLiteral("９"));  // full-width digits are digits
+            dialog->SpinEdit1->setValue(128);
+            dialog->Tch15->click();
+            dialog->Edit10->setText(QStringLiteral("/usr/bin/メモ帳"));
+            dialog->Edit12->setText(QStringLiteral("Ctrl+W"));
+            dialog->pickColour = [](const QColor&) { return std::optional<QColor>(QColor(255, 0, 0)); };
+            dialog->Panel7->clicked();
+            dialog->pickColour = [](const QColor&) { return std::optional<QColor>(); };
+            dialog->Panel6->clicked();  // cancelled: keeps its colour
+            dialog->ListView2->findItems(QStringLiteral("新規作成"), Qt::MatchExactly)
+                .front()
+                ->setCheckState(0, Qt::Unchecked);
+            dialog->TBXButton1Click();
+        });
     const TSetting& s = run->state->Setting;
     EXPECT_FALSE(s.windowPos);
     EXPECT_TRUE(s.windowSet);
@@ -572,8 +582,12 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
     auto showPageOf = [&](QWidget* w) {
         QTreeWidget* tree = dialog->TreeView1;
         QTreeWidgetItem* general = tree->topLevelItem(0);
-        QTreeWidgetItem* const pages[] = {general,           general->child(0),     general->child(1),
-                                          tree->topLevelItem(1), tree->topLevelItem(2), tree->topLevelItem(3)};
+        QTreeWidgetItem* const pages[] = {general,
+                                          general->child(0),
+                                          general->child(1),
+                                          tree->topLevelItem(1),
+                                          tree->topLevelItem(2),
+                                          tree->topLevelItem(3)};
         for (int i = 0; i < 6; ++i)
             if (dialog->TabSheet[i]->isAncestorOf(w)) tree->setCurrentItem(pages[i]);
         ASSERT_TRUE(w->isVisible());
@@ -616,7 +630,9 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
         std::function<void()> put;
         Fields stored;  // property (or "editcode"), value as text
     } cases[] = {
-        {"Trad1", [](TSetting& s) { s.windowPos = false, s.windowSet = true; }, [&] { click(dialog->Trad1); },
+        {"Trad1",
+         [](TSetting& s) { s.windowPos = false, s.windowSet = true; },
+         [&] { click(dialog->Trad1); },
          {{"PwindowPos", "true"}, {"PwindowSet", "false"}}},
         {"Trad2", {}, [&] { click(dialog->Trad2); }, {{"PwindowPos", "false"}, {"PwindowSet", "true"}}},
         {"Edit1", {}, [&] { type(dialog->Edit1, "501"); }, {{"PwindowH", "501"}}},
@@ -635,7 +651,9 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
         {"Tch8", {}, [&] { click(dialog->Tch8); }, {{"Pmemopos", "true"}}},
         {"Tch9", {}, [&] { click(dialog->Tch9); }, {{"Pmemoshow", "true"}, {"Pmemopop", "false"}}},
         {"Tch12", {}, [&] { click(dialog->Tch12); }, {{"Pmemovis", "true"}, {"Pmemopop", "false"}}},
-        {"Tch10", [](TSetting& s) { s.memoshow = true, s.memopop = false; }, [&] { click(dialog->Tch10); },
+        {"Tch10",
+         [](TSetting& s) { s.memoshow = true, s.memopop = false; },
+         [&] { click(dialog->Tch10); },
          {{"Pmemoshow", "false"}, {"Pmemopop", "true"}}},
         {"Tch11", {}, [&] { click(dialog->Tch11); }, {{"Pmemohide", "false"}}},
         {"Edit7", {}, [&] { type(dialog->Edit7, "505"); }, {{"Pmemopx", "505"}}},
@@ -647,11 +665,15 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
         {"Panel5", {}, [&] { pick(dialog->Panel5, QColor(4, 5, 6)); }, {{"Ptabaf", "#040506"}}},
         {"Panel7", {}, [&] { pick(dialog->Panel7, QColor(7, 8, 9)); }, {{"Ptabbt", "#070809"}}},
         {"Panel6", {}, [&] { pick(dialog->Panel6, QColor(10, 11, 12)); }, {{"Ptabbf", "#0A0B0C"}}},
-        {"Edit10", {}, [&] { type(dialog->Edit10, QStringLiteral("/usr/bin/メモ帳")); },
+        {"Edit10",
+         {},
+         [&] { type(dialog->Edit10, QStringLiteral("/usr/bin/メモ帳")); },
          {{"Peditpath", "/usr/bin/メモ帳"}}},
         {"Edit11", {}, [&] { type(dialog->Edit11, QStringLiteral("-n ＋1")); }, {{"Peditopt", "-n ＋1"}}},
         {"Edit12", {}, [&] { keys(dialog->Edit12, Qt::Key_W, Qt::ControlModifier); }, {{"Psavekey", "Ctrl+W"}}},
-        {"Edit13", {}, [&] { keys(dialog->Edit13, Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); },
+        {"Edit13",
+         {},
+         [&] { keys(dialog->Edit13, Qt::Key_Q, Qt::ShiftModifier | Qt::ControlModifier); },
          {{"Pquitkey", "Shift+Ctrl+Q"}}},
         {"Tch16", {}, [&] { click(dialog->Tch16); }, {{"editcode", "cp932"}}},
         {"Tch17", {}, [&] { click(dialog->Tch17); }, {{"newencoding", "utf8"}}},
@@ -682,11 +704,12 @@ TEST_F(SettingsDialog, EachControlReachesItsOwnFieldAndNoOther) {
             expected[field] = value;
             reached.insert(field);
         }
-        whileOpen(dialog, [&] { run->form().msettingClick(); },
-                  [&] {
-                      c.put();
-                      QTest::mouseClick(dialog->TBXButton1, Qt::LeftButton);
-                  });
+        whileOpen(
+            dialog, [&] { run->form().msettingClick(); },
+            [&] {
+                c.put();
+                QTest::mouseClick(dialog->TBXButton1, Qt::LeftButton);
+            });
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         for (const auto& [field, value] : recordText(run->state->Setting)) EXPECT_EQ(value, expected[field]) << field;
     }
@@ -718,9 +741,11 @@ TEST_F(SettingsDialog, PageTreeChoosesPagesByAbsoluteIndex) {
     const struct {
         const char* item;
         int page;
-    } cases[] = {{"全般", 0}, {"ツリー/メモ", 1}, {"タブ", 2}, {"外部エディタ", 3}, {"ツールバー", 4}, {"キーバインド", 5}};
+    } cases[] = {{"全般", 0},         {"ツリー/メモ", 1}, {"タブ", 2},
+                 {"外部エディタ", 3}, {"ツールバー", 4},  {"キーバインド", 5}};
     for (const auto& c : cases) {
-        const auto found = dialog->TreeView1->findItems(QString::fromUtf8(c.item), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found =
+            dialog->TreeView1->findItems(QString::fromUtf8(c.item), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1);
         dialog->TreeView1->setCurrentItem(found.front());
         EXPECT_EQ(dialog->pageIndex(), c.page) << c.item;
@@ -733,8 +758,8 @@ TEST_F(SettingsDialog, PageTreeChoosesPagesByAbsoluteIndex) {
 TEST_F(SettingsDialog, TabSizeIsClampedOnLeavingTheField) {
     open();
     dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0)->child(1));
-    const std::pair<const char*, const char*> cases[] = {
-        {"300", "200"}, {"3", "15"}, {"15", "15"}, {"200", "200"}, {"-7", "15"}, {"abc", "abc"}};
+    const std::pair<const char*, const char*> cases[] = {{"300", "200"}, {"3", "15"},  {"15", "15"},
+                                                         {"200", "200"}, {"-7", "15"}, {"abc", "abc"}};
     for (const auto& [typed, shown] : cases) {
         dialog->Edit14->setFocus();
         dialog->Edit14->setText(QString::fromLatin1(typed));
@@ -815,34 +840,39 @@ TEST(HotKey, ReleasedWhileTheDialogIsOpenAndRegisteredFromTheTextEditKeyAfter) {
     QStringList whileOpenLog;
     // Cancel: released for the dialog, the same key registered again.
     log.clear();
-    whileOpen(dialog, [&] { run.form().msettingClick(); },
-              [&] {
-                  whileOpenLog = log;
-                  dialog->TBXButton2Click();
-              });
+    whileOpen(
+        dialog, [&] { run.form().msettingClick(); },
+        [&] {
+            whileOpenLog = log;
+            dialog->TBXButton2Click();
+        });
     EXPECT_EQ(whileOpenLog, QStringList{QStringLiteral("unregister 207")});
     EXPECT_EQ(log, (QStringList{QStringLiteral("unregister 207"), QStringLiteral("register 207 E 6")}));
     // OK with a new key for the text-edit command.
     log.clear();
-    whileOpen(dialog, [&] { run.form().msettingClick(); },
-              [&] {
-                  QTreeWidgetItem* item =
-                      dialog->keyPage->TreeView2->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive).front();
-                  dialog->keyPage->TreeView2Click(item);
-                  QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_F5, Qt::ControlModifier);
-                  dialog->keyPage->TBXButton5Click();
-                  dialog->TBXButton1Click();
-              });
+    whileOpen(
+        dialog, [&] { run.form().msettingClick(); },
+        [&] {
+            QTreeWidgetItem* item =
+                dialog->keyPage->TreeView2
+                    ->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly | Qt::MatchRecursive)
+                    .front();
+            dialog->keyPage->TreeView2Click(item);
+            QTest::keyClick(dialog->keyPage->Edit6, Qt::Key_F5, Qt::ControlModifier);
+            dialog->keyPage->TBXButton5Click();
+            dialog->TBXButton1Click();
+        });
     EXPECT_EQ(log, (QStringList{QStringLiteral("unregister 207"), QStringLiteral("register 207 F5 0")}));
     // No key: nothing registered.
     log.clear();
-    whileOpen(dialog, [&] { run.form().msettingClick(); },
-              [&] {
-                  dialog->keyPage->ListView1->setCurrentItem(
-                      dialog->keyPage->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
-                  dialog->keyPage->ListView1DblClick();
-                  dialog->TBXButton1Click();
-              });
+    whileOpen(
+        dialog, [&] { run.form().msettingClick(); },
+        [&] {
+            dialog->keyPage->ListView1->setCurrentItem(
+                dialog->keyPage->ListView1->findItems(QStringLiteral("テキスト編集"), Qt::MatchExactly).front());
+            dialog->keyPage->ListView1DblClick();
+            dialog->TBXButton1Click();
+        });
     EXPECT_EQ(log, QStringList{QStringLiteral("unregister 207")});
 }
 
@@ -868,7 +898,8 @@ TEST_F(SettingsDialog, DefaultAnsweredYesResetsAndEndsWithoutStoringTheWindow) {
     run->state->Setting.tabsize = 123;
     run->state->Setting.windowLL = 5;
     box->scriptedAnswer = 1;
-    whileOpen(dialog, [&] { run->form().msettingClick(); }, [&] { dialog->TBXButton3Click(); });
+    whileOpen(
+        dialog, [&] { run->form().msettingClick(); }, [&] { dialog->TBXButton3Click(); });
     EXPECT_TRUE(run->state->DefSet);
     EXPECT_FALSE(run->form().isVisible());  // the main window closed
     run->finish();

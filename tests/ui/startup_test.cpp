@@ -3,30 +3,28 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QTranslator>
-#include <QTemporaryDir>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <QTranslator>
 
-#include "model/cp932.h"
-#include "model/messages.h"
-#include "model/fileio.h"
-#include "model/messages.h"
-#include "model/settingstream.h"
 #include "app/appicon.h"
 #include "app/form1.h"
 #include "app/translation.h"
-#include "tests/ui/uifixture.h"
 #include "dialogs/ui/msgbox.h"
 #include "files/ui/filecommands.h"
-#include "window/ui/labelg.h"
+#include "model/cp932.h"
+#include "model/fileio.h"
+#include "model/messages.h"
+#include "model/settingstream.h"
 #include "outline/ui/treeviewnone.h"
+#include "tests/ui/uifixture.h"
+#include "window/ui/labelg.h"
 
 namespace bq::test {
 namespace {
 
-TEST(Startup, FirstStartSeedsTheSettingsFolderAndSecondStartReadsIt)
-{
+TEST(Startup, FirstStartSeedsTheSettingsFolderAndSecondStartReadsIt) {
     ProgramFolder folder;
     ASSERT_FALSE(QFile::exists(folder.settings()));
     {
@@ -48,8 +46,7 @@ TEST(Startup, FirstStartSeedsTheSettingsFolderAndSecondStartReadsIt)
     }
 }
 
-TEST(Startup, QuittingWritesWhatWasInMemory)
-{
+TEST(Startup, QuittingWritesWhatWasInMemory) {
     ProgramFolder folder;
     TSetting inMemory;
     {
@@ -72,8 +69,7 @@ TEST(Startup, QuittingWritesWhatWasInMemory)
     EXPECT_EQ(read.windowWW, inMemory.windowWW);
 }
 
-TEST(Startup, DamagedSettingsStartWithDefaultsAndSayWhy)
-{
+TEST(Startup, DamagedSettingsStartWithDefaultsAndSayWhy) {
     ProgramFolder folder;
     { ProgramRun run(folder); }
     QFile dat(folder.settings() + "outline.dat");
@@ -92,8 +88,7 @@ TEST(Startup, DamagedSettingsStartWithDefaultsAndSayWhy)
         << run.form().statusText().toStdString();
 }
 
-TEST(Startup, CaptionAndFirstNote)
-{
+TEST(Startup, CaptionAndFirstNote) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
@@ -108,8 +103,7 @@ TEST(Startup, CaptionAndFirstNote)
     EXPECT_EQ(run.form().activeTree(), run.form().findChild<ui::TTreeViewNone*>("TreeView0"));
 }
 
-TEST(Startup, MemoPadShowsItsThreeCategories)
-{
+TEST(Startup, MemoPadShowsItsThreeCategories) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
@@ -132,8 +126,7 @@ TEST(Startup, MemoPadShowsItsThreeCategories)
     EXPECT_EQ(cp932::toUtf8(trash->data()->FText[0]), "削除されたメモは、一時的にこのカテゴリに登録されます");
 }
 
-TEST(Startup, MenusAndToolbarsComeFromTheCommandTable)
-{
+TEST(Startup, MenusAndToolbarsComeFromTheCommandTable) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
@@ -145,8 +138,7 @@ TEST(Startup, MenusAndToolbarsComeFromTheCommandTable)
         EXPECT_TRUE(run.form().toolbar(bar)) << containerName(bar);
 }
 
-TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
-{
+TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser) {
     ProgramFolder folder;
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
     if (QFile(folder.path() + "probe").open(QIODevice::WriteOnly)) {
@@ -164,8 +156,7 @@ TEST(Startup, UnwritableProgramFolderKeepsSettingsPerUser)
 // bindings, says so once through the message box, and writes nothing. The
 // per-user folders would have to lie inside a plain file, which no account
 // can make folders in.
-TEST(Startup, NoWritableSettingsFolderRunsOnTheShippedDefaultsAndSaysSoOnce)
-{
+TEST(Startup, NoWritableSettingsFolderRunsOnTheShippedDefaultsAndSaysSoOnce) {
     ProgramFolder data;
     QTemporaryDir home;
     QFile blocker(home.path() + "/blocker");
@@ -201,8 +192,7 @@ TEST(Startup, NoWritableSettingsFolderRunsOnTheShippedDefaultsAndSaysSoOnce)
 // An installed copy reads the shipped defaults from its data folder and
 // keeps the settings and the temporary files in the user's folders, even
 // though it could write beside itself here.
-TEST(Startup, AnInstalledCopyKeepsTheUsersFilesInTheUsersFolders)
-{
+TEST(Startup, AnInstalledCopyKeepsTheUsersFilesInTheUsersFolders) {
     ProgramFolder data;
     QTemporaryDir bin;
     QTemporaryDir home;
@@ -227,8 +217,7 @@ TEST(Startup, AnInstalledCopyKeepsTheUsersFilesInTheUsersFolders)
 
 // Qt's standard dialogs speak Japanese when Qt's translation is there, from
 // the given folder or Qt's own; a folder without it changes nothing.
-TEST(Startup, QtsOwnTextsAreJapaneseWhenTheTranslationIsThere)
-{
+TEST(Startup, QtsOwnTextsAreJapaneseWhenTheTranslationIsThere) {
     const QString system = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFile::exists(system + "/qtbase_ja.qm")) GTEST_SKIP() << "Qt's Japanese translation is not installed";
     auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
@@ -256,8 +245,7 @@ TEST(Startup, QtsOwnTextsAreJapaneseWhenTheTranslationIsThere)
     }
 }
 
-TEST(Startup, TheProgramIconHasEveryDrawnSize)
-{
+TEST(Startup, TheProgramIconHasEveryDrawnSize) {
     const QIcon icon = ui::programIcon();
     for (int size : {16, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
@@ -265,8 +253,7 @@ TEST(Startup, TheProgramIconHasEveryDrawnSize)
     }
 }
 
-TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)
-{
+TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();
@@ -283,8 +270,7 @@ TEST(Shutdown, CloseWaitsForTheSaveTheUserAskedFor)
     EXPECT_TRUE(run.close());
 }
 
-TEST(Shutdown, SettingsThatCannotBeWrittenAreToldBeforeTheWindowGoes)
-{
+TEST(Shutdown, SettingsThatCannotBeWrittenAreToldBeforeTheWindowGoes) {
     ProgramFolder folder;
     ProgramRun run(folder);
     run.show();

@@ -43,8 +43,7 @@ protected:
     // Notes "N0" ... up to `count` in all.
     void notes(int count) {
         doc().setTitle(0, "N0");
-        for (int i = doc().noteCount(); i < count; ++i)
-            doc().addNote("N" + std::to_string(i), run->state->tabcount);
+        for (int i = doc().noteCount(); i < count; ++i) doc().addNote("N" + std::to_string(i), run->state->tabcount);
     }
     // A strip of its own, sized by the test, over the run's document.
     std::unique_ptr<TNoteTabStrip> strip(TAlign al, int length) {
@@ -101,8 +100,7 @@ protected:
     std::unique_ptr<ProgramRun> run;
 };
 
-TEST_F(TabStripTest, TopStripControlsCoverTheTabsBeneathThem)
-{
+TEST_F(TabStripTest, TopStripControlsCoverTheTabsBeneathThem) {
     notes(6);
     doc().setActive(1);
     auto s = strip(TAlign::alTop, 300);
@@ -131,7 +129,7 @@ TEST_F(TabStripTest, TopStripControlsCoverTheTabsBeneathThem)
     EXPECT_EQ(img.pixelColor(90, 5), Qt::white);
     EXPECT_EQ(img.pixelColor(150, 6), Qt::black);
     EXPECT_EQ(img.pixelColor(150, 5), kBack);
-    EXPECT_EQ(img.pixelColor(62, 20), Qt::black);   // 1 px wider on each side
+    EXPECT_EQ(img.pixelColor(62, 20), Qt::black);  // 1 px wider on each side
     EXPECT_EQ(img.pixelColor(121, 20), Qt::black);
     EXPECT_EQ(img.pixelColor(123, 20), Qt::black);  // next tab's own edge
     EXPECT_EQ(img.pixelColor(122, 20), kBack);
@@ -151,8 +149,7 @@ TEST_F(TabStripTest, TopStripControlsCoverTheTabsBeneathThem)
     EXPECT_EQ(s->TabState, TTabState::tNone);
 }
 
-TEST_F(TabStripTest, SideStripsTurnTheTitlesAndShowUpDownGlyphs)
-{
+TEST_F(TabStripTest, SideStripsTurnTheTitlesAndShowUpDownGlyphs) {
     notes(3);
     // Heavy ink at the start of the title, light at its end.
     doc().setTitle(0, sj("■■") + "......");
@@ -191,8 +188,7 @@ TEST_F(TabStripTest, SideStripsTurnTheTitlesAndShowUpDownGlyphs)
     }
 }
 
-TEST_F(TabStripTest, LongJapaneseTitleIsCutBetweenCharacters)
-{
+TEST_F(TabStripTest, LongJapaneseTitleIsCutBetweenCharacters) {
     const std::string title = sj("日本語でとても長いノートの題名です");
     notes(2);
     doc().setTitle(1, title);
@@ -227,8 +223,7 @@ TEST_F(TabStripTest, LongJapaneseTitleIsCutBetweenCharacters)
     EXPECT_LT(matchedChars, static_cast<int>(cp932::charCount(title)));
 }
 
-TEST_F(TabStripTest, ScrollControlsKeepToTheirLimits)
-{
+TEST_F(TabStripTest, ScrollControlsKeepToTheirLimits) {
     notes(10);
     auto s = strip(TAlign::alTop, 300);
     const QPoint back(270, 10), forward(280, 10);
@@ -260,8 +255,7 @@ TEST_F(TabStripTest, ScrollControlsKeepToTheirLimits)
     EXPECT_EQ(s->tabshift, 2);
 }
 
-TEST_F(TabStripTest, OnlyAPressOnTheCurrentTabArmsADrag)
-{
+TEST_F(TabStripTest, OnlyAPressOnTheCurrentTabArmsADrag) {
     notes(4);
     auto s = strip(TAlign::alTop, 300);
     // An inactive tab: switches, and moving with the button held drags nothing.
@@ -295,8 +289,7 @@ TEST_F(TabStripTest, OnlyAPressOnTheCurrentTabArmsADrag)
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
-TEST_F(TabStripTest, DroppingMovesTheCurrentNote)
-{
+TEST_F(TabStripTest, DroppingMovesTheCurrentNote) {
     notes(4);
     auto s = strip(TAlign::alTop, 300);
     auto drag = [&](QPoint from, std::vector<QPoint> path) {
@@ -342,8 +335,7 @@ TEST_F(TabStripTest, DroppingMovesTheCurrentNote)
     EXPECT_EQ(doc().activeIndex(), 1);
 }
 
-TEST_F(TabStripTest, WheelSwitchesOneNotePerMessage)
-{
+TEST_F(TabStripTest, WheelSwitchesOneNotePerMessage) {
     notes(3);
     auto s = strip(TAlign::alTop, 300);
     run->state->Setting.tabwheel = false;
@@ -360,8 +352,7 @@ TEST_F(TabStripTest, WheelSwitchesOneNotePerMessage)
     EXPECT_EQ(run->form().notePages().currentIndex(), 1);
 }
 
-TEST_F(TabStripTest, RightButtonAsksToRenameTheNoteUnderThePointer)
-{
+TEST_F(TabStripTest, RightButtonAsksToRenameTheNoteUnderThePointer) {
     notes(3);
     auto s = strip(TAlign::alTop, 300);
     std::vector<std::pair<int, QPoint>> asked;
@@ -382,8 +373,7 @@ TEST_F(TabStripTest, RightButtonAsksToRenameTheNoteUnderThePointer)
 // On the window's strip the right button opens the rename popup for the
 // note under the pointer; what is typed there and accepted with Enter
 // becomes that note's title.
-TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
-{
+TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer) {
     notes(3);
     doc().setActive(1);
     run->form().resize(420, 480);
@@ -436,8 +426,7 @@ TEST_F(TabStripTest, RightButtonRenamesTheNoteUnderThePointer)
 
 // A small window with a pad: a side strip too short for a whole tab draws
 // its tabs shorter, so its controls never cover the current note's tab.
-TEST_F(TabStripTest, AShortSideStripKeepsTheFirstTabClearOfItsControls)
-{
+TEST_F(TabStripTest, AShortSideStripKeepsTheFirstTabClearOfItsControls) {
     notes(3);
     run->show();
     if (!run->state->Setting.vsearch) run->form().runHandler(CommandId::vsearchClick);
@@ -457,8 +446,7 @@ TEST_F(TabStripTest, AShortSideStripKeepsTheFirstTabClearOfItsControls)
     }
 }
 
-TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide)
-{
+TEST_F(TabStripTest, TheWindowsStripStandsOnEachSide) {
     notes(12);
     for (int i = 2; i < 12; i += 3) doc().setTitle(i, sj("長い日本語のノートの題名") + std::to_string(i));
     doc().setActive(4);

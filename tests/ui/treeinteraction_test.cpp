@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "dialogs/ui/msgbox.h"
@@ -28,8 +28,7 @@ std::string u(const char* utf8) { return cp932::fromUtf8(utf8); }
 // Note 0: A (B, C (C1)), D, E — all expanded, A selected.
 class TreeUi : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         run = std::make_unique<ProgramRun>(folder);
         run->show();
         form = &run->form();
@@ -47,13 +46,11 @@ protected:
         view = form->activeTree();
         settle();
     }
-    TreeNode* memo(TreeNode* parent, const char* caption, bool child)
-    {
+    TreeNode* memo(TreeNode* parent, const char* caption, bool child) {
         return newMemo(child ? tree->AddChild(parent, u(caption)) : tree->Add(nullptr, u(caption)));
     }
     void settle() { QApplication::processEvents(); }
-    void pressAt(QPoint p)
-    {
+    void pressAt(QPoint p) {
         QMouseEvent e(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
         QApplication::sendEvent(view, &e);
@@ -69,8 +66,7 @@ protected:
     TreeNode *A, *B, *C, *C1, *D, *E;
 };
 
-TEST_F(TreeUi, FittingFigures)
-{
+TEST_F(TreeUi, FittingFigures) {
     C->setExpanded(false);  // visible: A B C D E
     settle();
     h().scrolls(-1);
@@ -101,8 +97,7 @@ TEST_F(TreeUi, FittingFigures)
     EXPECT_EQ(view->height(), 0);
 }
 
-TEST_F(TreeUi, ExpandAndCollapseRecordFexpandAndRefit)
-{
+TEST_F(TreeUi, ExpandAndCollapseRecordFexpandAndRefit) {
     // As the user does it: a press on the expand button.
     const QRect icon = view->iconRect(C);
     pressAt(QPoint(icon.left() - 9, icon.center().y()));
@@ -115,8 +110,7 @@ TEST_F(TreeUi, ExpandAndCollapseRecordFexpandAndRefit)
     EXPECT_GT(view->height(), collapsed);
 }
 
-TEST_F(TreeUi, SelectionMovesTextBetweenEditorAndMemos)
-{
+TEST_F(TreeUi, SelectionMovesTextBetweenEditorAndMemos) {
     ui::TForm2* f2 = forms().Form2;
     ASSERT_TRUE(f2);
     f2->showMemo(A);
@@ -137,8 +131,7 @@ TEST_F(TreeUi, SelectionMovesTextBetweenEditorAndMemos)
     EXPECT_TRUE(run->state->openflg);
 }
 
-TEST_F(TreeUi, SelectionScrollsTheMemoIntoView)
-{
+TEST_F(TreeUi, SelectionScrollsTheMemoIntoView) {
     for (int i = 0; i < 200; ++i) memo(nullptr, "filler", false);
     TreeNode* last = memo(nullptr, "last", false);
     settle();
@@ -154,8 +147,7 @@ TEST_F(TreeUi, SelectionScrollsTheMemoIntoView)
     EXPECT_EQ(box->verticalScrollBar()->value(), 0);
 }
 
-TEST_F(TreeUi, DragStartsBeyondSixPixelsAndRightButtonSelects)
-{
+TEST_F(TreeUi, DragStartsBeyondSixPixelsAndRightButtonSelects) {
     int started = 0;
     h().startDrag = [&](ui::TTreeViewNone*) { ++started; };
     D->setText("a caption long enough to move along");
@@ -192,16 +184,14 @@ void PrintTo(const DropCase& c, std::ostream* os) { *os << c.what; }
 
 class TreeDrop : public TreeUi, public ::testing::WithParamInterface<DropCase> {
 protected:
-    TreeNode* byName(const char* name)
-    {
+    TreeNode* byName(const char* name) {
         for (TreeNode* n = tree->GetFirstNode(); n; n = n->getNext())
             if (n->text() == name) return n;
         return nullptr;
     }
 };
 
-TEST_P(TreeDrop, Placement)
-{
+TEST_P(TreeDrop, Placement) {
     const DropCase& c = GetParam();
     // The selected memo is never the target: a drop there does nothing.
     for (const char* name : {"A", "B", "D"}) {
@@ -230,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"own grandchild: nothing moves", "A", "C1", false, "", ""}),
     [](const auto& info) { return std::to_string(info.index); });
 
-TEST_F(TreeUi, DropRefusals)
-{
+TEST_F(TreeUi, DropRefusals) {
     tree->Select(D);
     settle();
     h().mright = false;
@@ -248,8 +237,7 @@ TEST_F(TreeUi, DropRefusals)
     run->state->editflg = EditFlag::none;
 }
 
-TEST_F(TreeUi, CaptionEditor)
-{
+TEST_F(TreeUi, CaptionEditor) {
     view->setFocus();
     tree->Select(D);
     settle();
@@ -287,8 +275,7 @@ TEST_F(TreeUi, CaptionEditor)
 // The caption typed belongs to the memo the editor was opened on, in its
 // note, whatever the user does next; and Enter or Escape hand the keys back
 // to the tree.
-TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
-{
+TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse) {
     Document& doc = run->state->document;
     ui::TNoteTabStrip& strip = form->tabStrip();
     auto mouse = [&](QEvent::Type type, QPoint at) {
@@ -303,11 +290,14 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
         {"the previous-note command", [&] { form->action(ItemId::notepre)->trigger(); }},
         {"the wheel over the strip",
          [&] {
-             QWheelEvent e(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QWheelEvent e(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
              QApplication::sendEvent(&strip, &e);
          }},
-        {"a press on the first tab", [&] { mouse(QEvent::MouseButtonPress, {20, 12}), mouse(QEvent::MouseButtonRelease, {20, 12}); }},
+        {"a press on the first tab",
+         [&] {
+             mouse(QEvent::MouseButtonPress, {20, 12}), mouse(QEvent::MouseButtonRelease, {20, 12});
+         }},
         {"a command that adds a memo", [&] { form->action(ItemId::addup)->trigger(); }},
         {"a choice from the note list", [&] { form->TabSelClick(0); }},
     };
@@ -358,8 +348,7 @@ TEST_F(TreeUi, CaptionEditorCommitsToItsOwnMemoBeforeAnythingElse)
     }
 }
 
-TEST_F(TreeUi, NoteNumbersAndDeletion)
-{
+TEST_F(TreeUi, NoteNumbersAndDeletion) {
     Document& doc = run->state->document;
     for (int i = 0; i < 3; ++i) form->runHandler(CommandId::noteaddClick);
     ASSERT_EQ(doc.noteCount(), 4);
@@ -402,8 +391,7 @@ TEST_F(TreeUi, NoteNumbersAndDeletion)
     run->state->document.edittree = false;
 }
 
-TEST_F(TreeUi, PreviousNextAndCaption)
-{
+TEST_F(TreeUi, PreviousNextAndCaption) {
     Document& doc = run->state->document;
     form->runHandler(CommandId::noteaddClick);
     doc.setTitle(1, u("二つ目"));
@@ -428,8 +416,7 @@ TEST_F(TreeUi, PreviousNextAndCaption)
 namespace bq::test {
 namespace {
 
-TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered)
-{
+TEST(NoteStrip, SideCommandMovesTheStripAndIsRemembered) {
     ProgramFolder folder;
     {
         ProgramRun run(folder);

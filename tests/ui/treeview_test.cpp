@@ -1,16 +1,16 @@
 // The painted memo tree on its own, over a small core tree: where a press
 // lands, what the keys do, and what ends up on the screen.
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "model/document.h"
-#include "window/ui/icons.h"
 #include "outline/ui/treeviewnone.h"
+#include "window/ui/icons.h"
 
 namespace bq::test {
 namespace {
@@ -18,8 +18,7 @@ namespace {
 // A (A1, A2 (A21)), B — A expanded, A2 collapsed.
 class PaintedTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         build();
         view.setTree(&tree);
         view.setIcons(ui::memoIcons());
@@ -27,8 +26,7 @@ protected:
         view.show();
         QApplication::processEvents();
     }
-    void build()
-    {
+    void build() {
         tree.Clear();
         A = tree.Add(nullptr, "A");
         A1 = tree.AddChild(A, "A1 with a longer caption");
@@ -37,19 +35,16 @@ protected:
         B = tree.Add(nullptr, "B");
         A->setExpanded(true);
     }
-    TreeNode* byName(const std::string& name)
-    {
+    TreeNode* byName(const std::string& name) {
         for (TreeNode* n = tree.GetFirstNode(); n; n = n->getNext())
             if (n->text().substr(0, n->text().find(' ')) == name) return n;
         return nullptr;
     }
-    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton)
-    {
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
         QMouseEvent e(QEvent::MouseButtonPress, p, view.mapToGlobal(p), b, b, Qt::NoModifier);
         QApplication::sendEvent(&view, &e);
     }
-    void key(int k)
-    {
+    void key(int k) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(&view, &e);
     }
@@ -59,8 +54,7 @@ protected:
     TreeNode *A, *A1, *A2, *A21, *B;
 };
 
-TEST_F(PaintedTree, RowsFollowTheCoreTree)
-{
+TEST_F(PaintedTree, RowsFollowTheCoreTree) {
     const int h = view.itemHeight();
     EXPECT_EQ(view.extent().count, 4);  // A A1 A2 B
     EXPECT_EQ(view.itemRect(B).top(), 3 * h);
@@ -76,8 +70,7 @@ TEST_F(PaintedTree, RowsFollowTheCoreTree)
 }
 
 // On a memo means over its icon or caption; the row is the memo's anywhere.
-TEST_F(PaintedTree, HitRules)
-{
+TEST_F(PaintedTree, HitRules) {
     const QRect icon = view.iconRect(A1);
     const QRect caption = view.captionRect(A1);
     const int y = caption.center().y();
@@ -102,8 +95,7 @@ TEST_F(PaintedTree, HitRules)
     EXPECT_EQ(view.nodeAt(QPoint(10, -1)), nullptr);
 }
 
-TEST_F(PaintedTree, PressesSelectAndOpen)
-{
+TEST_F(PaintedTree, PressesSelectAndOpen) {
     std::vector<TreeNode*> current;
     QObject::connect(&view, &ui::TTreeViewNone::currentChanged, [&](TreeNode* n) { current.push_back(n); });
     press(view.captionRect(A2).center());
@@ -121,8 +113,7 @@ TEST_F(PaintedTree, PressesSelectAndOpen)
     EXPECT_EQ(tree.Selected(), B);
 }
 
-TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches)
-{
+TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches) {
     tree.Select(A);
     struct Step {
         int key;
@@ -130,10 +121,9 @@ TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches)
         bool a2Expanded;
     };
     const Step steps[] = {
-        {Qt::Key_Down, A1, false},  {Qt::Key_Down, A2, false},  {Qt::Key_Right, A2, true},
-        {Qt::Key_Right, A21, true}, {Qt::Key_Left, A2, true},   {Qt::Key_Left, A2, false},
-        {Qt::Key_Left, A, false},   {Qt::Key_End, B, false},    {Qt::Key_Down, B, false},
-        {Qt::Key_Home, A, false},   {Qt::Key_Up, A, false},
+        {Qt::Key_Down, A1, false}, {Qt::Key_Down, A2, false}, {Qt::Key_Right, A2, true}, {Qt::Key_Right, A21, true},
+        {Qt::Key_Left, A2, true},  {Qt::Key_Left, A2, false}, {Qt::Key_Left, A, false},  {Qt::Key_End, B, false},
+        {Qt::Key_Down, B, false},  {Qt::Key_Home, A, false},  {Qt::Key_Up, A, false},
     };
     int i = 0;
     for (const Step& s : steps) {
@@ -144,8 +134,7 @@ TEST_F(PaintedTree, KeysMoveTheSelectionAndOpenAndCloseBranches)
     }
 }
 
-TEST_F(PaintedTree, TypingGoesToTheNextMatchingCaption)
-{
+TEST_F(PaintedTree, TypingGoesToTheNextMatchingCaption) {
     tree.Select(A);
     auto type = [&](const QString& t) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, t);
@@ -159,8 +148,7 @@ TEST_F(PaintedTree, TypingGoesToTheNextMatchingCaption)
 
 // Deleting the selected memo, or a branch holding it, selects the next memo
 // at its level, else the one before, else its parent.
-TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour)
-{
+TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour) {
     struct Case {
         const char* what;
         const char* selected;
@@ -168,10 +156,8 @@ TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour)
         const char* after;
     };
     const Case cases[] = {
-        {"next sibling", "A1", "A1", "A2"},
-        {"previous sibling", "A2", "A2", "A1"},
-        {"only child", "A21", "A21", "A2"},
-        {"branch holding the selection", "A21", "A", "B"},
+        {"next sibling", "A1", "A1", "A2"}, {"previous sibling", "A2", "A2", "A1"},
+        {"only child", "A21", "A21", "A2"}, {"branch holding the selection", "A21", "A", "B"},
         {"another memo", "A1", "B", "A1"},
     };
     for (const Case& c : cases) {
@@ -185,8 +171,7 @@ TEST_F(PaintedTree, DeletingTheSelectionSelectsANeighbour)
 
 // Assistive technology sees a tree of the shown memos with their captions
 // and states, and keeps seeing the truth as memos go.
-TEST_F(PaintedTree, AccessibleAsATreeOfShownMemos)
-{
+TEST_F(PaintedTree, AccessibleAsATreeOfShownMemos) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
     ASSERT_TRUE(iface);
     EXPECT_EQ(iface->role(), QAccessible::Tree);
@@ -207,7 +192,9 @@ TEST_F(PaintedTree, AccessibleAsATreeOfShownMemos)
     EXPECT_EQ(iface->childCount(), 5);
     EXPECT_EQ(iface->child(3)->text(QAccessible::Name), "A21");
     const QRect r = view.captionRect(B);
-    EXPECT_EQ(iface->childAt(view.mapToGlobal(r.center()).x(), view.mapToGlobal(r.center()).y())->text(QAccessible::Name), "B");
+    EXPECT_EQ(
+        iface->childAt(view.mapToGlobal(r.center()).x(), view.mapToGlobal(r.center()).y())->text(QAccessible::Name),
+        "B");
 
     tree.Delete(A);
     ASSERT_EQ(iface->childCount(), 1);
@@ -216,8 +203,7 @@ TEST_F(PaintedTree, AccessibleAsATreeOfShownMemos)
 
 // What is painted comes from the core: the selected caption is filled with
 // the highlight colour, also without the focus, and only there.
-TEST_F(PaintedTree, PaintsTheSelectionFromTheCore)
-{
+TEST_F(PaintedTree, PaintsTheSelectionFromTheCore) {
     tree.Select(A2);
     QApplication::processEvents();
     const QImage image = view.grab().toImage();
@@ -235,8 +221,7 @@ TEST_F(PaintedTree, PaintsTheSelectionFromTheCore)
 
 // A long caption is painted only where it shows, and looks as the whole
 // caption drawn at once would look there.
-TEST_F(PaintedTree, ALongCaptionPaintsThePartShownAsTheWholeWould)
-{
+TEST_F(PaintedTree, ALongCaptionPaintsThePartShownAsTheWholeWould) {
     std::string caption;
     for (int i = 0; i < 3000; ++i) caption += "0123456789abcdef"[i % 16];
     caption += "END";

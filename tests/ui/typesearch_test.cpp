@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "memoview/ui/editor.h"
 #include "memoview/ui/searchpad.h"

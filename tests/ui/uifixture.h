@@ -2,12 +2,12 @@
 // windows created over it the way the program creates them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 

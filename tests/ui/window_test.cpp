@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "outline/ui/treehandlers.h"
-#include "tests/ui/uifixture.h"
 #include "outline/ui/treeviewnone.h"
+#include "tests/ui/uifixture.h"
 
 namespace bq::test {
 namespace {

@@ -2,11 +2,11 @@
 // connection, offered by another program (xclip) as a user's desktop does:
 // a short text comes whole, a long one (sent in pieces) gives its beginning
 // and its size, and the reader keeps no more than it was asked to.
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 #include <optional>
 

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <fstream>
 #include <iostream>
-#include <gtest/gtest.h>
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/externaleditor.h"
@@ -12,11 +12,11 @@
 #include "model/cp932.h"
 #include "model/mainstate.h"
 #include "model/messages.h"
+#include "outline/ui/treeviewnone.h"
 #include "platform/ui/hotkey.h"
 #include "settings/shortcut.h"
 #include "tests/ui/uifixture.h"
 #include "tests/x11/x11fixture.h"
-#include "outline/ui/treeviewnone.h"
 
 namespace bq::test {
 namespace {
@@ -91,8 +91,7 @@ protected:
         QApplication::sendEvent(view, &e);
     }
     bool protectionOn() {
-        return st().editflg == EditFlag::running && editor->Panel8->isVisible() &&
-               !run->form().noteArea().isEnabled();
+        return st().editflg == EditFlag::running && editor->Panel8->isVisible() && !run->form().noteArea().isEnabled();
     }
     xcb_window_t editorWindow() { return static_cast<xcb_window_t>(editor->edit().hMainWnd); }
     // The editor's window as the watch has found it.
@@ -263,15 +262,15 @@ TEST(HotKeyX11, AShortcutHeldElsewhereIsNotHalfTaken) {
     std::free(m);
     if (!numLock) GTEST_SKIP() << "no Num Lock modifier on this keyboard";
     const xcb_keycode_t f9 = other.keycode(kF9);
-    ASSERT_EQ(xcb_request_check(other.c, xcb_grab_key_checked(other.c, 1, other.root, numLock, f9,
-                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+    ASSERT_EQ(xcb_request_check(other.c, xcb_grab_key_checked(other.c, 1, other.root, numLock, f9, XCB_GRAB_MODE_ASYNC,
+                                                              XCB_GRAB_MODE_ASYNC)),
               nullptr);
 
     std::unique_ptr<platform::HotKey> hot = platform::createHotKey();
     ASSERT_EQ(hot->registerHotKey(MainState::hotkeyid, vk::F1 + 8, 0), platform::HotKeyResult::taken);
     // What it had taken before the refusal is free again.
     EXPECT_EQ(xcb_request_check(other.c, xcb_grab_key_checked(other.c, 1, other.root, 0, f9, XCB_GRAB_MODE_ASYNC,
-                                                               XCB_GRAB_MODE_ASYNC)),
+                                                              XCB_GRAB_MODE_ASYNC)),
               nullptr);
 
     // A free shortcut is taken whole, with the lock keys' variants, and
@@ -280,15 +279,15 @@ TEST(HotKeyX11, AShortcutHeldElsewhereIsNotHalfTaken) {
               platform::HotKeyResult::registered);
     const xcb_keycode_t f10 = other.keycode(0xFFC7);
     for (std::uint16_t locks : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK), numLock}) {
-        xcb_generic_error_t* e = xcb_request_check(
-            other.c, xcb_grab_key_checked(other.c, 1, other.root, XCB_MOD_MASK_SHIFT | locks, f10,
-                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* e =
+            xcb_request_check(other.c, xcb_grab_key_checked(other.c, 1, other.root, XCB_MOD_MASK_SHIFT | locks, f10,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         EXPECT_NE(e, nullptr) << "variant " << locks << " was free";
         std::free(e);
     }
     hot->unregisterHotKey(MainState::hotkeyid);
     EXPECT_EQ(xcb_request_check(other.c, xcb_grab_key_checked(other.c, 1, other.root, XCB_MOD_MASK_SHIFT, f10,
-                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
               nullptr);
 }
 

@@ -11,6 +11,9 @@
 //   --hand-off    leaves the window to a child of its own and ends at once,
 //                 as an editor handing the file to a copy already running
 //   --linger MS   stays MS milliseconds after its window has gone
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +21,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 namespace {
 
@@ -71,10 +71,14 @@ int main(int argc, char** argv) {
     std::string text = kMarker;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--ask" && i + 2 < argc) askMs = std::atoi(argv[++i]);
-        else if (a == "--append" && i + 2 < argc) text = argv[++i];
-        else if (a == "--linger" && i + 2 < argc) lingerMs = std::atoi(argv[++i]);
-        else if (a == "--hand-off") handOff = true;
+        if (a == "--ask" && i + 2 < argc)
+            askMs = std::atoi(argv[++i]);
+        else if (a == "--append" && i + 2 < argc)
+            text = argv[++i];
+        else if (a == "--linger" && i + 2 < argc)
+            lingerMs = std::atoi(argv[++i]);
+        else if (a == "--hand-off")
+            handOff = true;
     }
     // Never outlives the test that started it, however that test ends.
     alarm(120);

@@ -2,9 +2,9 @@
 // as ctest's run under xvfb-run gives): the hot key, the external editor's
 // window and the keys typed into it. Without a reachable X server every
 // test is skipped.
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <QApplication>
 
 #include "tests/x11/x11fixture.h"
 

@@ -1,9 +1,9 @@
 // Dialogs come before the floating memo view on a real X server: a modal
 // dialog is never left under it, whichever of the two came onto the screen
 // last.
+#include <gtest/gtest.h>
 #include <QFileDialog>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "dialogs/ui/msgbox.h"
 #include "memoview/ui/view.h"
@@ -84,10 +84,13 @@ TEST(MemoViewStackingX11, ModalDialogsStayAboveTheMemoView) {
             EXPECT_TRUE(waitFor([&] { return viewable(user, files); }));
             view.hide();
             view.show();
-            EXPECT_TRUE(waitFor([&] {
-                return viewable(user, view) && stackedAbove(user, files, view) && stackedAbove(user, box, view) &&
-                       stackedAbove(user, files, box);
-            }, 2000)) << "two dialogs: the one waiting for its answer on top";
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    return viewable(user, view) && stackedAbove(user, files, view) && stackedAbove(user, box, view) &&
+                           stackedAbove(user, files, box);
+                },
+                2000))
+                << "two dialogs: the one waiting for its answer on top";
             dialogChecked = true;
             files.reject();
         });

@@ -14,22 +14,29 @@ TMyScrollBox::TMyScrollBox(QWidget* parent) : QScrollArea(parent) {
             [this](int action) { scrolled(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { scrolled(Qt::Vertical, action); });
-    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
-            [this] { scrolled(Qt::Horizontal, -1); });
+    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] { scrolled(Qt::Horizontal, -1); });
 }
 
 namespace {
 
 int scrollCode(int action) {
     switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: return scLineUp;
-        case QAbstractSlider::SliderSingleStepAdd: return scLineDown;
-        case QAbstractSlider::SliderPageStepSub: return scPageUp;
-        case QAbstractSlider::SliderPageStepAdd: return scPageDown;
-        case QAbstractSlider::SliderMove: return scTrack;
-        case QAbstractSlider::SliderToMinimum: return scTop;
-        case QAbstractSlider::SliderToMaximum: return scBottom;
-        default: return scPosition;  // -1: the thumb was let go
+        case QAbstractSlider::SliderSingleStepSub:
+            return scLineUp;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return scLineDown;
+        case QAbstractSlider::SliderPageStepSub:
+            return scPageUp;
+        case QAbstractSlider::SliderPageStepAdd:
+            return scPageDown;
+        case QAbstractSlider::SliderMove:
+            return scTrack;
+        case QAbstractSlider::SliderToMinimum:
+            return scTop;
+        case QAbstractSlider::SliderToMaximum:
+            return scBottom;
+        default:
+            return scPosition;  // -1: the thumb was let go
     }
 }
 

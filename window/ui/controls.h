@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <functional>
 
-
 namespace bq::ui {
 
 // A list that never shows scroll bars of its own (the Search Pad's hit

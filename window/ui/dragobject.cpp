@@ -7,8 +7,7 @@
 
 namespace bq::ui {
 
-TCustomDragObject::TCustomDragObject(QObject* owner, QImage picture)
-    : QObject(owner), picture_(std::move(picture)) {
+TCustomDragObject::TCustomDragObject(QObject* owner, QImage picture) : QObject(owner), picture_(std::move(picture)) {
     setObjectName(QStringLiteral("TCustomDragObject"));
     QGuiApplication::setOverrideCursor(QCursor(GetDragCursor()));
     pointerHidden_ = true;

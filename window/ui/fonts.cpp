@@ -7,10 +7,10 @@ namespace bq::ui {
 namespace {
 
 // Each face of the design first, then what a Linux desktop has in its place.
-const char* const kGothic[] = {"ＭＳ ゴシック", "MS Gothic", "IPAGothic", "VL Gothic", "Noto Sans Mono CJK JP",
-                               "TakaoGothic", "Droid Sans Fallback", "Monospace"};
-const char* const kPGothic[] = {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "VL PGothic", "Noto Sans CJK JP",
-                                "TakaoPGothic", "Droid Sans Fallback", "Sans Serif"};
+const char* const kGothic[] = {"ＭＳ ゴシック",         "MS Gothic",   "IPAGothic",           "VL Gothic",
+                               "Noto Sans Mono CJK JP", "TakaoGothic", "Droid Sans Fallback", "Monospace"};
+const char* const kPGothic[] = {"ＭＳ Ｐゴシック",  "MS PGothic",   "IPAPGothic",          "VL PGothic",
+                                "Noto Sans CJK JP", "TakaoPGothic", "Droid Sans Fallback", "Sans Serif"};
 const char* const kTahoma[] = {"Tahoma", "DejaVu Sans"};
 
 QStringList families(UiFace face) {
@@ -19,8 +19,12 @@ QStringList families(UiFace face) {
         for (const char* n : names) out << QString::fromUtf8(n);
     };
     switch (face) {
-        case UiFace::Gothic: add(kGothic); break;
-        case UiFace::PGothic: add(kPGothic); break;
+        case UiFace::Gothic:
+            add(kGothic);
+            break;
+        case UiFace::PGothic:
+            add(kPGothic);
+            break;
         case UiFace::Tahoma:
             add(kTahoma);
             add(kPGothic);  // Japanese note titles

@@ -32,17 +32,27 @@ QIcon memoIcon(int i) {
     g.setRenderHint(QPainter::Antialiasing, false);
     const QColor line(90, 90, 90);
     switch (i) {
-        case 0: paper(g, Qt::white, line); break;
-        case 1: paper(g, QColor(255, 236, 150), line); break;
-        case 2: paper(g, QColor(255, 190, 190), line); break;
-        case 3: paper(g, QColor(190, 230, 190), line); break;
-        case 4: paper(g, QColor(190, 210, 255), line); break;
+        case 0:
+            paper(g, Qt::white, line);
+            break;
+        case 1:
+            paper(g, QColor(255, 236, 150), line);
+            break;
+        case 2:
+            paper(g, QColor(255, 190, 190), line);
+            break;
+        case 3:
+            paper(g, QColor(190, 230, 190), line);
+            break;
+        case 4:
+            paper(g, QColor(190, 210, 255), line);
+            break;
         case 5:  // a star: something important
             g.setPen(QColor(180, 120, 0));
             g.setBrush(QColor(255, 200, 40));
-            g.drawPolygon(QPolygonF({QPointF(7, 1), QPointF(8.8, 5), QPointF(13, 5.3), QPointF(9.8, 8),
-                                     QPointF(10.8, 12.5), QPointF(7, 10), QPointF(3.2, 12.5), QPointF(4.2, 8),
-                                     QPointF(1, 5.3), QPointF(5.2, 5)}));
+            g.drawPolygon(
+                QPolygonF({QPointF(7, 1), QPointF(8.8, 5), QPointF(13, 5.3), QPointF(9.8, 8), QPointF(10.8, 12.5),
+                           QPointF(7, 10), QPointF(3.2, 12.5), QPointF(4.2, 8), QPointF(1, 5.3), QPointF(5.2, 5)}));
             break;
         case 6:  // note tab
             g.setPen(line);
@@ -70,7 +80,9 @@ QIcon memoIcon(int i) {
             g.drawLine(7, 6, 7, 11);
             g.drawLine(9, 6, 9, 11);
             break;
-        default: paper(g, Qt::white, line); break;
+        default:
+            paper(g, Qt::white, line);
+            break;
     }
     return QIcon(pm);
 }
@@ -134,8 +146,10 @@ QIcon commandIcon(const QString& name) {
         page(Qt::white);
         g.setPen(grey);
         for (int y = 4; y <= 12; y += 3) g.drawLine(QPointF(5 + (y % 2) * 2, y), QPointF(11, y));
-        if (name == "ilayex") arrow(g, QPointF(8, 13), QPointF(14, 13), green);
-        else arrow(g, QPointF(15, 13), QPointF(9, 13), blue);
+        if (name == "ilayex")
+            arrow(g, QPointF(8, 13), QPointF(14, 13), green);
+        else
+            arrow(g, QPointF(15, 13), QPointF(9, 13), blue);
     } else if (name == "iopmlex" || name == "iopmlin" || name == "imdex") {
         // An outline page: a heading and its indented lines, or the
         // Markdown heading mark.
@@ -153,8 +167,10 @@ QIcon commandIcon(const QString& name) {
             g.drawEllipse(QRectF(7, 7.5, 2, 2));
             g.drawLine(QPointF(10, 8.5), QPointF(11, 8.5));
         }
-        if (name == "iopmlin") arrow(g, QPointF(15, 13), QPointF(9, 13), blue);
-        else arrow(g, QPointF(8, 13), QPointF(14, 13), green);
+        if (name == "iopmlin")
+            arrow(g, QPointF(15, 13), QPointF(9, 13), blue);
+        else
+            arrow(g, QPointF(8, 13), QPointF(14, 13), green);
     } else if (name == "iexit") {
         g.setPen(QPen(red, 2));
         g.drawLine(4, 4, 12, 12);
@@ -184,7 +200,8 @@ QIcon commandIcon(const QString& name) {
         g.drawRect(QRectF(1.5, 5.5, 13, 9));
         g.setBrush(QColor(120, 140, 200));
         g.drawRect(QRectF(2.5, 2.5, 6, 3));
-        if (name == "inoteadd") plus(QPointF(11, 10));
+        if (name == "inoteadd")
+            plus(QPointF(11, 10));
         else {
             g.setPen(QPen(red, 2));
             g.drawLine(8, 10, 14, 10);

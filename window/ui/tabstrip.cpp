@@ -289,8 +289,12 @@ void TNoteTabStrip::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos) {
     dragp = 0;
     dragnow = -1;
     switch (TabState) {
-        case TTabState::tLeft: tabshift = scrollBack(tabshift); break;
-        case TTabState::tRight: tabshift = scrollForward(tabshift, doc.noteCount(), length(), tabsize()); break;
+        case TTabState::tLeft:
+            tabshift = scrollBack(tabshift);
+            break;
+        case TTabState::tRight:
+            tabshift = scrollForward(tabshift, doc.noteCount(), length(), tabsize());
+            break;
         case TTabState::tClose:
             TabState = TTabState::tNone;
             emit closeRequested();

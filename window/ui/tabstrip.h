@@ -52,8 +52,8 @@ public:
     // painter's transform decides the direction.
     void TextFlip(QPainter& Client, int X, int Y, int Z, const std::string& s) const;
     // One tab of slot i, for the drag picture (alg 1 top ... 4 right).
-    void CreateTab(QPainter& ACanvas, int i, const QColor& TabColor, const QColor& BackColor,
-                   const std::string& srt, int alg) const;
+    void CreateTab(QPainter& ACanvas, int i, const QColor& TabColor, const QColor& BackColor, const std::string& srt,
+                   int alg) const;
     QImage dragPicture() const;
     static const QImage& glyph(int index);
 

@@ -84,8 +84,8 @@ public:
         property_ = conn_->atom("BQ_CLIPBOARD_TEXT");
         window_ = xcb_generate_id(c);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, conn_->root(), 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, conn_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
         worker_ = std::thread([this] { run(); });
     }
@@ -173,11 +173,11 @@ private:
         got = left = 0;
         for (;;) {
             const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(kPiece, limit - got));
-            Freed<xcb_get_property_reply_t> r(xcb_get_property_reply(
-                c,
-                xcb_get_property(c, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY,
-                                 static_cast<std::uint32_t>(got / 4), (want + 3) / 4),
-                nullptr));
+            Freed<xcb_get_property_reply_t> r(
+                xcb_get_property_reply(c,
+                                       xcb_get_property(c, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY,
+                                                        static_cast<std::uint32_t>(got / 4), (want + 3) / 4),
+                                       nullptr));
             if (!r || r->type == XCB_NONE) return false;
             const int len = xcb_get_property_value_length(r.p);
             head.add(static_cast<const char*>(xcb_get_property_value(r.p)), static_cast<std::size_t>(len));

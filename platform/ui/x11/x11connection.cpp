@@ -1,8 +1,8 @@
 #include "platform/ui/x11/x11connection.h"
 
+#include <xcb/xcb_keysyms.h>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xcb_keysyms.h>
 
 #include "settings/shortcut.h"
 
@@ -52,8 +52,7 @@ xcb_keycode_t Connection::keycode(std::uint32_t keysym) {
 std::uint16_t Connection::modifierMask(std::uint32_t keysym) {
     const xcb_keycode_t code = keycode(keysym);
     if (code == 0) return 0;
-    xcb_get_modifier_mapping_reply_t* r =
-        xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr);
+    xcb_get_modifier_mapping_reply_t* r = xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr);
     if (!r) return 0;
     std::uint16_t mask = 0;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(r);
@@ -79,25 +78,44 @@ std::uint32_t keysymOfVirtualKey(std::uint8_t code) {
     if (code >= vk::Numpad0 && code < vk::Numpad0 + 10) return 0xFFB0 + (code - vk::Numpad0);
     if (code >= vk::F1 && code < vk::F1 + 24) return 0xFFBE + (code - vk::F1);
     switch (code) {
-    case vk::Back: return 0xFF08;
-    case vk::Tab: return 0xFF09;
-    case vk::Return: return 0xFF0D;
-    case vk::Escape: return 0xFF1B;
-    case vk::Space: return 0x20;
-    case vk::Prior: return 0xFF55;
-    case vk::Next: return 0xFF56;
-    case vk::End: return 0xFF57;
-    case vk::Home: return 0xFF50;
-    case vk::Left: return 0xFF51;
-    case vk::Up: return 0xFF52;
-    case vk::Right: return 0xFF53;
-    case vk::Down: return 0xFF54;
-    case vk::Insert: return 0xFF63;
-    case vk::Delete: return 0xFFFF;
-    case vk::Shift: return 0xFFE1;    // Shift_L
-    case vk::Control: return 0xFFE3;  // Control_L
-    case vk::Menu: return 0xFFE9;     // Alt_L
-    default: return 0;
+        case vk::Back:
+            return 0xFF08;
+        case vk::Tab:
+            return 0xFF09;
+        case vk::Return:
+            return 0xFF0D;
+        case vk::Escape:
+            return 0xFF1B;
+        case vk::Space:
+            return 0x20;
+        case vk::Prior:
+            return 0xFF55;
+        case vk::Next:
+            return 0xFF56;
+        case vk::End:
+            return 0xFF57;
+        case vk::Home:
+            return 0xFF50;
+        case vk::Left:
+            return 0xFF51;
+        case vk::Up:
+            return 0xFF52;
+        case vk::Right:
+            return 0xFF53;
+        case vk::Down:
+            return 0xFF54;
+        case vk::Insert:
+            return 0xFF63;
+        case vk::Delete:
+            return 0xFFFF;
+        case vk::Shift:
+            return 0xFFE1;  // Shift_L
+        case vk::Control:
+            return 0xFFE3;  // Control_L
+        case vk::Menu:
+            return 0xFFE9;  // Alt_L
+        default:
+            return 0;
     }
 }
 

@@ -5,10 +5,10 @@
 // pulling them into a queue nobody reads.
 #pragma once
 
+#include <xcb/xcb.h>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <xcb/xcb.h>
 
 struct _XCBKeySymbols;
 

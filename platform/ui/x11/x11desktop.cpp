@@ -1,5 +1,6 @@
 #include "platform/ui/x11/x11desktop.h"
 
+#include <xcb/xtest.h>
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
-#include <xcb/xtest.h>
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/process.h"
@@ -132,8 +132,7 @@ public:
     void key(std::uint8_t code, bool down) override {
         const xcb_keycode_t k = x_->keycode(x11::keysymOfVirtualKey(code));
         if (k == 0) return;
-        xcb_test_fake_input(x_->c(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
+        xcb_test_fake_input(x_->c(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(x_->c());
     }
 
@@ -224,7 +223,8 @@ private:
 
     xcb_window_t focus() {
         xcb_window_t f = 0;
-        if (xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(x_->c(), xcb_get_input_focus(x_->c()), nullptr)) {
+        if (xcb_get_input_focus_reply_t* r =
+                xcb_get_input_focus_reply(x_->c(), xcb_get_input_focus(x_->c()), nullptr)) {
             f = r->focus;
             std::free(r);
         }

@@ -47,8 +47,8 @@ public:
         }
         std::vector<xcb_void_cookie_t> cookies;
         for (std::uint16_t v : g.variants)
-            cookies.push_back(xcb_grab_key_checked(x_->c(), 1, x_->root(), g.modifiers | v, code,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(x_->c(), 1, x_->root(), g.modifiers | v, code, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC));
         bool taken = false;
         for (xcb_void_cookie_t cookie : cookies)
             if (xcb_generic_error_t* e = xcb_request_check(x_->c(), cookie)) {
@@ -114,8 +114,8 @@ private:
                     if (g.code == k->detail && g.modifiers == held) {
                         // Queued: the handler may wait for a program to
                         // start, and must not do so inside this read.
-                        QMetaObject::invokeMethod(this, [this, id = g.id] { emit activated(id); },
-                                                  Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            this, [this, id = g.id] { emit activated(id); }, Qt::QueuedConnection);
                     }
             } else if (type == XCB_MAPPING_NOTIFY) {
                 x_->refreshKeyboard();
