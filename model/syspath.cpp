@@ -7,38 +7,12 @@ namespace bq::syspath {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at p[0..n), with its code
-// point in `c`, or 0 when p[0] does not start one.
-std::size_t sequenceAt(const unsigned char* p, std::size_t n, char32_t& c) {
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80) {
-        c = b0;
-        return 1;
-    }
-    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return k < n && p[k] >= lo && p[k] <= hi;
-    };
-    if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
-        c = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF && cont(1, b0 == 0xE0 ? 0xA0 : 0x80, b0 == 0xED ? 0x9F : 0xBF) && cont(2)) {
-        c = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1, b0 == 0xF0 ? 0x90 : 0x80, b0 == 0xF4 ? 0x8F : 0xBF) && cont(2) && cont(3)) {
-        c = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        return 4;
-    }
-    return 0;
-}
-
 template <class F>
 void forEachCodePoint(std::string_view bytes, F&& f) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
-        const std::size_t len = sequenceAt(p + i, bytes.size() - i, c);
+        const std::size_t len = utf8::decode(p + i, bytes.size() - i, c);
         f(len ? c : char32_t{0xFFFD}, len != 0);
         i += len ? len : 1;
     }
